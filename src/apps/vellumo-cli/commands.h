@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QStringList>
+
+namespace vellumo::cli {
+
+// Each command takes its own arguments (the command name first) and returns the process exit status.
+// Messages go to standard error; results to standard output.
+using Command = int (*)(const QStringList &arguments);
+
+} // namespace vellumo::cli

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/programfolders.h"
+
+#include <QTest>
+
+using namespace vellumo;
+
+class TestProgramFolders : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void programFolderFollowsEnvironment();
+    void resolveProgramRelative_data();
+    void resolveProgramRelative();
+};
+
+void TestProgramFolders::programFolderFollowsEnvironment()
+{
+    const QByteArray old = qgetenv("VELLUMO_HOME");
+    qputenv("VELLUMO_HOME", "/opt/somewhere/../vellumo-data");
+    QCOMPARE(ProgramFolders::programFolder(), QStringLiteral("/opt/vellumo-data/"));
+    qputenv("VELLUMO_HOME", old);
+}
+
+void TestProgramFolders::resolveProgramRelative_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("backslashes") << QStringLiteral("\\Data\\Images\\x.jpg") << QStringLiteral("/p/Data/Images/x.jpg");
+    QTest::newRow("slashes") << QStringLiteral("/Data/Images/x.jpg") << QStringLiteral("/p/Data/Images/x.jpg");
+    QTest::newRow("doubled separator") << QStringLiteral("\\\\Data\\x.jpg") << QStringLiteral("/p/Data/x.jpg");
+}
+
+void TestProgramFolders::resolveProgramRelative()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    const QByteArray old = qgetenv("VELLUMO_HOME");
+    qputenv("VELLUMO_HOME", "/p");
+    QCOMPARE(ProgramFolders::resolveProgramRelative(stored), expected);
+    qputenv("VELLUMO_HOME", old);
+}
+
+QTEST_GUILESS_MAIN(TestProgramFolders)
+#include "test_programfolders.moc"
