@@ -1,0 +1,382 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "imagewriters.h"
+
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <lcms2.h>
+#include <tiffio.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace vellumo {
+
+namespace {
+
+// v / 2 rounded to the nearest integer, ties to even.
+int halfTiesToEven(int v)
+{
+    const int h = v / 2;
+    if (v % 2 == 0)
+        return h;
+    return (h % 2 == 0) ? h : h + 1;
+}
+
+int dotsPerMeter(int dpi)
+{
+    return qRound(dpi / 0.0254);
+}
+
+ExportResult failure(const QString &message)
+{
+    return ExportResult{false, message};
+}
+
+ExportResult commit(QSaveFile &file)
+{
+    if (!file.commit())
+        return failure(file.errorString());
+    return ExportResult{true, {}};
+}
+
+ExportResult writeWithQt(const QImage &rgb, const QString &fileName, const char *format,
+                         const ExportOptions &options)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(file.errorString());
+    QImageWriter writer(&file, format);
+    if (qstrcmp(format, "jpeg") == 0) {
+        writer.setQuality(100);
+    } else {
+        // The PNG writer takes its zlib level from the quality: level = (100 - quality) * 9 / 91.
+        const int level = qBound(0, options.pngCompressionLevel, 9);
+        writer.setQuality(100 - (level * 91 + 8) / 9);
+    }
+    if (!writer.write(rgb)) {
+        file.cancelWriting();
+        return failure(writer.errorString());
+    }
+    return commit(file);
+}
+
+// libtiff writes through these into a QSaveFile, so a failed write never replaces the old file.
+tsize_t tiffRead(thandle_t, tdata_t, tsize_t)
+{
+    return 0;
+}
+
+tsize_t tiffWrite(thandle_t handle, tdata_t data, tsize_t size)
+{
+    return static_cast<QSaveFile *>(handle)->write(static_cast<const char *>(data), size);
+}
+
+toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto *file = static_cast<QSaveFile *>(handle);
+    qint64 target = static_cast<qint64>(offset);
+    if (whence == SEEK_CUR)
+        target += file->pos();
+    else if (whence == SEEK_END)
+        target += file->size();
+    if (target < 0 || !file->seek(target))
+        return static_cast<toff_t>(-1);
+    return static_cast<toff_t>(target);
+}
+
+int tiffClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t tiffSize(thandle_t handle)
+{
+    return static_cast<toff_t>(static_cast<QSaveFile *>(handle)->size());
+}
+
+int tiffMap(thandle_t, tdata_t *, toff_t *)
+{
+    return 0;
+}
+
+void tiffUnmap(thandle_t, tdata_t, toff_t) {}
+
+struct TiffCloser
+{
+    void operator()(TIFF *tif) const { TIFFClose(tif); }
+};
+
+struct CmsProfileCloser
+{
+    void operator()(void *p) const { cmsCloseProfile(p); }
+};
+
+struct CmsTransformCloser
+{
+    void operator()(void *t) const { cmsDeleteTransform(t); }
+};
+
+using CmsProfile = std::unique_ptr<void, CmsProfileCloser>;
+using CmsTransform = std::unique_ptr<void, CmsTransformCloser>;
+
+// Naive separation for machines without a CMYK profile: K from the darkest channel, the rest under it.
+void rgbToCmykFormula(const uchar *rgb, uchar *cmyk, int width)
+{
+    for (int x = 0; x < width; ++x, rgb += 3, cmyk += 4) {
+        const int c = 255 - rgb[0], m = 255 - rgb[1], y = 255 - rgb[2];
+        const int k = qMin(c, qMin(m, y));
+        const int rest = 255 - k;
+        cmyk[0] = rest ? static_cast<uchar>((c - k) * 255 / rest) : 0;
+        cmyk[1] = rest ? static_cast<uchar>((m - k) * 255 / rest) : 0;
+        cmyk[2] = rest ? static_cast<uchar>((y - k) * 255 / rest) : 0;
+        cmyk[3] = static_cast<uchar>(k);
+    }
+}
+
+QByteArray readProfile(const QString &path)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+ExportResult writeTiff(const QImage &rgb, const QString &fileName, const ExportOptions &options)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(file.errorString());
+
+    const QByteArray nativeName = QFile::encodeName(fileName);
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpen(nativeName.constData(), "w", &file, tiffRead,
+                                                         tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+                                                         tiffUnmap));
+    if (!tif) {
+        file.cancelWriting();
+        return failure(QStringLiteral("Cannot start the TIFF file"));
+    }
+
+    const int width = rgb.width();
+    const int height = rgb.height();
+    const int samples = options.cmyk ? 4 : 3;
+    TIFF *t = tif.get();
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(options.dpi));
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(options.dpi));
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+
+    CmsTransform transform;
+    QByteArray profile;
+    if (options.cmyk) {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+        TIFFSetField(t, TIFFTAG_INKSET, INKSET_CMYK);
+        profile = readProfile(cmykProfilePath());
+        if (!profile.isEmpty()) {
+            CmsProfile srgb(cmsCreate_sRGBProfile());
+            CmsProfile cmyk(
+                cmsOpenProfileFromMem(profile.constData(), static_cast<cmsUInt32Number>(profile.size())));
+            if (srgb && cmyk && cmsGetColorSpace(cmyk.get()) == cmsSigCmykData) {
+                transform.reset(cmsCreateTransform(srgb.get(), TYPE_RGB_8, cmyk.get(), TYPE_CMYK_8,
+                                                   INTENT_PERCEPTUAL, cmsFLAGS_BLACKPOINTCOMPENSATION));
+            }
+            if (transform)
+                TIFFSetField(t, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(profile.size()),
+                             profile.constData());
+        }
+    } else {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    }
+
+    std::vector<uchar> row(static_cast<size_t>(width) * samples);
+    for (int y = 0; y < height; ++y) {
+        const uchar *src = rgb.constScanLine(y);
+        uchar *out = const_cast<uchar *>(src);
+        if (options.cmyk) {
+            if (transform)
+                cmsDoTransform(transform.get(), src, row.data(), static_cast<cmsUInt32Number>(width));
+            else
+                rgbToCmykFormula(src, row.data(), width);
+            out = row.data();
+        } else {
+            // libtiff may modify the buffer it is given (the predictor works in place).
+            std::copy(src, src + row.size(), row.begin());
+            out = row.data();
+        }
+        if (TIFFWriteScanline(t, out, static_cast<uint32_t>(y), 0) < 0) {
+            tif.reset();
+            file.cancelWriting();
+            return failure(QStringLiteral("Cannot write the TIFF file"));
+        }
+    }
+    if (!TIFFFlush(t)) {
+        tif.reset();
+        file.cancelWriting();
+        return failure(QStringLiteral("Cannot write the TIFF file"));
+    }
+    tif.reset();
+    return commit(file);
+}
+
+// Formats a PDF number: up to four decimals, no trailing zeros.
+QByteArray pdfNumber(double v)
+{
+    QByteArray s = QByteArray::number(v, 'f', 4);
+    while (s.contains('.') && (s.endsWith('0') || s.endsWith('.')))
+        s.chop(1);
+    return s;
+}
+
+// One page of the card's physical size (pixels x 72 / dpi points, fractions kept) covered by the picture at
+// full resolution, deflate-compressed. Written directly because the platform's PDF writer rounds page sizes
+// to whole points, which would leave a white strip along two edges of every exported card.
+ExportResult writePdf(const QImage &rgb, const QString &fileName, const ExportOptions &options)
+{
+    const int w = rgb.width();
+    const int h = rgb.height();
+    QByteArray pixels;
+    pixels.resize(qsizetype(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        memcpy(pixels.data() + qsizetype(y) * w * 3, rgb.constScanLine(y), size_t(w) * 3);
+    // qCompress gives a zlib stream behind a 4-byte length, which FlateDecode does not want.
+    const QByteArray compressed = qCompress(pixels, 6).mid(4);
+    pixels = QByteArray();
+
+    const QByteArray pageW = pdfNumber(w * 72.0 / options.dpi);
+    const QByteArray pageH = pdfNumber(h * 72.0 / options.dpi);
+
+    QByteArray pdf;
+    pdf.reserve(compressed.size() + 1024);
+    QList<qsizetype> offsets;
+    auto object = [&](const QByteArray &body) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    pdf += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + pageW + ' ' + pageH +
+           "] /Resources << /XObject << /Im0 4 0 R >> /ProcSet [/PDF /ImageC] >> /Contents 5 0 R >>");
+    object("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(w) + " /Height " +
+           QByteArray::number(h) +
+           " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length " +
+           QByteArray::number(compressed.size()) + " >>\nstream\n" + compressed + "\nendstream");
+    const QByteArray content = "q " + pageW + " 0 0 " + pageH + " 0 0 cm /Im0 Do Q";
+    object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    object("<< /Producer (Vellumo) /Creator (Vellumo) >>");
+
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) +
+           " /Root 1 0 R /Info 6 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(file.errorString());
+    if (file.write(pdf) != pdf.size()) {
+        file.cancelWriting();
+        return failure(file.errorString());
+    }
+    return commit(file);
+}
+
+} // namespace
+
+ExportFormat exportFormatForFileName(const QString &fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return ExportFormat::None;
+    const QStringView ext = QStringView(name).mid(dot + 1);
+    if (ext == u"jpg")
+        return ExportFormat::Jpeg;
+    if (ext == u"png")
+        return ExportFormat::Png;
+    if (ext == u"tif")
+        return ExportFormat::Tiff;
+    if (ext == u"pdf")
+        return ExportFormat::Pdf;
+    return ExportFormat::None;
+}
+
+QString reverseSideFileName(const QString &faceFileName)
+{
+    const QString name = QFileInfo(faceFileName).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return faceFileName + QStringLiteral("r.test");
+    // The extension at the end of the name, not its first occurrence anywhere in the path, so that a folder
+    // named like "cards.jpg" never receives the reverse.
+    const qsizetype extLength = name.size() - dot;
+    return faceFileName.left(faceFileName.size() - extLength) + u'r' + faceFileName.right(extLength);
+}
+
+QImage halveSideImage(const QImage &sideImage)
+{
+    if (sideImage.isNull())
+        return {};
+    const int w = qMax(1, halfTiesToEven(sideImage.width()));
+    const int h = qMax(1, halfTiesToEven(sideImage.height()));
+    return sideImage.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+ExportResult writeSideImage(const QImage &sideImage, const QString &fileName, const ExportOptions &options)
+{
+    const ExportFormat format = exportFormatForFileName(fileName);
+    if (format == ExportFormat::None)
+        return failure(QStringLiteral("Unknown picture format: %1").arg(fileName));
+    if (sideImage.isNull())
+        return failure(QStringLiteral("The side picture is empty"));
+    if (options.dpi <= 0)
+        return failure(QStringLiteral("Invalid resolution"));
+
+    QImage rgb = sideImage.convertToFormat(QImage::Format_RGB888);
+    rgb.setDotsPerMeterX(dotsPerMeter(options.dpi));
+    rgb.setDotsPerMeterY(dotsPerMeter(options.dpi));
+
+    switch (format) {
+    case ExportFormat::Jpeg:
+        return writeWithQt(rgb, fileName, "jpeg", options);
+    case ExportFormat::Png:
+        return writeWithQt(rgb, fileName, "png", options);
+    case ExportFormat::Tiff:
+        return writeTiff(rgb, fileName, options);
+    case ExportFormat::Pdf:
+        return writePdf(rgb, fileName, options);
+    case ExportFormat::None:
+        break;
+    }
+    return failure(QStringLiteral("Unknown picture format: %1").arg(fileName));
+}
+
+QString cmykProfilePath()
+{
+    const QString override = qEnvironmentVariable("VELLUMO_CMYK_PROFILE");
+    if (!override.isEmpty())
+        return override;
+    static const char *const kCandidates[] = {
+        "/usr/share/color/icc/ghostscript/default_cmyk.icc",
+        "/usr/share/color/icc/ghostscript/ps_cmyk.icc",
+    };
+    for (const char *candidate : kCandidates) {
+        const QString path = QString::fromLatin1(candidate);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
+} // namespace vellumo

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace vellumo {
+
+// The kinds of file a side can be exported to, chosen by the file name's extension.
+enum class ExportFormat
+{
+    None, // any other extension: nothing is written
+    Jpeg, // ".jpg", quality 100
+    Png,  // ".png"
+    Tiff, // ".tif", LZW, RGB or CMYK
+    Pdf,  // ".pdf", one page of the card's physical size
+};
+
+struct ExportOptions
+{
+    // Dots per inch written into the file and used for the PDF page size.
+    int dpi = 600;
+    // TIFF only: separate into CMYK for printing.
+    bool cmyk = false;
+    // zlib level for PNG. Level 1 is about four times faster than the default level 6 on a 1200-dpi card
+    // for files a few per cent larger, which is the better trade for an export the user waits for.
+    int pngCompressionLevel = 1;
+};
+
+struct ExportResult
+{
+    bool ok = false;
+    QString error;
+};
+
+// The format for a file name, by its extension compared exactly in lower case (".JPG" is not ".jpg").
+ExportFormat exportFormatForFileName(const QString &fileName);
+
+// The name the reverse side is written to: "r" in front of the extension (card.jpg -> cardr.jpg; the first
+// occurrence of the extension in the path is replaced). A name without extension gets "r.test" appended.
+QString reverseSideFileName(const QString &faceFileName);
+
+// Half the width and height, each rounded to the nearest integer with ties to even, drawn with a linear
+// resampler: the 300-dpi export from a side flattened at 600 dpi.
+QImage halveSideImage(const QImage &sideImage);
+
+// Writes a flattened side as 24-bit RGB (its alpha dropped) in the format of the file name's extension.
+// The file is replaced only when complete: an interrupted or failed write leaves an existing file as it was.
+// Writing a name of ExportFormat::None fails with an error and writes nothing.
+ExportResult writeSideImage(const QImage &sideImage, const QString &fileName, const ExportOptions &options);
+
+// The CMYK profile used for TIFF separation, or an empty string when none is installed (a plain formula
+// stands in then).
+QString cmykProfilePath();
+
+} // namespace vellumo

@@ -1,0 +1,307 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "export/imagewriters.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <tiffio.h>
+
+#include <memory>
+#include <vector>
+
+using namespace vellumo;
+
+namespace {
+
+// A 90 x 50 mm card at 600 dpi with four coloured quarters, so a pixel read back tells where it came from.
+QImage quarteredCard(int w = 2122, int h = 1179)
+{
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2, bottom = y >= h / 2;
+            line[x] = !bottom ? (right ? 0xFF00FF00u : 0xFFFF0000u) : (right ? 0xFF000000u : 0xFFFFFFFFu);
+        }
+    }
+    return img;
+}
+
+struct TiffCloser
+{
+    void operator()(TIFF *t) const { TIFFClose(t); }
+};
+
+} // namespace
+
+class TestImageWriters : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formatFromExtension_data();
+    void formatFromExtension();
+    void reverseName_data();
+    void reverseName();
+    void halving_data();
+    void halving();
+    void jpegAndPng_data();
+    void jpegAndPng();
+    void pngCompressionLevel_data();
+    void pngCompressionLevel();
+    void tiffRgb();
+    void tiffCmyk();
+    void pdfPageHasCardSize();
+    void unknownExtensionWritesNothing();
+    void failedWriteKeepsOldFile();
+};
+
+void TestImageWriters::formatFromExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("format");
+    QTest::newRow("jpg") << QStringLiteral("/tmp/card.jpg") << int(ExportFormat::Jpeg);
+    QTest::newRow("png") << QStringLiteral("card.png") << int(ExportFormat::Png);
+    QTest::newRow("tif") << QStringLiteral("card.tif") << int(ExportFormat::Tiff);
+    QTest::newRow("pdf") << QStringLiteral("card.pdf") << int(ExportFormat::Pdf);
+    QTest::newRow("upper case is another extension") << QStringLiteral("card.JPG") << int(ExportFormat::None);
+    QTest::newRow("jpeg is not jpg") << QStringLiteral("card.jpeg") << int(ExportFormat::None);
+    QTest::newRow("tiff is not tif") << QStringLiteral("card.tiff") << int(ExportFormat::None);
+    QTest::newRow("no extension") << QStringLiteral("card") << int(ExportFormat::None);
+    QTest::newRow("dot in a folder only") << QStringLiteral("/tmp/x.jpg/card") << int(ExportFormat::None);
+}
+
+void TestImageWriters::formatFromExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(int, format);
+    QCOMPARE(int(exportFormatForFileName(name)), format);
+}
+
+void TestImageWriters::reverseName_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("reverse");
+    QTest::newRow("jpg") << QStringLiteral("/home/u/card.jpg") << QStringLiteral("/home/u/cardr.jpg");
+    QTest::newRow("pdf") << QStringLiteral("card.pdf") << QStringLiteral("cardr.pdf");
+    QTest::newRow("folder with the same extension")
+        << QStringLiteral("/home/u/old.jpg/card.jpg") << QStringLiteral("/home/u/old.jpg/cardr.jpg");
+    QTest::newRow("no extension") << QStringLiteral("/home/u/card") << QStringLiteral("/home/u/cardr.test");
+}
+
+void TestImageWriters::reverseName()
+{
+    QFETCH(QString, face);
+    QFETCH(QString, reverse);
+    QCOMPARE(reverseSideFileName(face), reverse);
+}
+
+void TestImageWriters::halving_data()
+{
+    QTest::addColumn<QSize>("in");
+    QTest::addColumn<QSize>("out");
+    QTest::newRow("90 x 50 mm card") << QSize(2122, 1179) << QSize(1061, 590);
+    QTest::newRow("ties go to even") << QSize(5, 7) << QSize(2, 4);
+    QTest::newRow("one pixel stays one") << QSize(1, 1) << QSize(1, 1);
+}
+
+void TestImageWriters::halving()
+{
+    QFETCH(QSize, in);
+    QFETCH(QSize, out);
+    QImage img(in, QImage::Format_ARGB32_Premultiplied);
+    img.fill(0xFF336699u);
+    const QImage half = halveSideImage(img);
+    QCOMPARE(half.size(), out);
+    QCOMPARE(half.pixel(0, 0), 0xFF336699u);
+}
+
+void TestImageWriters::jpegAndPng_data()
+{
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<int>("tolerance");
+    QTest::newRow("png is exact") << QStringLiteral("png") << 0;
+    QTest::newRow("jpeg at quality 100") << QStringLiteral("jpg") << 6;
+}
+
+void TestImageWriters::jpegAndPng()
+{
+    QFETCH(QString, ext);
+    QFETCH(int, tolerance);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.") + ext);
+    const ExportResult r = writeSideImage(quarteredCard(), path, ExportOptions{600, false, 1});
+    QVERIFY2(r.ok, qPrintable(r.error));
+
+    QImageReader reader(path);
+    const QImage back = reader.read();
+    QCOMPARE(back.size(), QSize(2122, 1179));
+    QVERIFY(!back.hasAlphaChannel());
+    QCOMPARE(back.dotsPerMeterX(), 23622); // 600 dpi
+    const struct
+    {
+        QPoint at;
+        QRgb rgb;
+    } probes[] = {{{10, 10}, 0xFFFF0000u},
+                  {{2100, 10}, 0xFF00FF00u},
+                  {{10, 1170}, 0xFFFFFFFFu},
+                  {{2100, 1170}, 0xFF000000u}};
+    for (const auto &p : probes) {
+        const QRgb got = back.pixel(p.at);
+        QVERIFY2(qAbs(qRed(got) - qRed(p.rgb)) <= tolerance &&
+                     qAbs(qGreen(got) - qGreen(p.rgb)) <= tolerance &&
+                     qAbs(qBlue(got) - qBlue(p.rgb)) <= tolerance,
+                 qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(p.at.x()).arg(p.at.y()).arg(got, 8, 16)));
+    }
+}
+
+void TestImageWriters::pngCompressionLevel_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("flevel"); // the zlib header's two-bit level class
+    QTest::newRow("fast level 1") << 1 << 0;
+    QTest::newRow("default level 6") << 6 << 2;
+    QTest::newRow("best level 9") << 9 << 3;
+}
+
+void TestImageWriters::pngCompressionLevel()
+{
+    QFETCH(int, level);
+    QFETCH(int, flevel);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.png"));
+    QVERIFY(writeSideImage(quarteredCard(200, 100), path, ExportOptions{600, false, level}).ok);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const qsizetype idat = bytes.indexOf("IDAT");
+    QVERIFY(idat > 0);
+    QCOMPARE(uchar(bytes.at(idat + 4)), uchar(0x78));
+    QCOMPARE(uchar(bytes.at(idat + 5)) >> 6, flevel);
+}
+
+void TestImageWriters::tiffRgb()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.tif"));
+    QVERIFY(writeSideImage(quarteredCard(), path, ExportOptions{300, false, 1}).ok);
+
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(QFile::encodeName(path).constData(), "r"));
+    QVERIFY(tif);
+    uint32_t w = 0, h = 0;
+    uint16_t spp = 0, bps = 0, compression = 0, photometric = 0, unit = 0;
+    float xres = 0;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetField(tif.get(), TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetField(tif.get(), TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetField(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+    TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xres);
+    QCOMPARE(w, 2122u);
+    QCOMPARE(h, 1179u);
+    QCOMPARE(spp, uint16_t(3));
+    QCOMPARE(bps, uint16_t(8));
+    QCOMPARE(compression, uint16_t(COMPRESSION_LZW));
+    QCOMPARE(photometric, uint16_t(PHOTOMETRIC_RGB));
+    QCOMPARE(unit, uint16_t(RESUNIT_INCH));
+    QCOMPARE(xres, 300.0f);
+
+    std::vector<uchar> row(TIFFScanlineSize(tif.get()));
+    QVERIFY(TIFFReadScanline(tif.get(), row.data(), 10, 0) == 1);
+    QCOMPARE(row[0], uchar(255)); // red quarter
+    QCOMPARE(row[1], uchar(0));
+    QCOMPARE(row[2100 * 3 + 1], uchar(255)); // green quarter
+}
+
+void TestImageWriters::tiffCmyk()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.tif"));
+    QVERIFY(writeSideImage(quarteredCard(), path, ExportOptions{600, true, 1}).ok);
+
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(QFile::encodeName(path).constData(), "r"));
+    QVERIFY(tif);
+    uint16_t spp = 0, photometric = 0, inkset = 0;
+    TIFFGetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_INKSET, &inkset);
+    QCOMPARE(spp, uint16_t(4));
+    QCOMPARE(photometric, uint16_t(PHOTOMETRIC_SEPARATED));
+    QCOMPARE(inkset, uint16_t(INKSET_CMYK));
+    if (!cmykProfilePath().isEmpty()) {
+        uint32_t profileSize = 0;
+        void *profile = nullptr;
+        QVERIFY(TIFFGetField(tif.get(), TIFFTAG_ICCPROFILE, &profileSize, &profile));
+        QVERIFY(profileSize > 128);
+    }
+
+    std::vector<uchar> row(TIFFScanlineSize(tif.get()));
+    QVERIFY(TIFFReadScanline(tif.get(), row.data(), 1170, 0) == 1);
+    // Paper white takes no ink; black is carried mostly by K.
+    const uchar *white = &row[10 * 4];
+    QVERIFY(white[0] <= 2 && white[1] <= 2 && white[2] <= 2 && white[3] <= 2);
+    const uchar *black = &row[2100 * 4];
+    QVERIFY(black[3] >= 200);
+    QVERIFY(TIFFReadScanline(tif.get(), row.data(), 10, 0) == 1);
+    // Red needs magenta and yellow, hardly any cyan.
+    const uchar *red = &row[10 * 4];
+    QVERIFY(red[1] >= 200 && red[2] >= 200 && red[0] <= 40);
+}
+
+void TestImageWriters::pdfPageHasCardSize()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.pdf"));
+    QVERIFY(writeSideImage(quarteredCard(), path, ExportOptions{600, false, 1}).ok);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    // 2122 x 1179 pixels at 600 dpi: 254.64 x 141.48 points.
+    const QRegularExpression box(
+        QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
+    const QRegularExpressionMatch m = box.match(QString::fromLatin1(bytes));
+    QVERIFY(m.hasMatch());
+    QVERIFY(qAbs(m.captured(1).toDouble() - 254.64) < 0.1);
+    QVERIFY(qAbs(m.captured(2).toDouble() - 141.48) < 0.1);
+    // The picture keeps its pixels and is not stored as JPEG.
+    QVERIFY(bytes.contains("/Width 2122"));
+    QVERIFY(bytes.contains("/Height 1179"));
+    QVERIFY(!bytes.contains("/DCTDecode"));
+}
+
+void TestImageWriters::unknownExtensionWritesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.bmp"));
+    const ExportResult r = writeSideImage(quarteredCard(64, 32), path, ExportOptions{});
+    QVERIFY(!r.ok);
+    QVERIFY(!r.error.isEmpty());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!writeSideImage(quarteredCard(64, 32), dir.filePath(QStringLiteral("card")), ExportOptions{}).ok);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 0);
+}
+
+void TestImageWriters::failedWriteKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.png"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("previous export");
+    }
+    // An empty side cannot be written; the previous file must be left alone.
+    QVERIFY(!writeSideImage(QImage(), path, ExportOptions{}).ok);
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("previous export"));
+}
+
+QTEST_GUILESS_MAIN(TestImageWriters)
+#include "test_imagewriters.moc"
