@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pictures/pictureloader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+#include <exception>
+
+namespace vellumo {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("LoadPictureToBitmap32: ");
+
+QString invalidFormat()
+{
+    return QStringLiteral("Invalid image format");
+}
+
+QString tooLarge(const QSize &size)
+{
+    return kPrefix +
+           QStringLiteral("Picture too large (%1 x %2 pixels)").arg(size.width()).arg(size.height());
+}
+
+qint64 pixelCount(const QSize &size)
+{
+    return static_cast<qint64>(size.width()) * size.height();
+}
+
+// Nearest integer, ties to even.
+int roundEven(double v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
+
+// The largest size with the proportions of size that holds at most maxPixels pixels.
+QSize shrinkToPixels(const QSize &size, qint64 maxPixels)
+{
+    const double f = std::sqrt(static_cast<double>(maxPixels) / static_cast<double>(pixelCount(size)));
+    QSize s(std::max(1, static_cast<int>(size.width() * f)),
+            std::max(1, static_cast<int>(size.height() * f)));
+    return s;
+}
+
+TPictureLoadResult loadVector(const QString &fileName, int width, int height)
+{
+    QSvgRenderer renderer;
+    if (!renderer.load(fileName) || !renderer.isValid())
+        return {{}, invalidFormat()};
+    const QSize natural = renderer.defaultSize();
+    if (natural.width() <= 0 || natural.height() <= 0)
+        return {{}, invalidFormat()};
+    QSize size = natural;
+    if (height < width) {
+        size = QSize(width, std::max(1, roundEven(double(width) * natural.height() / natural.width())));
+    } else if (height > 0) {
+        size = QSize(std::max(1, roundEven(double(height) * natural.width() / natural.height())), height);
+    }
+    // A vector picture can be drawn at any size: an oversized one is drawn smaller instead of refused.
+    if (pixelCount(size) > kMaxPicturePixels)
+        size = shrinkToPixels(size, kMaxPicturePixels);
+    QImage image(size, kPictureFormat);
+    if (image.isNull())
+        return {{}, tooLarge(size)};
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    return {image, {}};
+}
+
+// Reduction 1/2^k per side of a JPEG decode, as the size asked of the reader (libjpeg then picks exactly
+// 2^k).
+QSize reducedJpegSize(const QSize &size, int k)
+{
+    return QSize(std::max(1, size.width() >> k), std::max(1, size.height() >> k));
+}
+
+TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width, int height)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, kPrefix + file.errorString()};
+    QImageReader reader(&file, forceJpeg ? QByteArrayLiteral("jpeg") : QByteArray());
+    if (forceJpeg)
+        reader.setAutoDetectImageFormat(false);
+    else
+        reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(kReaderAllocationLimitMb);
+    if (!reader.canRead()) {
+        if (reader.error() == QImageReader::UnsupportedFormatError ||
+            reader.error() == QImageReader::UnknownError)
+            return {{}, invalidFormat()};
+        return {{}, kPrefix + reader.errorString()};
+    }
+
+    const QSize stored = reader.size(); // before the EXIF turn
+    const bool jpeg = reader.format() == "jpeg";
+    QSize decode;
+    if (stored.isValid() && !stored.isEmpty()) {
+        if (jpeg) {
+            int k = 0;
+            if (width > 0 && height > 0) {
+                QSize wished(width, height);
+                if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+                    wished.transpose();
+                while (k < 3 && reducedJpegSize(stored, k + 1).width() >= wished.width() &&
+                       reducedJpegSize(stored, k + 1).height() >= wished.height())
+                    ++k;
+            }
+            while (k < 3 && pixelCount(reducedJpegSize(stored, k)) > kMaxPicturePixels)
+                ++k;
+            if (pixelCount(reducedJpegSize(stored, k)) > kMaxPicturePixels)
+                return {{}, tooLarge(stored)};
+            if (k > 0)
+                decode = reducedJpegSize(stored, k);
+        } else if (pixelCount(stored) > kMaxFullDecodePixels) {
+            return {{}, tooLarge(stored)};
+        }
+    }
+    if (decode.isValid())
+        reader.setScaledSize(decode);
+
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (reader.error() == QImageReader::UnsupportedFormatError ||
+            reader.error() == QImageReader::UnknownError)
+            return {{}, invalidFormat()};
+        return {{}, kPrefix + reader.errorString()};
+    }
+    if (image.width() <= 0 || image.height() <= 0)
+        return {{}, invalidFormat()};
+    if (pixelCount(image.size()) > kMaxPicturePixels)
+        image = image.scaled(shrinkToPixels(image.size(), kMaxPicturePixels), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    if (image.format() != kPictureFormat)
+        image.convertTo(kPictureFormat);
+    if (image.isNull())
+        return {{}, tooLarge(stored)};
+    return {image, {}};
+}
+
+} // namespace
+
+TPictureLoadResult LoadPicture(const QString &FileName, int Width, int Height)
+{
+    const QFileInfo info(FileName);
+    if (FileName.isEmpty() || !info.isFile())
+        return {{}, QStringLiteral("File not found")};
+    try {
+        const QString ext = info.suffix().toLower();
+        // No reader of Windows metafiles is available; they count as an unknown format.
+        if (ext == u"wmf" || ext == u"emf")
+            return {{}, invalidFormat()};
+        if (ext == u"svg" || ext == u"svgz")
+            return loadVector(FileName, Width, Height);
+        return loadRaster(FileName, ext == u"mask", Width, Height);
+    } catch (const std::exception &e) {
+        return {{}, kPrefix + QString::fromLocal8Bit(e.what())};
+    } catch (...) {
+        return {{}, kPrefix + QStringLiteral("unknown error")};
+    }
+}
+
+bool LoadPictureToBitmap32(QImage *Bitmap32, const QString &FileName, int Width, int Height, QString &Message)
+{
+    Message.clear();
+    if (!Bitmap32) {
+        Message = QStringLiteral("Bitmap32 for LoadPictureToBitmap32 is nil");
+        return false;
+    }
+    TPictureLoadResult result = LoadPicture(FileName, Width, Height);
+    *Bitmap32 = std::move(result.Bitmap);
+    Message = result.Message;
+    return Message.isEmpty();
+}
+
+QRectF FitPictureRect(const QRectF &R, qreal width, qreal height, int hAlign, int vAlign)
+{
+    if (width < 1 || height < 1)
+        return R;
+    const qreal g = R.width();
+    const qreal k = R.height();
+    QRectF r;
+    if (width / height > g / k) {
+        const qreal h = g * height / width;
+        r = QRectF(R.left(), R.top() + (k - h) / 2, g, h);
+    } else {
+        const qreal w = k * width / height;
+        r = QRectF(R.left() + (g - w) / 2, R.top(), w, k);
+    }
+    if (hAlign == paStart)
+        r.moveLeft(R.left());
+    else if (hAlign == paEnd)
+        r.moveRight(R.right());
+    if (vAlign == paStart)
+        r.moveTop(R.top());
+    else if (vAlign == paEnd)
+        r.moveBottom(R.bottom());
+    return r;
+}
+
+QRect FitPictureRect(const QRect &R, int width, int height, int hAlign, int vAlign)
+{
+    if (width < 1 || height < 1)
+        return R;
+    // Edges as the picture routines measure them: right and bottom are exclusive.
+    const int rLeft = R.x();
+    const int rTop = R.y();
+    const int rRight = R.x() + R.width();
+    const int rBottom = R.y() + R.height();
+    const int g = R.width();
+    const int k = R.height();
+    const double w = width;
+    const double h = height;
+    int left, top, right, bottom;
+    if (w / h > double(g) / double(k)) {
+        left = rLeft;
+        top = roundEven((k - g * h / w) / 2 + rTop);
+        right = left + g;
+        bottom = top + roundEven(g * h / w);
+    } else {
+        left = roundEven(rLeft + (g - k * w / h) / 2);
+        top = rTop;
+        right = left + roundEven(k * w / h);
+        bottom = top + k;
+    }
+    if (hAlign == paStart) {
+        right = rLeft + (right - left);
+        left = rLeft;
+    } else if (hAlign == paEnd) {
+        left = rRight - (right - left);
+        right = rRight;
+    }
+    if (vAlign == paStart) {
+        bottom = rTop + (bottom - top);
+        top = rTop;
+    } else if (vAlign == paEnd) {
+        top = rBottom - (bottom - top);
+        bottom = rBottom;
+    }
+    return QRect(QPoint(left, top), QSize(right - left, bottom - top));
+}
+
+namespace {
+
+QSize resizedSize(const QImage &source, int width, int height, bool proportional)
+{
+    if (!proportional)
+        return QSize(width, height);
+    return FitPictureRect(QRect(0, 0, width, height), source.width(), source.height()).size();
+}
+
+QImage resized(const QImage &source, const QSize &size)
+{
+    if (size.width() <= 0 || size.height() <= 0 || source.isNull())
+        return {};
+    QImage image = source.format() == kPictureFormat ? source : source.convertToFormat(kPictureFormat);
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+bool ResizeBitmap32(QImage *bitmap, int width, int height, bool proportional)
+{
+    if (!bitmap)
+        return false;
+    if (bitmap->size() == QSize(width, height))
+        return true;
+    *bitmap = resized(*bitmap, resizedSize(*bitmap, width, height, proportional));
+    return true;
+}
+
+bool ResizeBitmap32Into(const QImage *source, QImage *target, int width, int height, bool proportional)
+{
+    if (!source || !target)
+        return false;
+    if (source->size() == QSize(width, height)) {
+        *target = source->copy();
+        return true;
+    }
+    *target = resized(*source, resizedSize(*source, width, height, proportional));
+    return true;
+}
+
+void CropBitmap32(QImage *bitmap, const QRect &rect)
+{
+    if (!bitmap)
+        return;
+    if (rect.width() <= 0 || rect.height() <= 0) {
+        *bitmap = QImage();
+        return;
+    }
+    QImage cropped(rect.size(), kPictureFormat);
+    if (cropped.isNull())
+        return;
+    cropped.fill(Qt::white);
+    if (!bitmap->isNull()) {
+        QPainter painter(&cropped);
+        painter.drawImage(QPoint(-rect.x(), -rect.y()), *bitmap);
+    }
+    *bitmap = std::move(cropped);
+}
+
+} // namespace vellumo

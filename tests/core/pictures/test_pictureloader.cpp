@@ -1,0 +1,518 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pictures/pictureloader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace vellumo;
+
+namespace {
+
+QByteArray encode(const QImage &image, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+// A JPEG whose left half is red and right half blue.
+QByteArray redBlueJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 0));
+    QPainter(&image).fillRect(width / 2, 0, width - width / 2, height, QColor(0, 0, 255));
+    return encode(image, "JPEG", 95);
+}
+
+// Inserts an EXIF block with the orientation tag right after the JPEG's start marker.
+QByteArray withExifOrientation(const QByteArray &jpeg, quint16 orientation)
+{
+    QByteArray app1;
+    app1 += QByteArray::fromHex("FFE10022"); // APP1, 34 bytes follow the marker
+    app1 += QByteArray("Exif\0\0", 6);
+    app1 += QByteArray::fromHex("4D4D002A00000008");   // big-endian TIFF header, first directory at 8
+    app1 += QByteArray::fromHex("0001");               // one entry
+    app1 += QByteArray::fromHex("011200030000000100"); // orientation, SHORT, count 1, value follows
+    app1 += char(orientation);
+    app1 += QByteArray::fromHex("0000");
+    app1 += QByteArray::fromHex("00000000"); // no further directory
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+quint32 crc32(const QByteArray &data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : data) {
+        crc ^= static_cast<quint8>(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    chunk += type + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(crc32(type + data), crc.data());
+    return chunk + crc;
+}
+
+// A PNG of a few dozen bytes whose header declares width x height pixels.
+QByteArray pngDeclaring(quint32 width, quint32 height)
+{
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<quint32>(width, ihdr.data());
+    qToBigEndian<quint32>(height, ihdr.data() + 4);
+    ihdr[8] = 8; // bit depth
+    ihdr[9] = 6; // RGBA
+    return QByteArray::fromHex("89504E470D0A1A0A") + pngChunk("IHDR", ihdr) +
+           pngChunk("IDAT", QByteArray::fromHex("789C63000000010001")) + pngChunk("IEND", {});
+}
+
+} // namespace
+
+class TestPictureLoader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void fitFloat_data();
+    void fitFloat();
+    void fitInteger_data();
+    void fitInteger();
+    void messages_data();
+    void messages();
+    void nilBitmap();
+    void pngKeepsAlpha();
+    void jpegIsOpaque();
+    void exifOrientationTurnsUpright_data();
+    void exifOrientationTurnsUpright();
+    void maskReadsAsJpeg();
+    void wishedSizeReducesJpeg_data();
+    void wishedSizeReducesJpeg();
+    void phonePhotoLoadsWhole();
+    void hugeJpegDecodedReduced();
+    void hostileSizeFails_data();
+    void hostileSizeFails();
+    void svgAtWishedSize_data();
+    void svgAtWishedSize();
+    void resize_data();
+    void resize();
+    void resizeInto();
+    void crop();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes);
+    std::unique_ptr<QTemporaryDir> mDir;
+};
+
+QString TestPictureLoader::write(const QString &name, const QByteArray &bytes)
+{
+    const QString path = mDir->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write a fixture");
+    return path;
+}
+
+void TestPictureLoader::init()
+{
+    mDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(mDir->isValid());
+}
+
+void TestPictureLoader::fitFloat_data()
+{
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QSizeF>("picture");
+    QTest::addColumn<int>("hAlign");
+    QTest::addColumn<int>("vAlign");
+    QTest::addColumn<QRectF>("expected");
+    const QRectF square(0, 0, 100, 100);
+    QTest::newRow("400 x 100 centred in 100 x 100")
+        << square << QSizeF(400, 100) << 2 << 2 << QRectF(0, 37.5, 100, 25);
+    QTest::newRow("100 x 400 centred in 100 x 100")
+        << square << QSizeF(100, 400) << 2 << 2 << QRectF(37.5, 0, 25, 100);
+    QTest::newRow("wide picture to the top") << square << QSizeF(400, 100) << 2 << 0 << QRectF(0, 0, 100, 25);
+    QTest::newRow("wide picture to the bottom")
+        << square << QSizeF(400, 100) << 2 << 1 << QRectF(0, 75, 100, 25);
+    QTest::newRow("tall picture to the right")
+        << square << QSizeF(100, 400) << 1 << 2 << QRectF(75, 0, 25, 100);
+    QTest::newRow("offset rectangle")
+        << QRectF(10, 20, 200, 100) << QSizeF(100, 100) << 2 << 2 << QRectF(60, 20, 100, 100);
+    QTest::newRow("picture of width 0 gives the rectangle") << square << QSizeF(0, 100) << 2 << 2 << square;
+}
+
+void TestPictureLoader::fitFloat()
+{
+    QFETCH(QRectF, rect);
+    QFETCH(QSizeF, picture);
+    QFETCH(int, hAlign);
+    QFETCH(int, vAlign);
+    QFETCH(QRectF, expected);
+    QCOMPARE(FitPictureRect(rect, picture.width(), picture.height(), hAlign, vAlign), expected);
+}
+
+void TestPictureLoader::fitInteger_data()
+{
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<int>("hAlign");
+    QTest::addColumn<int>("vAlign");
+    // Left, top, right (exclusive), bottom (exclusive).
+    QTest::addColumn<QList<int>>("edges");
+    const QRect square(0, 0, 100, 100);
+    QTest::newRow("400 x 100 in 100 x 100: top 38, bottom 63")
+        << square << QSize(400, 100) << 2 << 2 << QList<int>{0, 38, 100, 63};
+    QTest::newRow("100 x 400 in 100 x 100: left 38, right 63")
+        << square << QSize(100, 400) << 2 << 2 << QList<int>{38, 0, 63, 100};
+    QTest::newRow("tie rounds to even: 36.5 gives 36")
+        << QRect(0, 0, 100, 98) << QSize(400, 100) << 2 << 2 << QList<int>{0, 36, 100, 61};
+    QTest::newRow("wide picture to the bottom")
+        << square << QSize(400, 100) << 2 << 1 << QList<int>{0, 75, 100, 100};
+    QTest::newRow("tall picture to the left")
+        << square << QSize(100, 400) << 0 << 2 << QList<int>{0, 0, 25, 100};
+    QTest::newRow("offset rectangle")
+        << QRect(10, 20, 200, 100) << QSize(300, 100) << 2 << 2 << QList<int>{10, 37, 210, 104};
+    QTest::newRow("picture of height 0 gives the rectangle")
+        << square << QSize(100, 0) << 2 << 2 << QList<int>{0, 0, 100, 100};
+}
+
+void TestPictureLoader::fitInteger()
+{
+    QFETCH(QRect, rect);
+    QFETCH(QSize, picture);
+    QFETCH(int, hAlign);
+    QFETCH(int, vAlign);
+    QFETCH(QList<int>, edges);
+    const QRect r = FitPictureRect(rect, picture.width(), picture.height(), hAlign, vAlign);
+    QCOMPARE(r.x(), edges[0]);
+    QCOMPARE(r.y(), edges[1]);
+    QCOMPARE(r.x() + r.width(), edges[2]);
+    QCOMPARE(r.y() + r.height(), edges[3]);
+}
+
+void TestPictureLoader::messages_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << QString() << QByteArray() << QStringLiteral("File not found");
+    QTest::newRow("text named .png") << QStringLiteral("notes.png") << QByteArray("just some words\n")
+                                     << QStringLiteral("Invalid image format");
+    QTest::newRow("empty file") << QStringLiteral("empty.jpg") << QByteArray()
+                                << QStringLiteral("Invalid image format");
+    QTest::newRow("metafile") << QStringLiteral("logo.wmf") << QByteArray::fromHex("D7CDC69A0000")
+                              << QStringLiteral("Invalid image format");
+    QTest::newRow("broken vector picture")
+        << QStringLiteral("logo.svg") << QByteArray("<svg") << QStringLiteral("Invalid image format");
+    QTest::newRow("PNG whose data is cut off")
+        << QStringLiteral("cut.png") << encode(QImage(40, 40, QImage::Format_ARGB32), "PNG").left(60)
+        << QStringLiteral("LoadPictureToBitmap32: ");
+}
+
+void TestPictureLoader::messages()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = name.isEmpty() ? mDir->filePath(QStringLiteral("absent.png")) : write(name, bytes);
+    QImage bitmap(3, 3, kPictureFormat);
+    QString got = QStringLiteral("not cleared");
+    QVERIFY(!LoadPictureToBitmap32(&bitmap, path, -1, -1, got));
+    if (message.endsWith(u' ')) {
+        QVERIFY2(got.startsWith(message) && got.size() > message.size(), qPrintable(got));
+    } else {
+        QCOMPARE(got, message);
+    }
+    QVERIFY(bitmap.isNull());
+}
+
+void TestPictureLoader::nilBitmap()
+{
+    QString message;
+    QVERIFY(
+        !LoadPictureToBitmap32(nullptr, write(QStringLiteral("a.jpg"), redBlueJpeg(8, 8)), -1, -1, message));
+    QCOMPARE(message, QStringLiteral("Bitmap32 for LoadPictureToBitmap32 is nil"));
+}
+
+void TestPictureLoader::pngKeepsAlpha()
+{
+    QImage source(4, 1, QImage::Format_ARGB32);
+    source.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    source.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    source.setPixel(2, 0, qRgba(0, 0, 255, 128));
+    source.setPixel(3, 0, qRgba(255, 255, 255, 1));
+    QImage bitmap;
+    QString message;
+    QVERIFY(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("alpha.png"), encode(source, "PNG")), -1, -1,
+                                  message));
+    QCOMPARE(message, QString());
+    QCOMPARE(bitmap.format(), kPictureFormat);
+    QCOMPARE(bitmap.size(), QSize(4, 1));
+    QCOMPARE(bitmap.pixel(0, 0), qRgba(255, 0, 0, 255));
+    QCOMPARE(qAlpha(bitmap.pixel(1, 0)), 0);
+    QCOMPARE(bitmap.pixelColor(2, 0).alpha(), 128);
+    QCOMPARE(bitmap.pixelColor(2, 0).blue(), 255);
+    QCOMPARE(bitmap.pixelColor(2, 0).red(), 0);
+    QCOMPARE(qAlpha(bitmap.pixel(3, 0)), 1);
+}
+
+void TestPictureLoader::jpegIsOpaque()
+{
+    QImage bitmap;
+    QString message;
+    QVERIFY(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("photo.jpg"), redBlueJpeg(32, 16)), -1, -1,
+                                  message));
+    QCOMPARE(bitmap.size(), QSize(32, 16));
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            QCOMPARE(qAlpha(bitmap.pixel(x, y)), 255);
+}
+
+void TestPictureLoader::exifOrientationTurnsUpright_data()
+{
+    // Stored 40 x 20, red left and blue right; where red ends up after turning upright.
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("red");
+    QTest::addColumn<QPoint>("blue");
+    QTest::newRow("1: as stored") << 1 << QSize(40, 20) << QPoint(5, 10) << QPoint(35, 10);
+    QTest::newRow("3: turned 180") << 3 << QSize(40, 20) << QPoint(35, 10) << QPoint(5, 10);
+    QTest::newRow("6: turned 90 clockwise") << 6 << QSize(20, 40) << QPoint(10, 5) << QPoint(10, 35);
+    QTest::newRow("8: turned 90 anticlockwise") << 8 << QSize(20, 40) << QPoint(10, 35) << QPoint(10, 5);
+}
+
+void TestPictureLoader::exifOrientationTurnsUpright()
+{
+    QFETCH(int, orientation);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, red);
+    QFETCH(QPoint, blue);
+    const QString path =
+        write(QStringLiteral("turned.jpg"), withExifOrientation(redBlueJpeg(40, 20), quint16(orientation)));
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, path, -1, -1, message), qPrintable(message));
+    QCOMPARE(bitmap.size(), size);
+    QVERIFY(qRed(bitmap.pixel(red)) > 200 && qBlue(bitmap.pixel(red)) < 60);
+    QVERIFY(qBlue(bitmap.pixel(blue)) > 200 && qRed(bitmap.pixel(blue)) < 60);
+}
+
+void TestPictureLoader::maskReadsAsJpeg()
+{
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("shape.mask"), redBlueJpeg(24, 12)), -1, -1,
+                                   message),
+             qPrintable(message));
+    QCOMPARE(bitmap.size(), QSize(24, 12));
+    QCOMPARE(qAlpha(bitmap.pixel(3, 3)), 255);
+    QVERIFY(qRed(bitmap.pixel(3, 3)) > 200);
+    // Not a JPEG inside: the mask is still read as one, and fails.
+    QVERIFY(!LoadPictureToBitmap32(
+        &bitmap, write(QStringLiteral("png.mask"), encode(QImage(8, 8, QImage::Format_RGB32), "PNG")), -1, -1,
+        message));
+}
+
+void TestPictureLoader::wishedSizeReducesJpeg_data()
+{
+    // A 1600 x 800 JPEG; the smallest of 1/1, 1/2, 1/4, 1/8 that still gives at least the wished size.
+    QTest::addColumn<QSize>("wished");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("natural size") << QSize(-1, -1) << QSize(1600, 800);
+    QTest::newRow("150 x 80 allows 1/8") << QSize(150, 80) << QSize(200, 100);
+    QTest::newRow("300 x 150 allows 1/4") << QSize(300, 150) << QSize(400, 200);
+    QTest::newRow("201 x 100 allows 1/4 only") << QSize(201, 100) << QSize(400, 200);
+    QTest::newRow("800 x 400 allows 1/2") << QSize(800, 400) << QSize(800, 400);
+    QTest::newRow("1000 x 10 needs the whole") << QSize(1000, 10) << QSize(1600, 800);
+    QTest::newRow("only a width is no wish") << QSize(100, -1) << QSize(1600, 800);
+}
+
+void TestPictureLoader::wishedSizeReducesJpeg()
+{
+    QFETCH(QSize, wished);
+    QFETCH(QSize, expected);
+    const QString path = write(QStringLiteral("big.jpg"), redBlueJpeg(1600, 800));
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, path, wished.width(), wished.height(), message),
+             qPrintable(message));
+    QCOMPARE(bitmap.size(), expected);
+}
+
+void TestPictureLoader::phonePhotoLoadsWhole()
+{
+    // 8000 x 6000 in 32 bits is 183 MiB.
+    QString path;
+    {
+        QImage photo(8000, 6000, QImage::Format_RGB32);
+        photo.fill(QColor(30, 120, 200));
+        path = write(QStringLiteral("phone.jpg"), encode(photo, "JPEG", 80));
+    }
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, path, -1, -1, message), qPrintable(message));
+    QCOMPARE(bitmap.size(), QSize(8000, 6000));
+    QCOMPARE(qAlpha(bitmap.pixel(7999, 5999)), 255);
+}
+
+void TestPictureLoader::hugeJpegDecodedReduced()
+{
+    // 12000 x 9000 = 108 megapixels: decoded at 1/2 per side.
+    QString path;
+    {
+        QImage photo(12000, 9000, QImage::Format_Grayscale8);
+        photo.fill(90);
+        path = write(QStringLiteral("huge.jpg"), encode(photo, "JPEG", 50));
+    }
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, path, -1, -1, message), qPrintable(message));
+    QCOMPARE(bitmap.size(), QSize(6000, 4500));
+}
+
+void TestPictureLoader::hostileSizeFails_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("PNG declaring 100000 x 100000")
+        << QStringLiteral("hostile.png") << pngDeclaring(100000, 100000);
+    QTest::newRow("PNG declaring 20000 x 20000") << QStringLiteral("big.png") << pngDeclaring(20000, 20000);
+    QTest::newRow("PNG declaring 100000 x 100000 named .jpg")
+        << QStringLiteral("x.jpg") << pngDeclaring(100000, 100000);
+    // A JPEG frame header declaring 65000 x 65000: even 1/8 of it is over the limit.
+    QByteArray jpeg = redBlueJpeg(16, 16);
+    const int sof = jpeg.indexOf(QByteArray::fromHex("FFC0"));
+    qToBigEndian<quint16>(65000, jpeg.data() + sof + 5);
+    qToBigEndian<quint16>(65000, jpeg.data() + sof + 7);
+    QTest::newRow("JPEG declaring 65000 x 65000") << QStringLiteral("hostile.jpg") << jpeg;
+}
+
+void TestPictureLoader::hostileSizeFails()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QVERIFY(bytes.size() < 1000);
+    QImage bitmap;
+    QString message;
+    QVERIFY(!LoadPictureToBitmap32(&bitmap, write(name, bytes), -1, -1, message));
+    QVERIFY2(message.startsWith(QStringLiteral("LoadPictureToBitmap32: Picture too large")),
+             qPrintable(message));
+    QVERIFY(bitmap.isNull());
+}
+
+void TestPictureLoader::svgAtWishedSize_data()
+{
+    QTest::addColumn<QSize>("wished");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("natural size") << QSize(-1, -1) << QSize(200, 100);
+    QTest::newRow("at width 50") << QSize(50, -1) << QSize(50, 25);
+    QTest::newRow("at height 60") << QSize(-1, 60) << QSize(120, 60);
+    QTest::newRow("height below width: the width decides") << QSize(400, 10) << QSize(400, 200);
+    QTest::newRow("height not below width: the height decides") << QSize(10, 10) << QSize(20, 10);
+}
+
+void TestPictureLoader::svgAtWishedSize()
+{
+    QFETCH(QSize, wished);
+    QFETCH(QSize, expected);
+    const QByteArray svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 200 100'>"
+        "<rect x='0' y='0' width='100' height='100' fill='#ff0000'/></svg>";
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("logo.svg"), svg), wished.width(),
+                                   wished.height(), message),
+             qPrintable(message));
+    QCOMPARE(bitmap.size(), expected);
+    // Left half red, right half left transparent.
+    QCOMPARE(bitmap.pixel(expected.width() / 4, expected.height() / 2), qRgba(255, 0, 0, 255));
+    QCOMPARE(qAlpha(bitmap.pixel(expected.width() * 3 / 4, expected.height() / 2)), 0);
+}
+
+void TestPictureLoader::resize_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("wished");
+    QTest::addColumn<bool>("proportional");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("400 x 100 into 100 x 100, proportional")
+        << QSize(400, 100) << QSize(100, 100) << true << QSize(100, 25);
+    QTest::newRow("400 x 100 into 100 x 100, stretched")
+        << QSize(400, 100) << QSize(100, 100) << false << QSize(100, 100);
+    QTest::newRow("300 x 200 into 100 x 100, proportional: 67 high")
+        << QSize(300, 200) << QSize(100, 100) << true << QSize(100, 67);
+    QTest::newRow("100 x 50 grown to 300 x 300, proportional")
+        << QSize(100, 50) << QSize(300, 300) << true << QSize(300, 150);
+    QTest::newRow("already the wished size") << QSize(64, 32) << QSize(64, 32) << true << QSize(64, 32);
+}
+
+void TestPictureLoader::resize()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, wished);
+    QFETCH(bool, proportional);
+    QFETCH(QSize, expected);
+    QImage bitmap(source, kPictureFormat);
+    bitmap.fill(qRgb(0, 128, 0));
+    QVERIFY(ResizeBitmap32(&bitmap, wished.width(), wished.height(), proportional));
+    QCOMPARE(bitmap.size(), expected);
+    QCOMPARE(bitmap.pixel(expected.width() / 2, expected.height() / 2), qRgb(0, 128, 0));
+    QVERIFY(!ResizeBitmap32(nullptr, 10, 10, true));
+}
+
+void TestPictureLoader::resizeInto()
+{
+    QImage source(400, 100, kPictureFormat);
+    source.fill(qRgba(0, 0, 255, 255));
+    QImage target(5, 5, kPictureFormat);
+    QVERIFY(ResizeBitmap32Into(&source, &target, 100, 100, true));
+    QCOMPARE(target.size(), QSize(100, 25));
+    QCOMPARE(target.pixel(50, 12), qRgb(0, 0, 255));
+    QVERIFY(ResizeBitmap32Into(&source, &target, 400, 100, true));
+    QCOMPARE(target.size(), QSize(400, 100));
+    QVERIFY(target.constBits() != source.constBits());
+    QVERIFY(!ResizeBitmap32Into(&source, nullptr, 10, 10, true));
+    QVERIFY(!ResizeBitmap32Into(nullptr, &target, 10, 10, true));
+}
+
+void TestPictureLoader::crop()
+{
+    QImage bitmap(100, 50, kPictureFormat);
+    bitmap.fill(qRgb(255, 0, 0));
+    bitmap.setPixel(30, 20, qRgb(0, 255, 0));
+    bitmap.setPixel(99, 49, qRgba(0, 0, 0, 0));
+
+    QImage inside = bitmap;
+    CropBitmap32(&inside, QRect(30, 20, 10, 5));
+    QCOMPARE(inside.size(), QSize(10, 5));
+    QCOMPARE(inside.pixel(0, 0), qRgb(0, 255, 0));
+    QCOMPARE(inside.pixel(9, 4), qRgb(255, 0, 0));
+
+    // Beyond the picture and under transparent pixels the white ground shows.
+    QImage over = bitmap;
+    CropBitmap32(&over, QRect(95, 45, 10, 10));
+    QCOMPARE(over.size(), QSize(10, 10));
+    QCOMPARE(over.pixel(0, 0), qRgb(255, 0, 0));
+    QCOMPARE(over.pixel(4, 4), qRgb(255, 255, 255));
+    QCOMPARE(over.pixel(9, 9), qRgb(255, 255, 255));
+
+    QImage empty = bitmap;
+    CropBitmap32(&empty, QRect(10, 10, 0, 5));
+    QVERIFY(empty.isNull());
+    CropBitmap32(nullptr, QRect(0, 0, 5, 5));
+}
+
+QTEST_MAIN(TestPictureLoader)
+#include "test_pictureloader.moc"
