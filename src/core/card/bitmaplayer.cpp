@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bitmaplayer.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellumo {
+
+TBitmapLayer::TBitmapLayer() = default;
+
+TBitmapLayer::~TBitmapLayer() = default;
+
+void TBitmapLayer::setLocation(const QRectF &location)
+{
+    if (location == mLocation)
+        return;
+    const QRectF old = mLocation;
+    mLocation = location;
+    if (mCollection)
+        mCollection->layerChanged(old.united(location));
+}
+
+void TBitmapLayer::setBitmap(const QImage &bitmap)
+{
+    mBitmap = bitmap.format() == QImage::Format_ARGB32_Premultiplied
+                  ? bitmap
+                  : bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    Changed();
+}
+
+void TBitmapLayer::setMasterAlpha(int alpha)
+{
+    alpha = std::clamp(alpha, 0, 255);
+    if (alpha == mMasterAlpha)
+        return;
+    mMasterAlpha = alpha;
+    Changed();
+}
+
+void TBitmapLayer::setVisible(bool visible)
+{
+    if (visible == mVisible)
+        return;
+    mVisible = visible;
+    Changed();
+}
+
+void TBitmapLayer::setScaled(bool on)
+{
+    if (on == mScaled)
+        return;
+    mScaled = on;
+    Changed();
+}
+
+void TBitmapLayer::setCropped(bool on)
+{
+    if (on == mCropped)
+        return;
+    mCropped = on;
+    Changed();
+}
+
+void TBitmapLayer::setResampler(TResampler resampler)
+{
+    if (resampler == mResampler)
+        return;
+    mResampler = resampler;
+    Changed();
+}
+
+void TBitmapLayer::Changed()
+{
+    if (mCollection)
+        mCollection->layerChanged(mLocation);
+}
+
+bool TBitmapLayer::HitTest(const QPointF &canvasPoint) const
+{
+    if (!mVisible || mLocation.isEmpty())
+        return false;
+    // Half-open: the right and bottom edges belong to the neighbour.
+    if (canvasPoint.x() < mLocation.left() || canvasPoint.x() >= mLocation.right() ||
+        canvasPoint.y() < mLocation.top() || canvasPoint.y() >= mLocation.bottom())
+        return false;
+    if (!mAlphaHit)
+        return true;
+    if (mBitmap.isNull())
+        return false;
+    const double fx = (canvasPoint.x() - mLocation.left()) / mLocation.width();
+    const double fy = (canvasPoint.y() - mLocation.top()) / mLocation.height();
+    const int x = std::clamp(static_cast<int>(fx * mBitmap.width()), 0, mBitmap.width() - 1);
+    const int y = std::clamp(static_cast<int>(fy * mBitmap.height()), 0, mBitmap.height() - 1);
+    return qAlpha(reinterpret_cast<const QRgb *>(mBitmap.constScanLine(y))[x]) != 0;
+}
+
+void TBitmapLayer::Paint(QPainter &painter) const
+{
+    PaintBitmap(painter);
+}
+
+void TBitmapLayer::PaintBitmap(QPainter &painter) const
+{
+    if (mBitmap.isNull() || mMasterAlpha == 0 || mLocation.isEmpty())
+        return;
+
+    painter.save();
+    if (mMasterAlpha != 255)
+        painter.setOpacity(painter.opacity() * mMasterAlpha / 255.0);
+
+    // One bitmap pixel on one device pixel at a whole-pixel position is copied as it is; anything
+    // else is resampled, and only the nearest-neighbour resampler is allowed to look blocky.
+    const QTransform &t = painter.worldTransform();
+    const QRectF device = t.mapRect(mLocation);
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    const bool oneToOne = t.type() <= QTransform::TxScale && whole(device.left()) && whole(device.top()) &&
+                          std::abs(device.width() - mBitmap.width()) < 1e-6 &&
+                          std::abs(device.height() - mBitmap.height()) < 1e-6;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !oneToOne && mResampler != TResampler::Nearest);
+    if (oneToOne) {
+        painter.resetTransform();
+        painter.drawImage(QPointF(std::round(device.left()), std::round(device.top())), mBitmap);
+    } else {
+        painter.drawImage(mLocation, mBitmap);
+    }
+    painter.restore();
+}
+
+TLayerCollection::TLayerCollection(QObject *parent) : QObject(parent) {}
+
+TLayerCollection::~TLayerCollection()
+{
+    // Layers may look at their collection while they are destroyed.
+    for (auto &layer : mLayers)
+        layer->mCollection = nullptr;
+}
+
+TBitmapLayer *TLayerCollection::Items(int index) const
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return mLayers[static_cast<size_t>(index)].get();
+}
+
+int TLayerCollection::IndexOf(const TBitmapLayer *layer) const
+{
+    for (size_t i = 0; i < mLayers.size(); ++i) {
+        if (mLayers[i].get() == layer)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TBitmapLayer *TLayerCollection::Add(std::unique_ptr<TBitmapLayer> layer)
+{
+    return Insert(Count(), std::move(layer));
+}
+
+TBitmapLayer *TLayerCollection::Insert(int index, std::unique_ptr<TBitmapLayer> layer)
+{
+    if (!layer)
+        return nullptr;
+    index = std::clamp(index, 0, Count());
+    TBitmapLayer *raw = layer.get();
+    raw->mCollection = this;
+    mLayers.insert(mLayers.begin() + index, std::move(layer));
+    layerChanged(raw->Location());
+    return raw;
+}
+
+bool TLayerCollection::Remove(TBitmapLayer *layer)
+{
+    return Take(layer) != nullptr;
+}
+
+void TLayerCollection::Delete(int index)
+{
+    Remove(Items(index));
+}
+
+std::unique_ptr<TBitmapLayer> TLayerCollection::Take(TBitmapLayer *layer)
+{
+    const int index = IndexOf(layer);
+    if (index < 0)
+        return nullptr;
+    std::unique_ptr<TBitmapLayer> taken = std::move(mLayers[static_cast<size_t>(index)]);
+    mLayers.erase(mLayers.begin() + index);
+    taken->mCollection = nullptr;
+    layerChanged(taken->Location());
+    return taken;
+}
+
+void TLayerCollection::Clear()
+{
+    if (mLayers.empty())
+        return;
+    std::vector<std::unique_ptr<TBitmapLayer>> old;
+    old.swap(mLayers);
+    for (auto &layer : old)
+        layer->mCollection = nullptr;
+    old.clear();
+    Q_EMIT changed(QRectF());
+}
+
+void TLayerCollection::Move(int from, int to)
+{
+    if (from < 0 || from >= Count())
+        return;
+    to = std::clamp(to, 0, Count() - 1);
+    if (from == to)
+        return;
+    auto layer = std::move(mLayers[static_cast<size_t>(from)]);
+    mLayers.erase(mLayers.begin() + from);
+    TBitmapLayer *raw = layer.get();
+    mLayers.insert(mLayers.begin() + to, std::move(layer));
+    layerChanged(raw->Location());
+}
+
+void TLayerCollection::BringToFront(TBitmapLayer *layer)
+{
+    Move(IndexOf(layer), Count() - 1);
+}
+
+void TLayerCollection::SendToBack(TBitmapLayer *layer)
+{
+    Move(IndexOf(layer), 0);
+}
+
+TBitmapLayer *TLayerCollection::FindByTag(int tag) const
+{
+    for (const auto &layer : mLayers) {
+        if (layer->Tag() == tag)
+            return layer.get();
+    }
+    return nullptr;
+}
+
+TBitmapLayer *TLayerCollection::LayerAt(const QPointF &canvasPoint) const
+{
+    for (auto it = mLayers.rbegin(); it != mLayers.rend(); ++it) {
+        if ((*it)->MouseEvents() && (*it)->HitTest(canvasPoint))
+            return it->get();
+    }
+    return nullptr;
+}
+
+void TLayerCollection::layerChanged(const QRectF &area)
+{
+    // An empty area would read as "everything"; a layer without a location changes nothing visible.
+    if (area.isEmpty())
+        return;
+    Q_EMIT changed(area);
+}
+
+} // namespace vellumo

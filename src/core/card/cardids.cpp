@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cardids.h"
+
+namespace vellumo {
+
+TLayerKind LayerKindOfId(int tag)
+{
+    using namespace CardIds;
+    const int id = FaceId(tag);
+    if (id >= kContactFirst && id <= kContactLast)
+        return TLayerKind::ContactText;
+    if (id >= kFreeTextFirst && id <= kFreeTextLast)
+        return TLayerKind::FreeText;
+    if (id >= kPictureFirst && id <= kPictureLast)
+        return TLayerKind::Picture;
+    if (id >= kOvalFirst && id <= kOvalLast + 1)
+        return TLayerKind::Oval;
+    if (id == kGrid)
+        return TLayerKind::Grid;
+    if (id >= kLineFirst && id <= kLineLast + 1)
+        return TLayerKind::Line;
+    if (id >= kRectangleFirst && id <= kRectangleLast + 1)
+        return TLayerKind::Rectangle;
+    if (id == kMap)
+        return TLayerKind::Map;
+    return TLayerKind::Unknown;
+}
+
+QString CardKindCaptionKey(int kind)
+{
+    switch (kind) {
+    case ckBusinessCard:
+        return QStringLiteral("CAPTION_STATUS_BC");
+    case ckContactCard:
+        return QStringLiteral("CAPTION_STATUS_CONTACT");
+    case ckCompanyCard:
+        return QStringLiteral("CAPTION_STATUS_COMPANY");
+    case ckBadge:
+        return QStringLiteral("CAPTION_STATUS_BADGE");
+    default:
+        return QString();
+    }
+}
+
+QString CardKindDefaultCaption(int kind)
+{
+    switch (kind) {
+    case ckBusinessCard:
+        return QStringLiteral("Визитная карта");
+    case ckContactCard:
+        return QStringLiteral("Контактная карта");
+    case ckCompanyCard:
+        return QStringLiteral("Карта компании");
+    case ckBadge:
+        return QStringLiteral("Бейдж");
+    default:
+        return QString();
+    }
+}
+
+bool CardKindHidesContactText(int kind, int contactId)
+{
+    using namespace CardIds;
+    switch (kind) {
+    case ckContactCard:
+        return contactId == kCompany;
+    case ckCompanyCard:
+        return contactId == kPerson || contactId == kJob;
+    case ckBadge:
+        return contactId == kSlogan || contactId == kDescription || contactId == kAddress ||
+               contactId == kSite || contactId == kPhone1 || contactId == kPhone2 || contactId == kEmail;
+    default:
+        return false;
+    }
+}
+
+} // namespace vellumo

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "siderenderer.h"
+
+#include "card/cardids.h"
+#include "card/pagebc.h"
+#include "card/rendercontext.h"
+
+#include <QPainter>
+
+namespace vellumo {
+
+void DrawSide(QPainter &painter, const TPageBC &side, const SidePaintOptions &options)
+{
+    const QImage &canvas = side.Canvas();
+    if (canvas.isNull() || !(options.scale > 0))
+        return;
+
+    const QRectF canvasRect(0, 0, canvas.width(), canvas.height());
+    const QRectF exposed =
+        options.exposedCanvasRect.isEmpty() ? canvasRect : options.exposedCanvasRect.intersected(canvasRect);
+    if (exposed.isEmpty())
+        return;
+
+    painter.save();
+    painter.scale(options.scale, options.scale);
+    if (!options.exposedCanvasRect.isEmpty())
+        painter.setClipRect(exposed, Qt::IntersectClip);
+
+    // The canvas is the bottom of the side: it replaces what lies under it.
+    {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        if (options.scale == 1.0) {
+            painter.drawImage(exposed.topLeft(), canvas, exposed);
+        } else {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painter.drawImage(canvasRect, canvas);
+        }
+        painter.restore();
+    }
+
+    for (const auto &owned : side.Layers()) {
+        const TBitmapLayer &layer = *owned;
+        if (!layer.Visible())
+            continue;
+        if (!side.TxtEnable(layer.Tag()))
+            continue;
+        if (!options.includeGrid && LayerKindOfId(layer.Tag()) == TLayerKind::Grid)
+            continue;
+        painter.save();
+        if (!layer.Scaled()) {
+            // The location is in device pixels: undo the side's scale for this layer.
+            painter.scale(1.0 / options.scale, 1.0 / options.scale);
+        } else if (!layer.Location().intersects(exposed)) {
+            painter.restore();
+            continue;
+        }
+        if (layer.Cropped())
+            painter.setClipRect(layer.Scaled() ? canvasRect
+                                               : QRectF(0, 0, canvas.width() * options.scale,
+                                                        canvas.height() * options.scale),
+                                Qt::IntersectClip);
+        layer.Paint(painter);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+bool FlattenSave(const TPageBC &side, RenderContext &context)
+{
+    const TPageBC &source = context.previewRendering && context.previewSide ? *context.previewSide : side;
+    context.sideImage = QImage(source.CanvasSize(), QImage::Format_ARGB32_Premultiplied);
+    if (context.sideImage.isNull())
+        return false;
+    context.sideImage.fill(0xFFFFFFFFu);
+    QPainter painter(&context.sideImage);
+    if (!painter.isActive())
+        return false;
+    SidePaintOptions options;
+    options.includeGrid = false;
+    DrawSide(painter, source, options);
+    return true;
+}
+
+} // namespace vellumo
