@@ -4,12 +4,12 @@
 #include "base/programfolders.h"
 #include "card/gradient.h"
 #include "card/softshadow.h"
+#include "pictures/pictureloader.h"
 
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPathStroker>
 
@@ -40,23 +40,13 @@ bool fontInstalled(const QString &name)
     return resolved.compare(fallback, Qt::CaseInsensitive) != 0;
 }
 
-// Textures larger than this many pixels are refused rather than decoded.
-constexpr int kTextureAllocationLimitMb = 256;
-
+// Texture names may be stored relative to the program folder (\Data\Textures\x.jpg).
 QImage loadTexture(const QString &name)
 {
     if (name.isEmpty())
         return {};
-    QString path = name;
-    if (!QFileInfo::exists(path))
-        path = ProgramFolders::resolveProgramRelative(name);
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(kTextureAllocationLimitMb);
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QString path = QFileInfo::exists(name) ? name : ProgramFolders::resolveProgramRelative(name);
+    return LoadPicture(path).Bitmap;
 }
 
 // A transparent pixel cannot carry a colour in premultiplied form; the colour is kept aside for the
