@@ -4,6 +4,7 @@
 #include "base/programfolders.h"
 #include "card/gradient.h"
 #include "card/softshadow.h"
+#include "card/units.h"
 #include "pictures/pictureloader.h"
 
 #include <QFileInfo>
@@ -19,12 +20,6 @@
 namespace vellumo {
 
 namespace {
-
-// Nearest integer, ties to even: the card's rounding rule.
-int roundEven(double v)
-{
-    return static_cast<int>(std::nearbyint(v));
-}
 
 // True when the font database has the family, or when the system maps the name to a font of its own
 // that differs from what an unknown name falls back to (a metric-compatible stand-in such as
@@ -315,7 +310,7 @@ double TGR32_Text::contourWidth(bool scaled) const
 QFont TGR32_Text::makeFont() const
 {
     QFont font(mFontName);
-    font.setPixelSize(std::max(1, roundEven(mFontHeight)));
+    font.setPixelSize(std::max(1, Units::RoundHalfEven(mFontHeight)));
     font.setBold(mFontStyle.testFlag(fsBold));
     font.setItalic(mFontStyle.testFlag(fsItalic));
     font.setUnderline(mFontStyle.testFlag(fsUnderline));
@@ -409,11 +404,11 @@ QImage TGR32_Text::texturePattern(QSize buffer)
     const int th0 = mFillTexture.height();
     int tw, th;
     if (buffer.height() > buffer.width()) {
-        tw = roundEven(buffer.width() / 100.0 * mTextureScale);
-        th = roundEven(double(tw) * th0 / tw0);
+        tw = Units::RoundHalfEven(buffer.width() / 100.0 * mTextureScale);
+        th = Units::RoundHalfEven(double(tw) * th0 / tw0);
     } else {
-        th = roundEven(buffer.height() / 100.0 * mTextureScale);
-        tw = roundEven(double(th) * tw0 / th0);
+        th = Units::RoundHalfEven(buffer.height() / 100.0 * mTextureScale);
+        tw = Units::RoundHalfEven(double(th) * tw0 / th0);
     }
     tw = std::max(1, tw);
     th = std::max(1, th);
@@ -467,7 +462,7 @@ void TGR32_Text::Draw(QImage &Buffer, const QRectF &Rect)
     // counter-clockwise on screen, where y grows downwards.
     const double rad = mCoreAngle * M_PI / 180.0;
     const double cosA = std::cos(rad), sinA = std::sin(rad);
-    const double glyphRad = roundEven(mCoreAngle) * M_PI / 180.0;
+    const double glyphRad = Units::RoundHalfEven(mCoreAngle) * M_PI / 180.0;
     const double cosG = std::cos(glyphRad), sinG = std::sin(glyphRad);
 
     QPainter painter(&Buffer);
@@ -514,6 +509,9 @@ void TGR32_Text::Draw(QImage &Buffer, const QRectF &Rect)
             break;
         }
         Y += gap + line.ink.bottom();
+        // x is where the line's ink begins (ends, when mirrored); the pen starts a glyph's side bearing
+        // before that, so that no ink falls outside the measured width.
+        x -= mirrored ? w + line.ink.left() : line.ink.left();
 
         const double px = x - cx + cw / 2;
         const double py = y - cy + cw / 2;
@@ -533,8 +531,8 @@ void TGR32_Text::Draw(QImage &Buffer, const QRectF &Rect)
     painter.end();
 
     if (mShadowEnable) {
-        const int offset = roundEven(q / 30.0);
-        const int radius = roundEven(q / 50.0);
+        const int offset = Units::RoundHalfEven(q / 30.0);
+        const int radius = Units::RoundHalfEven(q / 50.0);
         AddSoftShadow(Buffer, radius, offset, 0xFF000000);
         raiseAlphaByOne(Buffer, clearRgb);
     }
@@ -543,16 +541,16 @@ void TGR32_Text::Draw(QImage &Buffer, const QRectF &Rect)
 void TGR32_Text::AdaptiveFontHeight(double Scale)
 {
     if (!mLines.isEmpty())
-        setFontHeight(roundEven(mFontHeight * Scale));
+        setFontHeight(Units::RoundHalfEven(mFontHeight * Scale));
 }
 
 QRectF TGR32_Text::AdaptiveRect(const QRectF &Rect)
 {
-    const int RW = std::abs(roundEven(Rect.width()));
-    const int RH = std::abs(roundEven(Rect.height()));
+    const int RW = std::abs(Units::RoundHalfEven(Rect.width()));
+    const int RH = std::abs(Units::RoundHalfEven(Rect.height()));
     auto snapped = [&](QSizeF size) {
-        int W = roundEven(size.width());
-        int H = roundEven(size.height());
+        int W = Units::RoundHalfEven(size.width());
+        int H = Units::RoundHalfEven(size.height());
         if (std::abs(W - RW) <= 1)
             W = RW;
         if (std::abs(H - RH) <= 1)

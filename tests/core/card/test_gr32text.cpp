@@ -423,7 +423,7 @@ void TestGR32Text::verticalAlignment()
 void TestGR32Text::horizontalAlignment_data()
 {
     QTest::addColumn<int>("align");
-    QTest::addColumn<double>("shortLineLeft"); // where the ink box of "H" starts, relative to its own pen
+    QTest::addColumn<double>("fraction"); // of the free width left of the short line's ink
     QTest::newRow("left") << int(tahLeft) << 0.0;
     QTest::newRow("centre") << int(tahCenter) << 0.5;
     QTest::newRow("right") << int(tahRight) << 1.0;
@@ -432,44 +432,45 @@ void TestGR32Text::horizontalAlignment_data()
 void TestGR32Text::horizontalAlignment()
 {
     QFETCH(int, align);
-    QFETCH(double, shortLineLeft);
-    // Line 1 is one "H", line 2 four; each line's ink box is placed, so the short line's ink box starts
-    // at L + fraction × (R − L − its width) plus the glyph's own left bearing.
+    QFETCH(double, fraction);
+    // Line 1 is one "H", line 2 four. Each line's ink box is placed in the rectangle, so the short line's
+    // ink starts at L + fraction × (R − L − its width), whatever the glyph's side bearing.
     TGR32_Text one;
     plain(one, QStringLiteral("H"), 60);
-    const QSizeF oneSize = one.CallSize(true);
+    const double w = one.CallSize(true).width();
 
     TGR32_Text text;
     plain(text, QStringLiteral("H\nHHHH"), 60);
     text.setCoreHAlign(TGR32_TextHAlign(align));
     text.setCoreVAlign(tavTop);
-    const QRectF rect(20, 0, 400, 200);
-    const QImage image = render(text, QSize(440, 200), rect);
+    const QImage image = render(text, QSize(440, 200), QRectF(20, 0, 400, 200));
 
-    // Bearing of "H": where its ink starts when drawn at x = 0.
-    TGR32_Text leftOne;
-    plain(leftOne, QStringLiteral("H"), 60);
-    leftOne.setCoreHAlign(tahLeft);
-    leftOne.setCoreVAlign(tavTop);
-    const QImage atZero = render(leftOne, QSize(200, 100), QRectF(0, 0, 200, 100));
-    const double bearing = leftEdge(atZero, 30);
-
-    const double expected = 20 + shortLineLeft * (400 - oneSize.width()) + bearing;
+    const double expected = 20 + fraction * (400 - w);
     const double measured = leftEdge(image, 30);
     QVERIFY2(std::abs(measured - expected) < 0.05,
              qPrintable(QStringLiteral("left edge %1, expected %2").arg(measured).arg(expected)));
+    // The long line fills the rectangle's width exactly when it is as wide as the rectangle.
+    TGR32_Text full;
+    plain(full, QStringLiteral("HHHH"), 60);
+    full.setCoreHAlign(TGR32_TextHAlign(align));
+    const QSizeF size = full.CallSize(true);
+    const QImage tight =
+        render(full, QSize(std::ceil(size.width()) + 40, 100), QRectF(20, 0, size.width(), 100));
+    const Ink ink = inkBounds(tight);
+    QCOMPARE(ink.left, 20);
+    QCOMPARE(ink.right, int(std::ceil(20 + size.width())) - 1);
 }
 
 void TestGR32Text::rotationTurnsBlockCounterClockwise()
 {
-    // A short line over a long one, left aligned. Turned 90° counter-clockwise, the first line is on the
-    // left and the lines start at the bottom, so the top-left quarter stays empty.
+    // A short line over a long one, in the top-left corner of a square about (200, 200). Turned 90°
+    // counter-clockwise, the first line is on the left and the lines start at the bottom, so the
+    // top-left quarter of the ink box stays empty.
     TGR32_Text text;
-    plain(text, QStringLiteral("H\nHHHHH"), 60);
+    plain(text, QStringLiteral("H\nHHHHH"), 40);
     text.setCoreHAlign(tahLeft);
-    text.setCoreVAlign(tavCenter);
-    const QSizeF size = text.CallSize(true);
-    const QRectF rect(200 - size.width() / 2, 200 - size.height() / 2, size.width(), size.height());
+    text.setCoreVAlign(tavTop);
+    const QRectF rect(100, 100, 200, 200);
     const QImage straight = render(text, QSize(400, 400), rect);
     text.setCoreAngle(90);
     const QImage turned = render(text, QSize(400, 400), rect);
@@ -482,7 +483,7 @@ void TestGR32Text::rotationTurnsBlockCounterClockwise()
     QVERIFY(std::abs((b.bottom - b.top) - (a.right - a.left)) <= 2);
     const double dx = (a.left + a.right) / 2.0 - 200;
     const double dy = (a.top + a.bottom) / 2.0 - 200;
-    QVERIFY(std::abs(dx) > 2); // the glyph bearing keeps the ink off-centre, which shows the direction
+    QVERIFY(std::abs(dx) > 10 && std::abs(dy) > 10);
     QVERIFY(std::abs((b.left + b.right) / 2.0 - (200 + dy)) <= 1.5);
     QVERIFY(std::abs((b.top + b.bottom) / 2.0 - (200 - dx)) <= 1.5);
 
