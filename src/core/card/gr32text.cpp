@@ -56,15 +56,18 @@ QRgb premultipliedAt(TColor32 rgb, int alpha)
 // straight value, and pixels that were fully transparent take `clearRgb`.
 void raiseAlphaByOne(QImage &image, TColor32 clearRgb)
 {
-    for (int y = 0; y < image.height(); ++y) {
+    const QRgb clear = premultipliedAt(clearRgb, 1);
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb p = line[x];
             const int a = qAlpha(p);
             if (a == 255)
                 continue;
             if (a == 0) {
-                line[x] = premultipliedAt(clearRgb, 1);
+                line[x] = clear;
                 continue;
             }
             const QRgb straight = qUnpremultiply(p);

@@ -18,9 +18,20 @@ std::array<int, 3> passRadii(int radius)
 }
 
 // One horizontal box pass of radius k over every row; pixels outside the plane count as 0.
+// sum / window, rounded, without a division per pixel.
+struct WindowAverage
+{
+    explicit WindowAverage(int window) : mul((65536 + window / 2) / window) {}
+    quint8 operator()(int sum) const
+    {
+        return quint8(std::min(255, int((quint32(sum) * mul + 32768) >> 16)));
+    }
+    quint32 mul;
+};
+
 void boxRows(const quint8 *src, quint8 *dst, int width, int height, int k)
 {
-    const int window = 2 * k + 1;
+    const WindowAverage average(2 * k + 1);
     for (int y = 0; y < height; ++y) {
         const quint8 *s = src + qsizetype(y) * width;
         quint8 *d = dst + qsizetype(y) * width;
@@ -32,7 +43,7 @@ void boxRows(const quint8 *src, quint8 *dst, int width, int height, int k)
                 sum += s[x + k];
             if (x - k - 1 >= 0)
                 sum -= s[x - k - 1];
-            d[x] = quint8((sum + window / 2) / window);
+            d[x] = average(sum);
         }
     }
 }
@@ -40,7 +51,7 @@ void boxRows(const quint8 *src, quint8 *dst, int width, int height, int k)
 // One vertical box pass of radius k, walking rows so that memory is read in order.
 void boxColumns(const quint8 *src, quint8 *dst, int width, int height, int k)
 {
-    const int window = 2 * k + 1;
+    const WindowAverage average(2 * k + 1);
     std::vector<int> sum(width, 0);
     for (int y = 0; y < std::min(k, height); ++y) {
         const quint8 *s = src + qsizetype(y) * width;
@@ -60,8 +71,20 @@ void boxColumns(const quint8 *src, quint8 *dst, int width, int height, int k)
         }
         quint8 *d = dst + qsizetype(y) * width;
         for (int x = 0; x < width; ++x)
-            d[x] = quint8((sum[x] + window / 2) / window);
+            d[x] = average(sum[x]);
     }
+}
+
+// Every channel of a premultiplied pixel times a / 255, rounded; two channels per multiplication.
+inline quint32 byteMul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
 }
 
 } // namespace
@@ -108,10 +131,8 @@ QPoint AddSoftShadow(QImage &image, int radius, int offset, TColor32 color)
     }
     BoxBlurAlpha(plane, nw, nh, radius);
 
-    const int ca = AlphaComponent(color);
-    const int cr = RedComponent(color);
-    const int cg = GreenComponent(color);
-    const int cb = BlueComponent(color);
+    // The shadow colour at its own alpha, premultiplied; a shadow pixel is this times the blurred coverage.
+    const quint32 base = qPremultiply(color);
     QImage out(nw, nh, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < nh; ++y) {
         auto *o = reinterpret_cast<QRgb *>(out.scanLine(y));
@@ -119,19 +140,16 @@ QPoint AddSoftShadow(QImage &image, int radius, int offset, TColor32 color)
         const int iy = y - origin.y();
         const QRgb *s = (iy >= 0 && iy < h) ? reinterpret_cast<const QRgb *>(src.constScanLine(iy)) : nullptr;
         for (int x = 0; x < nw; ++x) {
-            // Shadow pixel, premultiplied.
-            const int a = (row[x] * ca + 127) / 255;
-            QRgb shadow = qRgba((cr * a + 127) / 255, (cg * a + 127) / 255, (cb * a + 127) / 255, a);
+            const quint32 shadow = row[x] ? byteMul(base, row[x]) : 0;
             const int ix = x - origin.x();
             if (s && ix >= 0 && ix < w) {
+                // The image over its shadow.
                 const QRgb fg = s[ix];
-                const int inv = 255 - qAlpha(fg);
-                shadow = qRgba(qRed(fg) + (qRed(shadow) * inv + 127) / 255,
-                               qGreen(fg) + (qGreen(shadow) * inv + 127) / 255,
-                               qBlue(fg) + (qBlue(shadow) * inv + 127) / 255,
-                               qAlpha(fg) + (qAlpha(shadow) * inv + 127) / 255);
+                const quint32 inverse = 255 - qAlpha(fg);
+                o[x] = inverse == 0 || shadow == 0 ? fg : fg + byteMul(shadow, inverse);
+            } else {
+                o[x] = shadow;
             }
-            o[x] = shadow;
         }
     }
     image = out;
