@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace vellumo {
 
@@ -111,7 +112,9 @@ void TGR32_Text::Assign(const TGR32_Text &source)
 void TGR32_Text::setFontName(const QString &name)
 {
     QString value = name;
-    if (!fontInstalled(name)) {
+    // The default is what a missing font becomes anyway, so it needs no look-up (and a new text needs
+    // no font database).
+    if (name != kDefaultFontName && !fontInstalled(name)) {
         if (name.compare(QLatin1StringView("venecia"), Qt::CaseInsensitive) == 0)
             value = QStringLiteral("Majestic");
         else if (name.compare(QLatin1StringView("elzevir"), Qt::CaseInsensitive) == 0)
@@ -463,9 +466,9 @@ void TGR32_Text::Draw(QImage &Buffer, const QRectF &Rect)
 
     // Where the insertion points turn (exact angle) and how the glyphs turn (whole degrees); both
     // counter-clockwise on screen, where y grows downwards.
-    const double rad = mCoreAngle * M_PI / 180.0;
+    const double rad = mCoreAngle * std::numbers::pi / 180.0;
     const double cosA = std::cos(rad), sinA = std::sin(rad);
-    const double glyphRad = Units::RoundHalfEven(mCoreAngle) * M_PI / 180.0;
+    const double glyphRad = Units::RoundHalfEven(mCoreAngle) * std::numbers::pi / 180.0;
     const double cosG = std::cos(glyphRad), sinG = std::sin(glyphRad);
 
     QPainter painter(&Buffer);

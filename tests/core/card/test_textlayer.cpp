@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <numbers>
 
 using namespace vellumo;
 
@@ -230,7 +231,7 @@ void TestTextLayer::repaintSizesLayerToBitmap()
     const QSizeF full = layer.Text().FullSize(true);
     QSize expected(Units::RoundHalfEven(full.width()), Units::RoundHalfEven(full.height()));
     if (angle != 0) {
-        const double a = angle * M_PI / 180;
+        const double a = angle * std::numbers::pi / 180;
         expected = QSize(Units::RoundHalfEven(full.width() * std::abs(std::cos(a)) +
                                               full.height() * std::abs(std::sin(a))),
                          Units::RoundHalfEven(full.width() * std::abs(std::sin(a)) +
