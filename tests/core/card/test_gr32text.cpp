@@ -134,6 +134,7 @@ private Q_SLOTS:
     void contourShowsHalfOutside();
     void solidFillColour();
     void gradientFillFollowsBufferGradient();
+    void textureTilesFromTopLeft_data();
     void textureTilesFromTopLeft();
     void missingTextureFillsSolid();
     void emptyTextClearsBuffer();
@@ -599,10 +600,27 @@ void TestGR32Text::gradientFillFollowsBufferGradient()
     QVERIFY(qRed(image.pixel(150, ink.top + 2)) > qRed(image.pixel(150, ink.bottom - 2)));
 }
 
+void TestGR32Text::textureTilesFromTopLeft_data()
+{
+    QTest::addColumn<QSize>("buffer");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<double>("glyphHeight");
+    QTest::addColumn<int>("tileWidth");
+    // The texture is 20 × 10. Wider than tall: tile height = round(buffer height / 100 × scale), width
+    // follows the texture's proportions; taller than wide: tile width = round(buffer width / 100 × scale).
+    QTest::newRow("wider than tall at 15 %") << QSize(400, 200) << 15 << 260.0 << 60;
+    QTest::newRow("wider than tall at 30 %") << QSize(400, 200) << 30 << 260.0 << 120;
+    QTest::newRow("taller than wide at 15 %") << QSize(200, 400) << 15 << 180.0 << 30;
+}
+
 void TestGR32Text::textureTilesFromTopLeft()
 {
-    // 20 × 10 texture: left half red, right half blue. The buffer is wider than tall, so a tile is
-    // round(200 / 100 × 15) = 30 pixels high and 60 wide.
+    QFETCH(QSize, buffer);
+    QFETCH(int, scale);
+    QFETCH(double, glyphHeight);
+    QFETCH(int, tileWidth);
+    // Left half red, right half blue: along a row the fill shows red and blue stripes half a tile wide,
+    // counted from the buffer's left edge.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QImage texture(20, 10, QImage::Format_ARGB32);
@@ -614,22 +632,29 @@ void TestGR32Text::textureTilesFromTopLeft()
     QVERIFY(texture.save(file));
 
     TGR32_Text text;
-    plain(text, QString(QChar(0x25A0)), 260);
+    plain(text, QString(QChar(0x25A0)), glyphHeight);
     text.setFontName(kDejaVu);
     text.setFillMode(tfmTexture);
+    text.setTextureScale(scale);
     text.setFillTextureName(file);
     QCOMPARE(text.FillTexture().size(), QSize(20, 10));
-    const QImage image = render(text, QSize(400, 200), QRectF(0, 0, 400, 200));
+    const QImage image = render(text, buffer, QRectF(QPointF(0, 0), QSizeF(buffer)));
     const Ink ink = inkBounds(image, 254);
-    QVERIFY(ink.right - ink.left > 130);
+    QVERIFY(ink.right - ink.left > 120);
     const int y = (ink.top + ink.bottom) / 2;
+    const int half = tileWidth / 2;
+    int red = 0, blue = 0;
     for (int x = ink.left + 2; x < ink.right - 2; ++x) {
-        const int inTile = x % 60;
-        if (inTile >= 3 && inTile <= 26)
+        const int inTile = x % tileWidth;
+        if (inTile >= 3 && inTile <= half - 4) {
             QCOMPARE(image.pixel(x, y), QRgb(0xFFFF0000));
-        else if (inTile >= 33 && inTile <= 56)
+            ++red;
+        } else if (inTile >= half + 3 && inTile <= tileWidth - 4) {
             QCOMPARE(image.pixel(x, y), QRgb(0xFF0000FF));
+            ++blue;
+        }
     }
+    QVERIFY(red > 10 && blue > 10);
 }
 
 void TestGR32Text::missingTextureFillsSolid()
