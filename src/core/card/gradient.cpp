@@ -346,6 +346,21 @@ const std::array<quint8, 256 * 256> &radialTable()
     return table;
 }
 
+// Half-size of the shape's rectangle. A shape less than 2 pixels across has a half-size of 0: it is measured
+// as if its radius were one pixel, so the centre keeps Color1 and its neighbours take the outer colour.
+int radialHalfSize(const TFixedRect &rect)
+{
+    return std::max({fixedInt((static_cast<qint64>(rect.Right) - rect.Left) / 2),
+                     fixedInt((static_cast<qint64>(rect.Bottom) - rect.Top) / 2), 1});
+}
+
+// abs(offset) x 255 / r. Anti-aliased edges may reach a pixel beyond the half-size; offsets stop at the
+// distance table's edge.
+quint8 radialOffset(int offset, int r)
+{
+    return static_cast<quint8>(std::min<qint64>(255, std::abs(static_cast<qint64>(offset)) * 255 / r));
+}
+
 inline quint32 mix(quint32 s, quint32 d, quint32 a)
 {
     return (s * a + d * (255 - a) + 127) / 255;
@@ -379,17 +394,11 @@ void TGradientPolygonFiller::colorsForRow(QRgb *out, int x, int y, int length) c
     case gtRadial: {
         const int cx = fixedInt((static_cast<qint64>(Rect.Left) + Rect.Right) / 2);
         const int cy = fixedInt((static_cast<qint64>(Rect.Top) + Rect.Bottom) / 2);
-        // A shape less than 2 pixels across has a half-size of 0: it is measured as if its radius were one
-        // pixel, so the centre keeps Color1 and its neighbours take the outer colour.
-        const int r = std::max({fixedInt((static_cast<qint64>(Rect.Right) - Rect.Left) / 2),
-                                fixedInt((static_cast<qint64>(Rect.Bottom) - Rect.Top) / 2), 1});
+        const int r = radialHalfSize(Rect);
         const auto &table = radialTable();
-        // Anti-aliased edges may reach a pixel beyond the half-size; offsets stop at the table's edge.
-        const qint64 iy = std::min<qint64>(255, static_cast<qint64>(std::abs(y - cy)) * 255 / r);
-        for (int i = 0; i < length; ++i) {
-            const qint64 ix = std::min<qint64>(255, static_cast<qint64>(std::abs(x + i - cx)) * 255 / r);
-            out[i] = along(c1, d, table[static_cast<size_t>(iy * 256 + ix)], 256);
-        }
+        const size_t iy = radialOffset(y - cy, r);
+        for (int i = 0; i < length; ++i)
+            out[i] = along(c1, d, table[iy * 256 + radialOffset(x + i - cx, r)], 256);
         break;
     }
     }
@@ -433,8 +442,45 @@ QImage TGradientPolygonFiller::Pattern(const QRect &area) const
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
-    for (int j = 0; j < area.height(); ++j)
-        colorsForRow(reinterpret_cast<QRgb *>(image.scanLine(j)), area.x(), area.y() + j, area.width());
+    const int width = area.width();
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(QRgb);
+    switch (MyType) {
+    case gtHorisontal: {
+        // The colour depends on the column alone: one row, copied.
+        colorsForRow(reinterpret_cast<QRgb *>(image.scanLine(0)), area.x(), area.y(), width);
+        for (int j = 1; j < area.height(); ++j)
+            std::memcpy(image.scanLine(j), image.constScanLine(0), rowBytes);
+        break;
+    }
+    case gtVertical:
+        for (int j = 0; j < area.height(); ++j)
+            colorsForRow(reinterpret_cast<QRgb *>(image.scanLine(j)), area.x(), area.y() + j, width);
+        break;
+    case gtRadial: {
+        // The same arithmetic as colorsForRow, with the column offsets and the 256 colours worked out once.
+        const Channels c1 = split(Color1);
+        const Channels c2 = split(Color2);
+        const Channels d{c2.r - c1.r, c2.g - c1.g, c2.b - c1.b};
+        std::array<QRgb, 256> colors{};
+        for (int t = 0; t < 256; ++t)
+            colors[static_cast<size_t>(t)] = along(c1, d, t, 256);
+        const int cx = fixedInt((static_cast<qint64>(Rect.Left) + Rect.Right) / 2);
+        const int cy = fixedInt((static_cast<qint64>(Rect.Top) + Rect.Bottom) / 2);
+        const int r = radialHalfSize(Rect);
+        std::vector<quint8> ix(static_cast<size_t>(width));
+        for (int i = 0; i < width; ++i)
+            ix[static_cast<size_t>(i)] = radialOffset(area.x() + i - cx, r);
+        const auto &table = radialTable();
+        for (int j = 0; j < area.height(); ++j) {
+            const quint8 *tableRow =
+                table.data() + static_cast<size_t>(radialOffset(area.y() + j - cy, r)) * 256;
+            auto *out = reinterpret_cast<QRgb *>(image.scanLine(j));
+            for (int i = 0; i < width; ++i)
+                out[i] = colors[tableRow[ix[static_cast<size_t>(i)]]];
+        }
+        break;
+    }
+    }
     return image;
 }
 

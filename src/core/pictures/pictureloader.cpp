@@ -121,7 +121,7 @@ TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width
                 return {{}, tooLarge(stored)};
             if (k > 0)
                 decode = reducedJpegSize(stored, k);
-        } else if (pixelCount(stored) > kMaxFullDecodePixels) {
+        } else if (pixelCount(stored) > kMaxPicturePixels) {
             return {{}, tooLarge(stored)};
         }
     }

@@ -17,15 +17,15 @@ inline constexpr QImage::Format kPictureFormat = QImage::Format_ARGB32_Premultip
 // A loaded picture never holds more than kMaxPicturePixels (64 megapixels, 256 MB). The largest canvas a card
 // uses is its 1200-dpi export (a 90 x 50 mm card with bleed is about 10 megapixels), so a 64-megapixel
 // picture still covers it at full print resolution after being cropped to a sixth of its area; a 48-megapixel
-// phone photo (8000 x 6000) loads at full size. Larger JPEG pictures are decoded at the smallest built-in
-// reduction (1/2, 1/4 or 1/8 per side) that brings them under the limit, which costs less time and memory
-// than a full decode. Other formats cannot be decoded reduced: up to kMaxFullDecodePixels they are decoded
-// whole and scaled down smoothly; anything larger is refused with a message before a byte of pixels is
-// allocated. The image reader's own allocation limit (kReaderAllocationLimitMb) catches formats that cannot
+// phone photo (8000 x 6000) loads at full size. Larger JPEG pictures (photos) are decoded at the smallest
+// built-in reduction (1/2, 1/4 or 1/8 per side) that brings them under the limit, which costs less time and
+// memory than a full decode; beyond 1/8 of 64 megapixels they are refused. Other formats cannot be decoded
+// reduced, so a picture declaring more than the limit is refused with a message before its pixels are
+// allocated: a file of a few bytes must not make the program reserve gigabytes. The reader's own allocation
+// limit (kReaderAllocationLimitMb, room for 64 megapixels at 16 bits per channel) catches formats that cannot
 // tell their size in advance.
 inline constexpr qint64 kMaxPicturePixels = 64'000'000;
-inline constexpr qint64 kMaxFullDecodePixels = 128'000'000;
-inline constexpr int kReaderAllocationLimitMb = 1024;
+inline constexpr int kReaderAllocationLimitMb = 512;
 
 // Reads a picture file into *Bitmap32 (kPictureFormat). Width and Height are a wished size, or -1 for the
 // natural size: with both above 0 a JPEG is decoded at the smallest built-in reduction that still gives at

@@ -388,7 +388,7 @@ void TestPictureLoader::hostileSizeFails_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("PNG declaring 100000 x 100000")
         << QStringLiteral("hostile.png") << pngDeclaring(100000, 100000);
-    QTest::newRow("PNG declaring 20000 x 20000") << QStringLiteral("big.png") << pngDeclaring(20000, 20000);
+    QTest::newRow("PNG declaring 8001 x 8000") << QStringLiteral("big.png") << pngDeclaring(8001, 8000);
     QTest::newRow("PNG declaring 100000 x 100000 named .jpg")
         << QStringLiteral("x.jpg") << pngDeclaring(100000, 100000);
     // A JPEG frame header declaring 65000 x 65000: even 1/8 of it is over the limit.
