@@ -31,6 +31,20 @@ void fillWhite(QImage &bitmap)
     bitmap.fill(0xFFFFFFFFu);
 }
 
+bool isOpaque(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Stretches a loaded picture over the whole bitmap; white when the picture is missing or unreadable.
 void paintPicture(QImage &bitmap, const QString &stored)
 {
@@ -40,8 +54,12 @@ void paintPicture(QImage &bitmap, const QString &stored)
     if (!path.isEmpty() && LoadPictureToBitmap32(&picture, path, bitmap.width(), bitmap.height(), message) &&
         !picture.isNull()) {
         // Transparent parts of the picture show white, never the previous background.
-        if (picture.hasAlphaChannel())
-            fillWhite(bitmap);
+        if (!isOpaque(picture)) {
+            QImage onWhite(picture.size(), QImage::Format_ARGB32_Premultiplied);
+            fillWhite(onWhite);
+            QPainter(&onWhite).drawImage(0, 0, picture);
+            picture = std::move(onWhite);
+        }
         WholeDraw(picture, bitmap);
     } else {
         fillWhite(bitmap);
@@ -141,9 +159,13 @@ bool TileImageB(const QString &fileName, QImage &bitmap)
     const QImage tile = texture.size() == tileSize
                             ? texture
                             : texture.scaled(tileSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (tile.hasAlphaChannel())
+    // Transparent parts of a texture show white, never the previous background; an opaque one is copied.
+    const bool opaque = isOpaque(tile);
+    if (!opaque)
         fillWhite(bitmap);
     QPainter painter(&bitmap);
+    if (opaque)
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (int y = 0; y < bitmap.height(); y += tile.height())
         for (int x = 0; x < bitmap.width(); x += tile.width())
             painter.drawImage(x, y, tile);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bitmaplayer.h"
 
+#include "card/units.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -36,7 +38,7 @@ void TBitmapLayer::setMasterAlpha(int alpha)
     if (alpha == mMasterAlpha)
         return;
     mMasterAlpha = alpha;
-    Changed();
+    notify();
 }
 
 void TBitmapLayer::setVisible(bool visible)
@@ -44,7 +46,7 @@ void TBitmapLayer::setVisible(bool visible)
     if (visible == mVisible)
         return;
     mVisible = visible;
-    Changed();
+    notify();
 }
 
 void TBitmapLayer::setScaled(bool on)
@@ -52,7 +54,7 @@ void TBitmapLayer::setScaled(bool on)
     if (on == mScaled)
         return;
     mScaled = on;
-    Changed();
+    notify();
 }
 
 void TBitmapLayer::setCropped(bool on)
@@ -60,7 +62,7 @@ void TBitmapLayer::setCropped(bool on)
     if (on == mCropped)
         return;
     mCropped = on;
-    Changed();
+    notify();
 }
 
 void TBitmapLayer::setResampler(TResampler resampler)
@@ -68,10 +70,16 @@ void TBitmapLayer::setResampler(TResampler resampler)
     if (resampler == mResampler)
         return;
     mResampler = resampler;
-    Changed();
+    notify();
 }
 
 void TBitmapLayer::Changed()
+{
+    mScaledCache = QImage();
+    notify();
+}
+
+void TBitmapLayer::notify()
 {
     if (mCollection)
         mCollection->layerChanged(mLocation);
@@ -110,20 +118,34 @@ void TBitmapLayer::PaintBitmap(QPainter &painter) const
     if (mMasterAlpha != 255)
         painter.setOpacity(painter.opacity() * mMasterAlpha / 255.0);
 
-    // One bitmap pixel on one device pixel at a whole-pixel position is copied as it is; anything
-    // else is resampled, and only the nearest-neighbour resampler is allowed to look blocky.
-    const QTransform &t = painter.worldTransform();
-    const QRectF device = t.mapRect(mLocation);
-    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
-    const bool oneToOne = t.type() <= QTransform::TxScale && whole(device.left()) && whole(device.top()) &&
-                          std::abs(device.width() - mBitmap.width()) < 1e-6 &&
-                          std::abs(device.height() - mBitmap.height()) < 1e-6;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, !oneToOne && mResampler != TResampler::Nearest);
-    if (oneToOne) {
-        painter.resetTransform();
-        painter.drawImage(QPointF(std::round(device.left()), std::round(device.top())), mBitmap);
-    } else {
+    const QTransform t = painter.worldTransform();
+    if (t.type() > QTransform::TxScale) {
+        // Turned or sheared painters resample on the fly.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, mResampler != TResampler::Nearest);
         painter.drawImage(mLocation, mBitmap);
+        painter.restore();
+        return;
+    }
+
+    // Like the raster library's layers, a layer covers whole device pixels: its location is rounded.
+    const QRectF mapped = t.mapRect(mLocation);
+    const QRect device(
+        QPoint(Units::RoundHalfEven(mapped.left()), Units::RoundHalfEven(mapped.top())),
+        QPoint(Units::RoundHalfEven(mapped.right()) - 1, Units::RoundHalfEven(mapped.bottom()) - 1));
+    if (device.isEmpty()) {
+        painter.restore();
+        return;
+    }
+    painter.resetTransform();
+    if (device.size() == mBitmap.size()) {
+        painter.drawImage(device.topLeft(), mBitmap);
+    } else if (mResampler == TResampler::Nearest) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(device, mBitmap);
+    } else {
+        if (mScaledCache.size() != device.size())
+            mScaledCache = mBitmap.scaled(device.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        painter.drawImage(device.topLeft(), mScaledCache);
     }
     painter.restore();
 }

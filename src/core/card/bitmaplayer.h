@@ -85,7 +85,8 @@ public:
     // decorations call the base first.
     virtual void Paint(QPainter &painter) const;
 
-    // Tells the collection (and through it the views) that the layer's area needs repainting.
+    // Tells the collection (and through it the views) that the layer's area needs repainting. Call it
+    // after drawing into Bitmap(): it also drops the resampled copy kept for painting.
     void Changed();
 
 protected:
@@ -94,6 +95,7 @@ protected:
 
 private:
     friend class TLayerCollection;
+    void notify();
 
     TLayerCollection *mCollection = nullptr;
     QRectF mLocation;
@@ -106,6 +108,10 @@ private:
     bool mScaled = true;
     bool mCropped = true;
     TResampler mResampler = TResampler::Linear;
+
+    // The bitmap resampled to the device size it was last painted at, so that repainting at the same
+    // scale (a view, an export of many cards) copies pixels instead of resampling them again.
+    mutable QImage mScaledCache;
 };
 
 // The ordered layers of one side. Index 0 is drawn first (bottom). The collection owns its layers:

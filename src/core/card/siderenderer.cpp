@@ -69,10 +69,14 @@ void DrawSide(QPainter &painter, const TPageBC &side, const SidePaintOptions &op
 bool FlattenSave(const TPageBC &side, RenderContext &context)
 {
     const TPageBC &source = context.previewRendering && context.previewSide ? *context.previewSide : side;
-    context.sideImage = QImage(source.CanvasSize(), QImage::Format_ARGB32_Premultiplied);
+    // A side image nobody else holds a copy of is painted over again; otherwise a new one is made, so
+    // callers' copies keep their pixels.
+    if (context.sideImage.size() != source.CanvasSize() || !context.sideImage.isDetached() ||
+        context.sideImage.format() != QImage::Format_ARGB32_Premultiplied)
+        context.sideImage = QImage(source.CanvasSize(), QImage::Format_ARGB32_Premultiplied);
     if (context.sideImage.isNull())
         return false;
-    context.sideImage.fill(0xFFFFFFFFu);
+    // No clearing: the canvas replaces every pixel of the side image.
     QPainter painter(&context.sideImage);
     if (!painter.isActive())
         return false;

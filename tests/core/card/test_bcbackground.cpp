@@ -65,6 +65,7 @@ private Q_SLOTS:
     void previewSideUsesItsOwnTexture();
     void pictureIsStretched_data();
     void pictureIsStretched();
+    void transparentPictureShowsWhite();
     void missingPicturePaintsWhite_data();
     void missingPicturePaintsWhite();
     void flips_data();
@@ -317,6 +318,22 @@ void TestBCBackground::pictureIsStretched()
     QCOMPARE(c.pixel(1000, 1178), kRed);
     QCOMPARE(c.pixel(1120, 0), kBlue);
     QCOMPARE(c.pixel(2121, 1178), kBlue);
+}
+
+void TestBCBackground::transparentPictureShowsWhite()
+{
+    QImage img(40, 10, QImage::Format_ARGB32);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 40; ++x)
+            img.setPixel(x, y, x < 20 ? kRed : 0x00000000u);
+    const QString file = mHome.filePath(QStringLiteral("transparent.png"));
+    QVERIFY(img.save(file, "PNG"));
+    mSide->Canvas().fill(0xFF000000u);
+    mCard.BGType = bgPicture;
+    mCard.BGPictureUser = file;
+    SetVisaBack(*mSide, mCard, mGeometry);
+    QCOMPARE(mSide->Canvas().pixel(10, 10), kRed);
+    QCOMPARE(mSide->Canvas().pixel(2000, 10), kWhite);
 }
 
 void TestBCBackground::missingPicturePaintsWhite_data()

@@ -47,6 +47,9 @@ private Q_SLOTS:
     void paintHonoursOpacity();
     void paintOneToOneCopiesPixels();
     void changesAreReported();
+    void smoothStretchCoversRoundedLocation_data();
+    void smoothStretchCoversRoundedLocation();
+    void newBitmapOfSameSizeIsPainted();
 };
 
 void TestBitmapLayer::newLayerDefaults()
@@ -286,6 +289,72 @@ void TestBitmapLayer::changesAreReported()
     layer->setMasterAlpha(10);
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(1).at(0).toRectF(), QRectF(20, 0, 10, 10));
+}
+
+void TestBitmapLayer::smoothStretchCoversRoundedLocation_data()
+{
+    QTest::addColumn<QRectF>("location");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("first"); // first and last covered device column
+    QTest::addColumn<int>("last");
+
+    QTest::newRow("whole pixels") << QRectF(10, 0, 20, 4) << 1.0 << 10 << 29;
+    QTest::newRow("left edge rounds down") << QRectF(10.4, 0, 19.6, 4) << 1.0 << 10 << 29;
+    QTest::newRow("left edge rounds up") << QRectF(10.6, 0, 19.4, 4) << 1.0 << 11 << 29;
+    QTest::newRow("at half scale") << QRectF(20, 0, 40, 8) << 0.5 << 10 << 29;
+    QTest::newRow("at double scale") << QRectF(5, 0, 10, 2) << 2.0 << 10 << 29;
+}
+
+void TestBitmapLayer::smoothStretchCoversRoundedLocation()
+{
+    QFETCH(QRectF, location);
+    QFETCH(double, scale);
+    QFETCH(int, first);
+    QFETCH(int, last);
+
+    TBitmapLayer layer;
+    layer.setBitmap(solid(7, 3, 0xFF0000FF));
+    layer.setLocation(location);
+    layer.setResampler(TResampler::Linear);
+
+    QImage canvas = solid(60, 4, 0xFFFFFFFF);
+    QPainter p(&canvas);
+    p.scale(scale, scale);
+    layer.Paint(p);
+    p.end();
+    QCOMPARE(canvas.pixel(first - 1, 1), 0xFFFFFFFFu);
+    QCOMPARE(canvas.pixel(first, 1), 0xFF0000FFu);
+    QCOMPARE(canvas.pixel(last, 1), 0xFF0000FFu);
+    QCOMPARE(canvas.pixel(last + 1, 1), 0xFFFFFFFFu);
+}
+
+void TestBitmapLayer::newBitmapOfSameSizeIsPainted()
+{
+    TBitmapLayer layer;
+    layer.setBitmap(solid(4, 4, 0xFFFF0000));
+    layer.setLocation(QRectF(0, 0, 8, 8));
+    QImage canvas = solid(8, 8, 0xFFFFFFFF);
+    {
+        QPainter p(&canvas);
+        layer.Paint(p);
+    }
+    QCOMPARE(canvas.pixel(4, 4), 0xFFFF0000u);
+
+    layer.setBitmap(solid(4, 4, 0xFF00FF00));
+    {
+        QPainter p(&canvas);
+        layer.Paint(p);
+    }
+    QCOMPARE(canvas.pixel(4, 4), 0xFF00FF00u);
+
+    // Drawing into the bitmap itself, then saying so.
+    layer.Bitmap().fill(0xFF0000FFu);
+    layer.Changed();
+    {
+        QPainter p(&canvas);
+        layer.Paint(p);
+    }
+    QCOMPARE(canvas.pixel(4, 4), 0xFF0000FFu);
 }
 
 QTEST_GUILESS_MAIN(TestBitmapLayer)
