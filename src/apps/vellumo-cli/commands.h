@@ -9,4 +9,6 @@ namespace vellumo::cli {
 // Messages go to standard error; results to standard output.
 using Command = int (*)(const QStringList &arguments);
 
+int dumpCommand(const QStringList &arguments);
+
 } // namespace vellumo::cli

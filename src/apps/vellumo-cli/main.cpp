@@ -18,6 +18,8 @@ struct CommandEntry
 
 // Filled as commands are added.
 const CommandEntry kCommands[] = {
+    {"dump", "print a container's document (--entries: embedded files, --tree: elements)",
+     vellumo::cli::dumpCommand},
     {nullptr, nullptr, nullptr},
 };
 

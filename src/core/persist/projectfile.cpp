@@ -1,0 +1,571 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "projectfile.h"
+
+#include "base/programfolders.h"
+#include "persist/tempmanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+namespace vellumo {
+
+namespace {
+
+const QString kBeginPos = QStringLiteral("BeginPos");
+
+[[noreturn]] void invalidHeader()
+{
+    throw TFileError(kInvalidFileHeader.toString());
+}
+
+bool readExact(QIODevice &device, void *into, qint64 size)
+{
+    return device.read(static_cast<char *>(into), size) == size;
+}
+
+template <typename T> T readLE(QIODevice &device)
+{
+    std::array<uchar, sizeof(T)> bytes;
+    if (!readExact(device, bytes.data(), sizeof(T)))
+        invalidHeader();
+    return qFromLittleEndian<T>(bytes.data());
+}
+
+template <typename T> QByteArray bytesLE(T value)
+{
+    QByteArray b(sizeof(T), Qt::Uninitialized);
+    qToLittleEndian<T>(value, b.data());
+    return b;
+}
+
+QByteArray utf16LE(const QString &s)
+{
+    QByteArray b(s.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<char16_t>(s.utf16(), s.size(), b.data());
+    return b;
+}
+
+// Reads count UTF-16LE code units, count having been checked against the bytes that remain.
+QString readUtf16LE(QIODevice &device, qint32 count)
+{
+    QByteArray b(qsizetype(count) * 2, Qt::Uninitialized);
+    if (!readExact(device, b.data(), b.size()))
+        invalidHeader();
+    QString s(count, Qt::Uninitialized);
+    qFromLittleEndian<char16_t>(b.constData(), count, s.data());
+    return s;
+}
+
+// A length-prefixed string at the device position, which must end at or before limit.
+QString readCountedString(QIODevice &device, qint64 limit)
+{
+    const qint64 remaining = limit - device.pos();
+    if (remaining < 4)
+        invalidHeader();
+    const qint32 count = readLE<qint32>(device);
+    if (count < 0 || qint64(count) * 2 > remaining - 4)
+        invalidHeader();
+    return readUtf16LE(device, count);
+}
+
+// The entry starting at offset, which must end at or before limit; contentPos receives where its bytes are.
+TContainerEntry readEntry(QIODevice &device, qint64 offset, qint64 limit, qint64 &contentPos)
+{
+    if (offset < 0 || offset > limit || !device.seek(offset))
+        invalidHeader();
+    TContainerEntry entry;
+    entry.Offset = offset;
+    entry.Name = readCountedString(device, limit);
+    if (limit - device.pos() < 8)
+        invalidHeader();
+    entry.Size = readLE<qint64>(device);
+    contentPos = device.pos();
+    if (entry.Size < 0 || entry.Size > limit - contentPos)
+        invalidHeader();
+    return entry;
+}
+
+// The extension a temporary copy of an embedded file gets: a short run of ASCII letters and digits after
+// the last dot of the stored name, else none. The name comes from the file, so nothing else of it may
+// reach a path.
+QString safeExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return {};
+    const QStringView ext = QStringView(name).mid(dot + 1);
+    if (ext.isEmpty() || ext.size() > 8)
+        return {};
+    for (QChar c : ext) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')))
+            return {};
+    }
+    return u'.' + ext.toString();
+}
+
+struct NamedColor
+{
+    QStringView name;
+    quint32 value;
+};
+
+constexpr NamedColor kNamedColors[] = {
+    {u"clBlack", 0x000000},
+    {u"clMaroon", 0x000080},
+    {u"clGreen", 0x008000},
+    {u"clOlive", 0x008080},
+    {u"clNavy", 0x800000},
+    {u"clPurple", 0x800080},
+    {u"clTeal", 0x808000},
+    {u"clGray", 0x808080},
+    {u"clSilver", 0xC0C0C0},
+    {u"clRed", 0x0000FF},
+    {u"clLime", 0x00FF00},
+    {u"clYellow", 0x00FFFF},
+    {u"clBlue", 0xFF0000},
+    {u"clFuchsia", 0xFF00FF},
+    {u"clAqua", 0xFFFF00},
+    {u"clWhite", 0xFFFFFF},
+    {u"clMoneyGreen", 0xC0DCC0},
+    {u"clSkyBlue", 0xF0CAA6},
+    {u"clCream", 0xF0FBFF},
+    {u"clMedGray", 0xA4A0A0},
+    {u"clScrollBar", 0xFF000000},
+    {u"clBackground", 0xFF000001},
+    {u"clActiveCaption", 0xFF000002},
+    {u"clInactiveCaption", 0xFF000003},
+    {u"clMenu", 0xFF000004},
+    {u"clWindow", 0xFF000005},
+    {u"clWindowFrame", 0xFF000006},
+    {u"clMenuText", 0xFF000007},
+    {u"clWindowText", 0xFF000008},
+    {u"clCaptionText", 0xFF000009},
+    {u"clActiveBorder", 0xFF00000A},
+    {u"clInactiveBorder", 0xFF00000B},
+    {u"clAppWorkSpace", 0xFF00000C},
+    {u"clHighlight", 0xFF00000D},
+    {u"clHighlightText", 0xFF00000E},
+    {u"clBtnFace", 0xFF00000F},
+    {u"clBtnShadow", 0xFF000010},
+    {u"clGrayText", 0xFF000011},
+    {u"clBtnText", 0xFF000012},
+    {u"clInactiveCaptionText", 0xFF000013},
+    {u"clBtnHighlight", 0xFF000014},
+    {u"cl3DDkShadow", 0xFF000015},
+    {u"cl3DLight", 0xFF000016},
+    {u"clInfoText", 0xFF000017},
+    {u"clInfoBk", 0xFF000018},
+    {u"clHotLight", 0xFF00001A},
+    {u"clGradientActiveCaption", 0xFF00001B},
+    {u"clGradientInactiveCaption", 0xFF00001C},
+    {u"clMenuHighlight", 0xFF00001D},
+    {u"clMenuBar", 0xFF00001E},
+    {u"clNone", 0x1FFFFFFF},
+    {u"clDefault", 0x20000000},
+};
+
+} // namespace
+
+TFileError::TFileError(const QString &message) : std::runtime_error(message.toStdString()), FMessage(message)
+{}
+
+TProjectFile::TProjectFile(TTempManager *tempManager) : FTempManager(tempManager) {}
+
+TProjectFile::~TProjectFile()
+{
+    CloseFile();
+}
+
+void TProjectFile::SetFileName(const QString &fileName)
+{
+    if (fileName == FFileName)
+        return;
+    CloseFile();
+    FFileName = fileName;
+}
+
+void TProjectFile::OpenFile(bool readOnly, qint64 offsetFromEnd)
+{
+    CloseFile();
+    auto file = std::make_unique<QFile>(FFileName);
+    if (!readOnly) {
+        if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate))
+            throw TFileError(
+                QStringLiteral("Cannot create file \"%1\": %2").arg(FFileName, file->errorString()));
+        FStoredXML.clear();
+        FFileStream = std::move(file);
+        FFileState = TProjectFileState::pfsOpen;
+        return;
+    }
+    if (!file->open(QIODevice::ReadOnly))
+        throw TFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(FFileName, file->errorString()));
+    const qint64 size = file->size();
+    const qint64 trailer = size - offsetFromEnd - 8;
+    if (offsetFromEnd < 0 || trailer < 0 || !file->seek(trailer))
+        invalidHeader();
+    const qint64 xmlPos = readLE<qint64>(*file);
+    if (xmlPos < 0 || xmlPos > trailer || !file->seek(xmlPos))
+        invalidHeader();
+    // The document lies between its position and the trailer; entries lie before it.
+    QString text = readCountedString(*file, trailer);
+    if (!text.startsWith(u"<?xml"))
+        invalidHeader();
+    FSimploXML.LoadFromString(text);
+    FStoredXML = std::move(text);
+    FXMLPos = xmlPos;
+    FFileStream = std::move(file);
+    FFileState = TProjectFileState::pfsOpen;
+}
+
+void TProjectFile::FlushXML()
+{
+    if (!FFileStream)
+        return;
+    const QString text = FSimploXML.AsString();
+    const qint64 pos = FFileStream->pos();
+    const QByteArray bytes = bytesLE<qint32>(qint32(text.size())) + utf16LE(text) + bytesLE<qint64>(pos);
+    if (FFileStream->write(bytes) != bytes.size() || !FFileStream->flush())
+        throw TFileError(
+            QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, FFileStream->errorString()));
+}
+
+void TProjectFile::CloseFile()
+{
+    FFileStream.reset();
+    FXMLPos = -1;
+    FFileState = TProjectFileState::pfsClosed;
+}
+
+QList<TContainerEntry> TProjectFile::Entries()
+{
+    if (!FFileStream || FXMLPos < 0)
+        throw TFileError(QStringLiteral("The container is not open for reading"));
+    QList<TContainerEntry> entries;
+    qint64 pos = 0;
+    while (pos < FXMLPos) {
+        qint64 contentPos = 0;
+        const TContainerEntry entry = readEntry(*FFileStream, pos, FXMLPos, contentPos);
+        entries.append(entry);
+        pos = contentPos + entry.Size;
+    }
+    return entries;
+}
+
+TElementDocXML *TProjectFile::AddElementXML(const QString &elementName, TElementDocXML *root)
+{
+    if (root)
+        return root->AddElement(elementName);
+    return FSimploXML.CreateRoot(elementName);
+}
+
+TElementDocXML *TProjectFile::GetElementXML(const QString &elementName, const TElementDocXML *root) const
+{
+    if (!root)
+        root = GetRoot();
+    if (!root || elementName.isEmpty())
+        return nullptr;
+    for (const auto &e : root->Elements()) {
+        if (e->Name == elementName)
+            return e.get();
+    }
+    return nullptr;
+}
+
+TElementDocXML *TProjectFile::parentOrRoot(TElementDocXML *element)
+{
+    return element ? element : GetRoot();
+}
+
+const TElementDocXML *TProjectFile::findTag(const TElementDocXML *element, const QString &tagName) const
+{
+    if (!element)
+        element = GetRoot();
+    if (!element)
+        return nullptr;
+    for (const auto &e : element->Elements()) {
+        if (SameTextAscii(e->Name, tagName))
+            return e.get();
+    }
+    return nullptr;
+}
+
+void TProjectFile::WriteString(TElementDocXML *element, const QString &tagName, const QString &value)
+{
+    if (TElementDocXML *parent = parentOrRoot(element))
+        parent->AddElement(tagName)->Text = value;
+}
+
+void TProjectFile::WriteInteger(TElementDocXML *element, const QString &tagName, qint64 value)
+{
+    WriteString(element, tagName, QString::number(value));
+}
+
+void TProjectFile::WriteDouble(TElementDocXML *element, const QString &tagName, double value)
+{
+    WriteString(element, tagName, FormatDouble(value, FLocale.decimalPoint()));
+}
+
+void TProjectFile::WriteBoolean(TElementDocXML *element, const QString &tagName, bool value)
+{
+    WriteString(element, tagName, value ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+void TProjectFile::WriteDateTime(TElementDocXML *element, const QString &tagName, const QDateTime &value)
+{
+    QString text;
+    if (value.isValid()) {
+        const QDate d = value.date();
+        const QTime t = value.time();
+        text = QStringLiteral("%1.%2.%3 %4:%5:%6")
+                   .arg(d.day())
+                   .arg(d.month())
+                   .arg(d.year())
+                   .arg(t.hour())
+                   .arg(t.minute())
+                   .arg(t.second());
+    }
+    WriteString(element, tagName, text);
+}
+
+QString TProjectFile::ReadString(const TElementDocXML *element, const QString &tagName,
+                                 const QString &defaultValue) const
+{
+    const TElementDocXML *e = findTag(element, tagName);
+    return e ? e->Text : defaultValue;
+}
+
+qint64 TProjectFile::ReadInteger(const TElementDocXML *element, const QString &tagName,
+                                 qint64 defaultValue) const
+{
+    const TElementDocXML *e = findTag(element, tagName);
+    if (!e)
+        return defaultValue;
+    bool ok = false;
+    const qint64 v = e->Text.trimmed().toLongLong(&ok, 10);
+    return ok ? v : defaultValue;
+}
+
+double TProjectFile::ReadDouble(const TElementDocXML *element, const QString &tagName,
+                                double defaultValue) const
+{
+    const TElementDocXML *e = findTag(element, tagName);
+    if (!e)
+        return defaultValue;
+    return ParseDouble(e->Text).value_or(defaultValue);
+}
+
+bool TProjectFile::ReadBoolean(const TElementDocXML *element, const QString &tagName, bool defaultValue) const
+{
+    const TElementDocXML *e = findTag(element, tagName);
+    if (!e)
+        return defaultValue;
+    const QString text = e->Text.trimmed();
+    if (SameTextAscii(text, u"true"))
+        return true;
+    if (SameTextAscii(text, u"false"))
+        return false;
+    if (const std::optional<double> v = ParseDouble(text))
+        return *v != 0;
+    return defaultValue;
+}
+
+QDateTime TProjectFile::ReadDateTime(const TElementDocXML *element, const QString &tagName,
+                                     const QDateTime &defaultValue) const
+{
+    const TElementDocXML *e = findTag(element, tagName);
+    if (!e)
+        return defaultValue;
+    const QString text = e->Text.trimmed();
+    if (text.size() <= 2)
+        return defaultValue;
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,4})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return defaultValue;
+    const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return defaultValue;
+    return QDateTime(date, time);
+}
+
+bool TProjectFile::TagExists(const TElementDocXML *element, const QString &tagName) const
+{
+    return findTag(element, tagName) != nullptr;
+}
+
+void TProjectFile::WriteFile(TElementDocXML *element, const QString &tagName, const QString &fileName)
+{
+    TElementDocXML *parent = parentOrRoot(element);
+    if (!FFileStream || !FFileStream->isWritable() || !parent)
+        return;
+    const QString absolute = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+    QString folder = QFileInfo(absolute).path();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    const QString program = AsciiLowered(ProgramFolders::programFolder());
+    TElementDocXML *e = parent->AddElement(tagName);
+    if (AsciiLowered(folder).startsWith(program)) {
+        // Pictures of the program's own galleries are referred to, in the form "\Data\Images\x.jpg".
+        e->Text = absolute.mid(program.size() - 1).replace(u'/', u'\\');
+        WriteInteger(e, kBeginPos, -1);
+        return;
+    }
+    e->Text = fileName;
+    WriteInteger(e, kBeginPos, FFileStream->pos());
+    QByteArray content;
+    QFile source(fileName);
+    if (source.open(QIODevice::ReadOnly)) {
+        content = source.readAll();
+        if (source.error() != QFileDevice::NoError)
+            content.clear();
+    }
+    const QString name = QFileInfo(fileName).fileName();
+    const QByteArray entry =
+        bytesLE<qint32>(qint32(name.size())) + utf16LE(name) + bytesLE<qint64>(content.size()) + content;
+    if (FFileStream->write(entry) != entry.size())
+        throw TFileError(
+            QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, FFileStream->errorString()));
+}
+
+QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tagName,
+                               const QString &defaultValue)
+{
+    const TElementDocXML *e = findTag(element, tagName);
+    if (!e || !QFileInfo::exists(FFileName))
+        return defaultValue;
+    const qint64 begin = ReadInteger(e, kBeginPos, -1);
+    if (begin == -1)
+        return ProgramFolders::resolveProgramRelative(e->Text);
+    if (!FFileStream || !FFileStream->isReadable())
+        return defaultValue;
+    qint64 contentPos = 0;
+    const qint64 limit = FXMLPos >= 0 ? FXMLPos : FFileStream->size();
+    const TContainerEntry entry = readEntry(*FFileStream, begin, limit, contentPos);
+    if (entry.Size == 0)
+        return entry.Name;
+    if (!FTempManager)
+        return defaultValue;
+    const QString path = FTempManager->AddFile(safeExtension(entry.Name));
+    QFile copy(path);
+    if (path.isEmpty() || !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return defaultValue;
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray buffer;
+    for (qint64 left = entry.Size; left > 0;) {
+        buffer.resize(qMin(left, kChunk));
+        if (!readExact(*FFileStream, buffer.data(), buffer.size())) {
+            copy.remove();
+            invalidHeader();
+        }
+        if (copy.write(buffer) != buffer.size()) {
+            copy.remove();
+            return defaultValue;
+        }
+        left -= buffer.size();
+    }
+    return path;
+}
+
+QString FormatDouble(double value, QStringView decimalSeparator)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0)
+        return QStringLiteral("0");
+    // "-d.dddddddddddddde+XX": 15 significant digits, correctly rounded.
+    const QByteArray e = QByteArray::number(value, 'e', 14);
+    const bool negative = e.startsWith('-');
+    const qsizetype mark = e.indexOf('e');
+    QByteArray digits = e.mid(negative ? 1 : 0, mark - (negative ? 1 : 0));
+    digits.remove(1, 1);
+    const int exponent = e.mid(mark + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith('0'))
+        digits.chop(1);
+
+    QString out = negative ? QStringLiteral("-") : QString();
+    const QString d = QString::fromLatin1(digits);
+    if (exponent >= 15 || exponent < -5) {
+        out += d.left(1);
+        if (d.size() > 1)
+            out += decimalSeparator + d.mid(1);
+        out += u'E' + QString::number(exponent);
+    } else if (exponent >= 0) {
+        const qsizetype intDigits = exponent + 1;
+        out += d.left(intDigits);
+        if (d.size() > intDigits)
+            out += decimalSeparator + d.mid(intDigits);
+        else
+            out += QString(intDigits - d.size(), u'0');
+    } else {
+        out += u'0' + decimalSeparator.toString() + QString(-exponent - 1, u'0') + d;
+    }
+    return out;
+}
+
+std::optional<double> ParseDouble(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(u',', u'.');
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = c.toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString ColorToString(TColor color)
+{
+    const quint32 v = quint32(color);
+    for (const NamedColor &n : kNamedColors) {
+        if (n.value == v)
+            return n.name.toString();
+    }
+    return u'$' + QStringLiteral("%1").arg(v, 8, 16, QChar(u'0')).toUpper();
+}
+
+std::optional<TColor> TryStringToColor(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const NamedColor &n : kNamedColors) {
+        if (SameTextAscii(t, n.name))
+            return TColor(n.value);
+    }
+    bool ok = false;
+    if (t.startsWith(u'$')) {
+        if (t.size() < 2 || t.size() > 9)
+            return std::nullopt;
+        for (QChar c : QStringView(t).mid(1)) {
+            if (!isxdigit(c.unicode()))
+                return std::nullopt;
+        }
+        return TColor(t.mid(1).toUInt(&ok, 16));
+    }
+    const qint64 v = t.toLongLong(&ok, 10);
+    if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return TColor(v);
+}
+
+TColor StringToColor(const QString &text)
+{
+    if (const std::optional<TColor> c = TryStringToColor(text))
+        return *c;
+    throw TFileError(QStringLiteral("'%1' is not a valid colour").arg(text));
+}
+
+} // namespace vellumo

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "base/colors.h"
+#include "persist/simploxml.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QFileDevice;
+
+namespace vellumo {
+
+class TTempManager;
+
+// A file the container cannot use ("Invalid file header", a file that cannot be opened or written,
+// a colour text that names no colour). The core throws it; commands catch it and show message().
+class TFileError : public std::runtime_error
+{
+public:
+    explicit TFileError(const QString &message);
+    QString message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+// The text of every file the container rejects as not one of its own.
+inline constexpr QStringView kInvalidFileHeader = u"Invalid file header";
+
+enum class TProjectFileState
+{
+    pfsClosed,
+    pfsOpen
+};
+
+// One embedded file as it lies in the container: Offset is where its entry starts.
+struct TContainerEntry
+{
+    QString Name;
+    qint64 Offset = 0;
+    qint64 Size = 0;
+};
+
+// The one file container of the program: embedded files back to back from offset 0, then the XML
+// document as an Int32 length and UTF-16LE text, then an Int64 holding the offset of that length.
+// Every length and offset read from a file is checked against the bytes that are really there.
+class TProjectFile
+{
+public:
+    // tempManager receives the files ReadFile extracts; without one embedded content cannot be read.
+    explicit TProjectFile(TTempManager *tempManager = nullptr);
+    ~TProjectFile();
+
+    TProjectFile(const TProjectFile &) = delete;
+    TProjectFile &operator=(const TProjectFile &) = delete;
+
+    QString FileName() const { return FFileName; }
+    // A different name closes an open stream first.
+    void SetFileName(const QString &fileName);
+    TProjectFileState FileState() const { return FFileState; }
+    TSimploXML &SimploXML() { return FSimploXML; }
+    const TSimploXML &SimploXML() const { return FSimploXML; }
+
+    // The decimal separator WriteDouble uses comes from this locale (the user's, by default).
+    void SetLocale(const QLocale &locale) { FLocale = locale; }
+
+    // readOnly: opens the file, finds the document through the trailer and loads it; throws TFileError
+    // ("Invalid file header" when the trailer does not lead to "<?xml"). Otherwise creates or truncates
+    // the file for writing; the document is kept. Either way the stream stays open until CloseFile.
+    void OpenFile(bool readOnly, qint64 offsetFromEnd = 0);
+    // Appends the document and the trailer at the stream position; call once after the last WriteFile.
+    void FlushXML();
+    void CloseFile();
+
+    // The document text exactly as OpenFile found it in the file.
+    QString StoredXML() const { return FStoredXML; }
+    // The embedded entries between offset 0 and the document of the open file; throws TFileError.
+    QList<TContainerEntry> Entries();
+
+    // With a root: appends a child to it. Without: replaces the whole document by a new root.
+    TElementDocXML *AddElementXML(const QString &elementName, TElementDocXML *root = nullptr);
+    // The first child of root (or of the document root) whose name matches exactly.
+    TElementDocXML *GetElementXML(const QString &elementName, const TElementDocXML *root = nullptr) const;
+    TElementDocXML *GetRoot() const { return FSimploXML.Root(); }
+
+    // Each appends a child element tagName holding the encoded value to element (or to the root).
+    void WriteString(TElementDocXML *element, const QString &tagName, const QString &value);
+    void WriteInteger(TElementDocXML *element, const QString &tagName, qint64 value);
+    void WriteDouble(TElementDocXML *element, const QString &tagName, double value);
+    void WriteBoolean(TElementDocXML *element, const QString &tagName, bool value);
+    void WriteDateTime(TElementDocXML *element, const QString &tagName, const QDateTime &value);
+
+    // Each decodes the first child of element (or of the root) whose name equals tagName ignoring ASCII
+    // letter case; defaultValue when there is none or its text does not decode.
+    QString ReadString(const TElementDocXML *element, const QString &tagName,
+                       const QString &defaultValue) const;
+    qint64 ReadInteger(const TElementDocXML *element, const QString &tagName, qint64 defaultValue) const;
+    double ReadDouble(const TElementDocXML *element, const QString &tagName, double defaultValue) const;
+    bool ReadBoolean(const TElementDocXML *element, const QString &tagName, bool defaultValue) const;
+    QDateTime ReadDateTime(const TElementDocXML *element, const QString &tagName,
+                           const QDateTime &defaultValue) const;
+    bool TagExists(const TElementDocXML *element, const QString &tagName) const;
+
+    // Stores a file: a path relative to the program folder when it lies inside it, else its bytes as a
+    // new embedded entry. Needs a stream opened for writing; throws TFileError when writing fails.
+    void WriteFile(TElementDocXML *element, const QString &tagName, const QString &fileName);
+    // The stored file as a path: the program folder joined with a relative path, or a new temporary
+    // copy of the embedded bytes. Throws TFileError ("Invalid file header") on an entry that does not fit
+    // in the file.
+    QString ReadFile(const TElementDocXML *element, const QString &tagName, const QString &defaultValue);
+
+private:
+    const TElementDocXML *findTag(const TElementDocXML *element, const QString &tagName) const;
+    TElementDocXML *parentOrRoot(TElementDocXML *element);
+
+    TTempManager *FTempManager;
+    QString FFileName;
+    TProjectFileState FFileState = TProjectFileState::pfsClosed;
+    std::unique_ptr<QFileDevice> FFileStream;
+    TSimploXML FSimploXML;
+    QString FStoredXML;
+    // Offset of the document's length field in a file opened for reading; -1 otherwise.
+    qint64 FXMLPos = -1;
+    QLocale FLocale;
+};
+
+// Decimal text of a double: up to 15 significant digits, no trailing zeros, the given decimal separator,
+// exponent form ("1.5E-7", "1E20") outside 1E-5 to 1E15.
+QString FormatDouble(double value, QStringView decimalSeparator);
+// Parses "0.5" and "0,5" alike; nullopt when the text is not a finite number.
+std::optional<double> ParseDouble(const QString &text);
+
+// A colour's name ("clBlack", "clBtnFace", "clNone") or "$" and eight upper-case hexadecimal digits.
+QString ColorToString(TColor color);
+// Accepts the names in any letter case, "$" with hexadecimal digits or a decimal number.
+std::optional<TColor> TryStringToColor(const QString &text);
+// As TryStringToColor; throws TFileError for any other text.
+TColor StringToColor(const QString &text);
+
+} // namespace vellumo
