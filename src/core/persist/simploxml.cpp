@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "simploxml.h"
 
+#include "base/textcodec.h"
+
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <new>
 
@@ -299,19 +300,7 @@ bool TSimploXML::LoadFromFile(const QString &fileName)
         Clear();
         return false;
     }
-    QStringConverter::Encoding encoding = QStringConverter::Utf8;
-    qsizetype skip = 0;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        skip = 3;
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        encoding = QStringConverter::Utf16LE;
-        skip = 2;
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        encoding = QStringConverter::Utf16BE;
-        skip = 2;
-    }
-    QStringDecoder decode(encoding, QStringConverter::Flag::Stateless);
-    return LoadFromString(decode(bytes.mid(skip)));
+    return LoadFromString(decodeText(bytes));
 }
 
 } // namespace vellumo

@@ -74,7 +74,8 @@ public:
 
     // Writes AsString() as UTF-8 text with CR LF line breaks.
     bool SaveAsFile(const QString &fileName) const;
-    // Reads a text file (UTF-8 unless a byte-order mark says otherwise) and loads it.
+    // Reads a text file (a byte-order mark decides, else UTF-8, else the older Cyrillic code page) and loads
+    // it.
     bool LoadFromFile(const QString &fileName);
 
     // Called with the document when LoadFromString fails.
