@@ -38,9 +38,10 @@ public:
     // The collection that owns the layer, or null while the layer is not in one.
     TLayerCollection *Collection() const { return mCollection; }
 
-    // In canvas pixels (left, top, right, bottom); the bitmap is stretched into it.
+    // In canvas pixels (left, top, right, bottom); the bitmap is stretched into it. Layers that draw
+    // themselves at one bitmap pixel per canvas pixel (shapes) re-render when it changes size.
     QRectF Location() const { return mLocation; }
-    void setLocation(const QRectF &location);
+    virtual void setLocation(const QRectF &location);
 
     // Always Format_ARGB32_Premultiplied. After drawing into Bitmap() call Changed().
     const QImage &Bitmap() const { return mBitmap; }
