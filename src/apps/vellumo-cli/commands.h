@@ -10,5 +10,6 @@ namespace vellumo::cli {
 using Command = int (*)(const QStringList &arguments);
 
 int dumpCommand(const QStringList &arguments);
+int convertCommand(const QStringList &arguments);
 
 } // namespace vellumo::cli

@@ -20,6 +20,8 @@ struct CommandEntry
 const CommandEntry kCommands[] = {
     {"dump", "print a container's document (--entries: embedded files, --tree: elements)",
      vellumo::cli::dumpCommand},
+    {"convert", "convert an old-format template (.vlt) into a project file beside it",
+     vellumo::cli::convertCommand},
     {nullptr, nullptr, nullptr},
 };
 
