@@ -143,16 +143,20 @@ BENCHMARK_CAPTURE(BM_Gradient, DiagonalLB, gsDiagonalLB)->Arg(600)->Arg(1200)->U
 BENCHMARK_CAPTURE(BM_Gradient, ArrowL, gsArrowL)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Gradient, Diamond, gsDiamond)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Gradient, Butterfly, gsButterfly)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GradientNewCanvas)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GradientNewCanvas)->Arg(600)->Arg(1200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ShapeGradient, Horizontal, gtHorisontal)
     ->Arg(600)
     ->Arg(1200)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ShapeGradient, Vertical, gtVertical)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ShapeGradient, Radial, gtRadial)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadPhoto)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResizePhoto)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StretchPhotoPainter)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPhoto)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizePhoto)->Arg(600)->Arg(1200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchPhotoPainter)
+    ->Arg(600)
+    ->Arg(1200)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

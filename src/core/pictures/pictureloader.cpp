@@ -44,6 +44,13 @@ QSize shrinkToPixels(const QSize &size, qint64 maxPixels)
     const double f = std::sqrt(static_cast<double>(maxPixels) / static_cast<double>(pixelCount(size)));
     QSize s(std::max(1, static_cast<int>(size.width() * f)),
             std::max(1, static_cast<int>(size.height() * f)));
+    // A sliver one pixel high (or wide) cannot shrink in that direction: the long side gives way.
+    if (pixelCount(s) > maxPixels) {
+        if (s.height() == 1)
+            s.setWidth(static_cast<int>(std::min<qint64>(s.width(), maxPixels)));
+        else
+            s.setHeight(static_cast<int>(std::min<qint64>(s.height(), maxPixels)));
+    }
     return s;
 }
 

@@ -106,6 +106,8 @@ private Q_SLOTS:
     void hostileSizeFails();
     void svgAtWishedSize_data();
     void svgAtWishedSize();
+    void oversizedSvgDrawnSmaller_data();
+    void oversizedSvgDrawnSmaller();
     void resize_data();
     void resize();
     void resizeInto();
@@ -421,6 +423,28 @@ void TestPictureLoader::svgAtWishedSize_data()
     QTest::newRow("at height 60") << QSize(-1, 60) << QSize(120, 60);
     QTest::newRow("height below width: the width decides") << QSize(400, 10) << QSize(400, 200);
     QTest::newRow("height not below width: the height decides") << QSize(10, 10) << QSize(20, 10);
+}
+
+void TestPictureLoader::oversizedSvgDrawnSmaller_data()
+{
+    QTest::addColumn<QByteArray>("size");
+    QTest::addColumn<QSize>("expected");
+    // At most 64 megapixels, proportions kept while they can be.
+    QTest::newRow("100000 x 100000") << QByteArray("width='100000' height='100000'") << QSize(8000, 8000);
+    QTest::newRow("a sliver 1000000000 x 1")
+        << QByteArray("width='1000000000' height='1'") << QSize(64000000, 1);
+}
+
+void TestPictureLoader::oversizedSvgDrawnSmaller()
+{
+    QFETCH(QByteArray, size);
+    QFETCH(QSize, expected);
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' " + size + "/>";
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("huge.svg"), svg), -1, -1, message),
+             qPrintable(message));
+    QCOMPARE(bitmap.size(), expected);
 }
 
 void TestPictureLoader::svgAtWishedSize()
