@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Painting a side's background in every fill mode at 600 and 1200 dpi, and flattening a side with many
-// picture layers. Pictures are generated at start-up in a temporary folder.
+// picture layers. Pictures are generated at start-up in a temporary folder. Times are wall-clock; the CPU
+// column counts every thread of the process, since Qt scales large pictures on worker threads.
 #include "card/backgroundpainter.h"
 #include "card/cardinfo.h"
 #include "card/pagebc.h"
@@ -127,6 +128,23 @@ void BM_PhotoFromFile(benchmark::State &s)
     paintMode(s, bgPicture, 0);
 }
 
+// Painting a photo background again (a brightness slider, undo): the decoded photo is kept.
+void BM_PhotoRepaint(benchmark::State &state)
+{
+    RenderContext context;
+    context.geometry = geometryAt(static_cast<int>(state.range(0)));
+    TPageBC side;
+    CreateNewProject(side, context.geometry);
+    TCardInfo card;
+    card.BGType = bgPicture;
+    card.BGPictureUser = fixtures().photo;
+    SetVisaBack(side, card, context);
+    for (auto _ : state) {
+        SetVisaBack(side, card, context);
+        benchmark::DoNotOptimize(side.Canvas().constBits());
+    }
+}
+
 // Stretching an already decoded 12-megapixel photo over the canvas.
 void BM_PhotoStretch(benchmark::State &state)
 {
@@ -185,18 +203,84 @@ void BM_FlattenSave20Pictures(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Solid)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Split)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GradientLinear)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GradientReflected)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GradientRadial)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GradientDiagonal)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GradientButterfly)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Texture)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PhotoStretch)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PhotoFromFile)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ContrastParams)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlattenSave20Pictures)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Solid)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_Split)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_GradientLinear)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_GradientReflected)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_GradientRadial)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_GradientDiagonal)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_GradientButterfly)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_Texture)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_PhotoStretch)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_PhotoRepaint)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_PhotoFromFile)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_ContrastParams)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_FlattenSave20Pictures)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -6,9 +6,9 @@
 #include "card/cardinfo.h"
 #include "card/gradient.h"
 #include "card/pagebc.h"
+#include "card/picturecache.h"
 #include "card/rendercontext.h"
 #include "card/units.h"
-#include "pictures/pictureloader.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -31,35 +31,15 @@ void fillWhite(QImage &bitmap)
     bitmap.fill(0xFFFFFFFFu);
 }
 
-bool isOpaque(const QImage &image)
+QImage loadPicture(const QString &path, QSize wished, BackgroundPictureCache *cache)
 {
-    if (!image.hasAlphaChannel())
-        return true;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 255)
-                return false;
-        }
-    }
-    return true;
+    return cache ? cache->Picture(path, wished) : LoadBackgroundPicture(path, wished);
 }
 
-// Stretches a loaded picture over the whole bitmap; white when the picture is missing or unreadable.
-void paintPicture(QImage &bitmap, const QString &stored)
+void paintPicture(QImage &bitmap, const QString &stored, BackgroundPictureCache *cache)
 {
-    const QString path = ResolveBackgroundPicture(stored);
-    QImage picture;
-    QString message;
-    if (!path.isEmpty() && LoadPictureToBitmap32(&picture, path, bitmap.width(), bitmap.height(), message) &&
-        !picture.isNull()) {
-        // Transparent parts of the picture show white, never the previous background.
-        if (!isOpaque(picture)) {
-            QImage onWhite(picture.size(), QImage::Format_ARGB32_Premultiplied);
-            fillWhite(onWhite);
-            QPainter(&onWhite).drawImage(0, 0, picture);
-            picture = std::move(onWhite);
-        }
+    const QImage picture = loadPicture(ResolveBackgroundPicture(stored), bitmap.size(), cache);
+    if (!picture.isNull()) {
         WholeDraw(picture, bitmap);
     } else {
         fillWhite(bitmap);
@@ -145,13 +125,12 @@ QSize TextureTileSize(QSize texture, int width)
                  std::max(1, Units::RoundHalfEven(texture.height() * f)));
 }
 
-bool TileImageB(const QString &fileName, QImage &bitmap)
+bool TileImageB(const QString &fileName, QImage &bitmap, BackgroundPictureCache *cache)
 {
     if (bitmap.isNull() || fileName.isEmpty() || !QFileInfo::exists(fileName))
         return false;
-    QImage texture;
-    QString message;
-    if (!LoadPictureToBitmap32(&texture, fileName, -1, -1, message) || texture.isNull())
+    const QImage texture = loadPicture(fileName, QSize(-1, -1), cache);
+    if (texture.isNull())
         return false;
 
     // Scaled once, then copied: tiles are never resampled one by one.
@@ -159,13 +138,9 @@ bool TileImageB(const QString &fileName, QImage &bitmap)
     const QImage tile = texture.size() == tileSize
                             ? texture
                             : texture.scaled(tileSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // Transparent parts of a texture show white, never the previous background; an opaque one is copied.
-    const bool opaque = isOpaque(tile);
-    if (!opaque)
-        fillWhite(bitmap);
+    // Background pictures are opaque (see LoadBackgroundPicture): tiles are copied, not blended.
     QPainter painter(&bitmap);
-    if (opaque)
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (int y = 0; y < bitmap.height(); y += tile.height())
         for (int x = 0; x < bitmap.width(); x += tile.width())
             painter.drawImage(x, y, tile);
@@ -285,7 +260,10 @@ QString ResolveBackgroundPicture(const QString &stored)
     return ProgramFolders::resolveProgramRelative(stored);
 }
 
-void SetVisaBack(TPageBC &side, const TCardInfo &card, const CardGeometry &geometry, TSideRole role)
+namespace {
+
+void paintSide(TPageBC &side, const TCardInfo &card, const CardGeometry &geometry, TSideRole role,
+               BackgroundPictureCache *cache)
 {
     QImage &canvas = side.Canvas();
     if (canvas.isNull())
@@ -316,15 +294,15 @@ void SetVisaBack(TPageBC &side, const TCardInfo &card, const CardGeometry &geome
     case bgTexture: {
         const QString name =
             role == TSideRole::Preview ? side.Background().PictureTexture : card.BGPictureTexture;
-        if (!TileImageB(ResolveBackgroundPicture(name), canvas))
+        if (!TileImageB(ResolveBackgroundPicture(name), canvas, cache))
             fillWhite(canvas);
         break;
     }
     case bgPictureIn:
-        paintPicture(canvas, card.BGPictureTemplate);
+        paintPicture(canvas, card.BGPictureTemplate, cache);
         break;
     case bgPicture:
-        paintPicture(canvas, card.BGPictureUser);
+        paintPicture(canvas, card.BGPictureUser, cache);
         break;
     default:
         fillOpaque(canvas, Color32(card.BGColor1));
@@ -342,6 +320,18 @@ void SetVisaBack(TPageBC &side, const TCardInfo &card, const CardGeometry &geome
         DrawFrame(canvas, FrameLineCount(card.FrameSize, geometry.bleedMm, geometry.dpi),
                   Color32(card.FrameColor));
     side.CanvasChanged();
+}
+
+} // namespace
+
+void SetVisaBack(TPageBC &side, const TCardInfo &card, const CardGeometry &geometry, TSideRole role)
+{
+    paintSide(side, card, geometry, role, nullptr);
+}
+
+void SetVisaBack(TPageBC &side, const TCardInfo &card, RenderContext &context, TSideRole role)
+{
+    paintSide(side, card, context.geometry, role, &context.pictures);
 }
 
 } // namespace vellumo

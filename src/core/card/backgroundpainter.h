@@ -12,6 +12,8 @@ namespace vellumo {
 class TPageBC;
 struct TCardInfo;
 struct CardGeometry;
+struct RenderContext;
+class BackgroundPictureCache;
 
 // Which side is being painted. Flips and picture adjustments belong to the sides the user edits; the
 // preview side and the temporary sides of offscreen rendering show the pictures as they are.
@@ -27,6 +29,9 @@ enum class TSideRole
 // flips, brightness/contrast/saturation, transparency wash, frame. The canvas keeps its size; a side
 // without a canvas is left alone. Missing or unreadable pictures paint opaque white; nothing fails.
 void SetVisaBack(TPageBC &side, const TCardInfo &card, const CardGeometry &geometry,
+                 TSideRole role = TSideRole::Editor);
+// The same with the context's geometry, keeping decoded pictures in the context for the next repaint.
+void SetVisaBack(TPageBC &side, const TCardInfo &card, RenderContext &context,
                  TSideRole role = TSideRole::Editor);
 
 // Width in pixels of the colour-1 part of a split style 0..4 on a canvas W pixels wide; -1 for a
@@ -44,7 +49,7 @@ QSize TextureTileSize(QSize texture, int width);
 
 // Tiles a texture file over the bitmap from its top-left corner, the tile scaled by TextureTileSize.
 // False (bitmap untouched) when the file does not exist or cannot be read.
-bool TileImageB(const QString &fileName, QImage &bitmap);
+bool TileImageB(const QString &fileName, QImage &bitmap, BackgroundPictureCache *cache = nullptr);
 
 // Adjusts brightness, contrast and saturation of a bitmap, each 0..100 with 50 meaning no change:
 //   brightness  v' = v + (B - 50) * 255 / 100                      (±127.5 at the ends)

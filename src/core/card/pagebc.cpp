@@ -47,6 +47,15 @@ void TPageBC::ApplyKindVisibility()
         setTxtEnable(id, !CardKindHidesContactText(mKind, id));
 }
 
+void TPageBC::AssignBackgroundFrom(const TPageBC &other)
+{
+    if (&other == this)
+        return;
+    mBackground.Assign(other.mBackground);
+    for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id)
+        setTxtEnable(id, other.TxtEnable(id));
+}
+
 void TPageBC::setKind(int kind)
 {
     if (IsValidCardKind(kind))
@@ -91,6 +100,12 @@ std::optional<double> AdaptiveFit(QSize canvas, QSize client)
     if (!(scale > 0))
         return std::nullopt;
     return scale / 1.1;
+}
+
+std::optional<double> AdaptiveFit(const TPageBC &side, QSize client, const RenderContext &context)
+{
+    const TPageBC &shown = context.previewRendering && context.previewSide ? *context.previewSide : side;
+    return AdaptiveFit(shown.CanvasSize(), client);
 }
 
 void WholeDraw(const QImage &source, QImage &destination)

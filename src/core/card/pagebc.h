@@ -15,6 +15,7 @@
 namespace vellumo {
 
 struct CardGeometry;
+struct RenderContext;
 
 // One side of a card: the canvas bitmap that holds the painted background, the layers drawn over it,
 // the background description, which contact texts the side shows and the card kind.
@@ -50,6 +51,10 @@ public:
     // Hides the contact texts the card kind does not show and shows the others.
     void ApplyKindVisibility();
 
+    // Takes over another side's background together with the contact texts it shows, as copying a
+    // background from one side to the other does.
+    void AssignBackgroundFrom(const TPageBC &other);
+
     // Card kind 1..4 (TCardKind).
     int Kind() const { return mKind; }
     void setKind(int kind);
@@ -80,6 +85,8 @@ void BlankMyCanvas(TPageBC &side);
 // wider and taller than the canvas, else the scale that fits the longer side divided by 1.1. Nothing
 // (no change of scale) for an empty canvas.
 std::optional<double> AdaptiveFit(QSize canvas, QSize client);
+// The same for a side; while the context renders previews, for the preview side instead.
+std::optional<double> AdaptiveFit(const TPageBC &side, QSize client, const RenderContext &context);
 
 // Stretches the whole source over the whole destination with the fast, smooth resampler.
 void WholeDraw(const QImage &source, QImage &destination);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "card/picturecache.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -41,6 +43,9 @@ struct RenderContext
 
     // The last side flattened by FlattenSave; replaced by every flatten, so callers copy what they keep.
     QImage sideImage;
+
+    // Pictures and textures decoded for the backgrounds painted with this context.
+    BackgroundPictureCache pictures;
 };
 
 } // namespace vellumo

@@ -4,6 +4,7 @@
 #include "card/bcbackground.h"
 #include "card/cardinfo.h"
 #include "card/pagebc.h"
+#include "card/picturecache.h"
 #include "card/rendercontext.h"
 
 #include <QDir>
@@ -81,6 +82,9 @@ private Q_SLOTS:
     void frame_data();
     void frame();
     void resolvePicturePaths();
+    void pictureCacheFollowsTheFile();
+    void contextKeepsDecodedPictures();
+    void transparentTextureShowsWhite();
 
 private:
     QTemporaryDir mHome;
@@ -601,6 +605,59 @@ void TestBCBackground::resolvePicturePaths()
     // Forward slashes of a program-relative name that is no absolute file.
     writeSolid(mHome.filePath(QStringLiteral("Data/x.png")), kRed);
     QCOMPARE(ResolveBackgroundPicture(QStringLiteral("/Data/x.png")), QString(home + u"Data/x.png"));
+}
+
+void TestBCBackground::pictureCacheFollowsTheFile()
+{
+    const QString path = writeSolid(mHome.filePath(QStringLiteral("cached.png")), kRed);
+    BackgroundPictureCache cache;
+    const QImage first = cache.Picture(path);
+    QCOMPARE(first.pixel(1, 1), kRed);
+    QCOMPARE(cache.Count(), 1);
+    // Not decoded again: the very same pixels come back.
+    QCOMPARE(cache.Picture(path).constBits(), first.constBits());
+
+    QImage other(16, 16, QImage::Format_RGB32);
+    other.fill(kBlue);
+    QVERIFY(other.save(path, "PNG"));
+    const QImage changed = cache.Picture(path);
+    QCOMPARE(changed.size(), QSize(16, 16));
+    QCOMPARE(changed.pixel(1, 1), kBlue);
+    QCOMPARE(cache.Count(), 1);
+
+    QVERIFY(cache.Picture(mHome.filePath(QStringLiteral("gone.png"))).isNull());
+    QVERIFY(cache.Picture(QString()).isNull());
+}
+
+void TestBCBackground::contextKeepsDecodedPictures()
+{
+    RenderContext context;
+    CreateNewProject(*mSide, context.geometry);
+    mCard.BGType = bgPicture;
+    mCard.BGPictureUser = writeHalves(mHome.filePath(QStringLiteral("ctx.png")), 40, 10);
+    SetVisaBack(*mSide, mCard, context);
+    QCOMPARE(context.pictures.Count(), 1);
+    QCOMPARE(mSide->Canvas().pixel(0, 0), kRed);
+    QCOMPARE(mSide->Canvas().pixel(2121, 0), kBlue);
+    mCard.BGType = bgTexture;
+    mCard.BGPictureTexture = mCard.BGPictureUser;
+    SetVisaBack(*mSide, mCard, context);
+    QCOMPARE(context.pictures.Count(), 2); // the texture is kept at its natural size
+}
+
+void TestBCBackground::transparentTextureShowsWhite()
+{
+    QImage img(1062, 10, QImage::Format_ARGB32);
+    img.fill(0x00000000u);
+    for (int x = 0; x < 10; ++x)
+        img.setPixel(x, 0, kRed);
+    const QString file = mHome.filePath(QStringLiteral("clear.png"));
+    QVERIFY(img.save(file, "PNG"));
+    mSide->Canvas().fill(0xFF000000u);
+    mCard.BGType = bgTexture;
+    mCard.BGPictureTexture = file;
+    SetVisaBack(*mSide, mCard, mGeometry);
+    QCOMPARE(mSide->Canvas().pixel(1000, 500), kWhite);
 }
 
 QTEST_GUILESS_MAIN(TestBCBackground)

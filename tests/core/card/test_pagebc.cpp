@@ -28,6 +28,8 @@ private Q_SLOTS:
     void contactTextsOfCardInfo();
     void cleanCard();
     void destroyingSideDestroysLayers();
+    void assignBackgroundFromOtherSide();
+    void adaptiveFitFollowsPreviewSide();
 };
 
 void TestPageBC::newSide()
@@ -260,6 +262,40 @@ void TestPageBC::destroyingSideDestroysLayers()
         side.Layers().Create<CountingLayer>(&destroyed);
     }
     QCOMPARE(destroyed, 2);
+}
+
+void TestPageBC::assignBackgroundFromOtherSide()
+{
+    TPageBC face;
+    TPageBC reverse;
+    face.Background().FillMode = bgTexture;
+    face.Background().PictureTexture = QStringLiteral("\\Data\\Images\\Textures\\a.jpg");
+    face.Background().FlipPicTextureV = true;
+    face.setTxtEnable(12, false);
+    face.setTxtEnable(19, false);
+
+    reverse.AssignBackgroundFrom(face);
+    QCOMPARE(reverse.Background(), face.Background());
+    for (int id = 10; id <= 20; ++id)
+        QCOMPARE(reverse.TxtEnable(id), id != 12 && id != 19);
+}
+
+void TestPageBC::adaptiveFitFollowsPreviewSide()
+{
+    RenderContext context;
+    TPageBC side;
+    CreateNewProject(side, context.geometry); // 2122 x 1179
+    TPageBC preview;
+    CardGeometry small;
+    small.widthMm = 20;
+    small.heightMm = 20; // 472 x 472
+    CreateNewProject(preview, small);
+    context.previewSide = &preview;
+
+    QCOMPARE(AdaptiveFit(side, QSize(1000, 800), context), std::optional<double>(1000.0 / 2122.0 / 1.1));
+    context.previewRendering = true;
+    QCOMPARE(AdaptiveFit(side, QSize(1000, 800), context), std::optional<double>(1.0));
+    QVERIFY(!AdaptiveFit(TPageBC(), QSize(1000, 800), RenderContext()).has_value());
 }
 
 QTEST_GUILESS_MAIN(TestPageBC)

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "picturecache.h"
+
+#include "pictures/pictureloader.h"
+
+#include <QFileInfo>
+
+#include <QPainter>
+
+namespace vellumo {
+
+namespace {
+
+bool isOpaque(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QImage LoadBackgroundPicture(const QString &path, QSize wished)
+{
+    QImage picture;
+    QString message;
+    if (path.isEmpty() || !LoadPictureToBitmap32(&picture, path, wished.width(), wished.height(), message) ||
+        picture.isNull())
+        return QImage();
+    if (!isOpaque(picture)) {
+        QImage onWhite(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        onWhite.fill(0xFFFFFFFFu);
+        QPainter(&onWhite).drawImage(0, 0, picture);
+        picture = std::move(onWhite);
+    }
+    return picture;
+}
+
+QImage BackgroundPictureCache::Picture(const QString &path, QSize wished)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return QImage();
+    const QDateTime modified = info.lastModified();
+    const qint64 bytes = info.size();
+
+    for (auto it = mEntries.begin(); it != mEntries.end(); ++it) {
+        if (it->path != path || it->wished != wished)
+            continue;
+        if (it->modified == modified && it->bytes == bytes) {
+            Entry hit = std::move(*it);
+            mEntries.erase(it);
+            mEntries.insert(mEntries.begin(), std::move(hit));
+            return mEntries.front().image;
+        }
+        mEntries.erase(it);
+        break;
+    }
+
+    const QImage image = LoadBackgroundPicture(path, wished);
+    if (image.isNull())
+        return QImage();
+    mEntries.insert(mEntries.begin(), Entry{path, modified, bytes, wished, image});
+    if (mEntries.size() > kMaxEntries)
+        mEntries.pop_back();
+    return image;
+}
+
+} // namespace vellumo
