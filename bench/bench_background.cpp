@@ -171,8 +171,8 @@ void BM_ContrastParams(benchmark::State &state)
     }
 }
 
-// A side with 20 picture layers, each a photo of 1600 x 1200 pixels drawn smaller than its bitmap,
-// some half transparent.
+// A side with 20 picture layers (second argument 1: every layer changed before each flatten), each a photo of
+// 1600 x 1200 pixels drawn smaller than its bitmap, some half transparent.
 void BM_FlattenSave20Pictures(benchmark::State &state)
 {
     RenderContext context;
@@ -195,12 +195,18 @@ void BM_FlattenSave20Pictures(benchmark::State &state)
         layer->setLocation(QRectF((i % 5) * w + 3.5, (i / 5) * h + 2.25, w * 0.9, h * 0.9));
         layer->setMasterAlpha(i % 3 == 0 ? 128 : 255);
     }
+    const bool cold = state.range(1) != 0;
+    FlattenSave(side, context);
     for (auto _ : state) {
+        if (cold) {
+            // As after a change of every layer, or the first flatten at a new resolution.
+            for (const auto &layer : side.Layers())
+                layer->Changed();
+        }
         FlattenSave(side, context);
         benchmark::DoNotOptimize(context.sideImage.constBits());
     }
 }
-
 } // namespace
 
 BENCHMARK(BM_Solid)
@@ -276,8 +282,7 @@ BENCHMARK(BM_ContrastParams)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_FlattenSave20Pictures)
-    ->Arg(600)
-    ->Arg(1200)
+    ->ArgsProduct({{600, 1200}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -76,6 +76,7 @@ void TBitmapLayer::setResampler(TResampler resampler)
 void TBitmapLayer::Changed()
 {
     mScaledCache = QImage();
+    mLastDeviceSize = QSize();
     notify();
 }
 
@@ -142,10 +143,17 @@ void TBitmapLayer::PaintBitmap(QPainter &painter) const
     } else if (mResampler == TResampler::Nearest) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(device, mBitmap);
-    } else {
-        if (mScaledCache.size() != device.size())
-            mScaledCache = mBitmap.scaled(device.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else if (mScaledCache.size() == device.size()) {
         painter.drawImage(device.topLeft(), mScaledCache);
+    } else if (mLastDeviceSize == device.size()) {
+        // Painted at this size before: a view or a batch is at work, so keep a resampled copy.
+        mScaledCache = mBitmap.scaled(device.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        painter.drawImage(device.topLeft(), mScaledCache);
+    } else {
+        // A one-off (an export at a new resolution): resampling while drawing is cheaper.
+        mLastDeviceSize = device.size();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(device, mBitmap);
     }
     painter.restore();
 }

@@ -113,6 +113,7 @@ private:
     // The bitmap resampled to the device size it was last painted at, so that repainting at the same
     // scale (a view, an export of many cards) copies pixels instead of resampling them again.
     mutable QImage mScaledCache;
+    mutable QSize mLastDeviceSize;
 };
 
 // The ordered layers of one side. Index 0 is drawn first (bottom). The collection owns its layers:

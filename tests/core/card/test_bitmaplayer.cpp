@@ -317,15 +317,18 @@ void TestBitmapLayer::smoothStretchCoversRoundedLocation()
     layer.setLocation(location);
     layer.setResampler(TResampler::Linear);
 
-    QImage canvas = solid(60, 4, 0xFFFFFFFF);
-    QPainter p(&canvas);
-    p.scale(scale, scale);
-    layer.Paint(p);
-    p.end();
-    QCOMPARE(canvas.pixel(first - 1, 1), 0xFFFFFFFFu);
-    QCOMPARE(canvas.pixel(first, 1), 0xFF0000FFu);
-    QCOMPARE(canvas.pixel(last, 1), 0xFF0000FFu);
-    QCOMPARE(canvas.pixel(last + 1, 1), 0xFFFFFFFFu);
+    // The first paint resamples while drawing, the second from the kept copy: both cover the same pixels.
+    for (int round = 0; round < 2; ++round) {
+        QImage canvas = solid(60, 4, 0xFFFFFFFF);
+        QPainter p(&canvas);
+        p.scale(scale, scale);
+        layer.Paint(p);
+        p.end();
+        QCOMPARE(canvas.pixel(first - 1, 1), 0xFFFFFFFFu);
+        QCOMPARE(canvas.pixel(first, 1), 0xFF0000FFu);
+        QCOMPARE(canvas.pixel(last, 1), 0xFF0000FFu);
+        QCOMPARE(canvas.pixel(last + 1, 1), 0xFFFFFFFFu);
+    }
 }
 
 void TestBitmapLayer::newBitmapOfSameSizeIsPainted()
@@ -334,14 +337,14 @@ void TestBitmapLayer::newBitmapOfSameSizeIsPainted()
     layer.setBitmap(solid(4, 4, 0xFFFF0000));
     layer.setLocation(QRectF(0, 0, 8, 8));
     QImage canvas = solid(8, 8, 0xFFFFFFFF);
-    {
+    for (int round = 0; round < 3; ++round) { // the later rounds paint from a resampled copy
         QPainter p(&canvas);
         layer.Paint(p);
     }
     QCOMPARE(canvas.pixel(4, 4), 0xFFFF0000u);
 
     layer.setBitmap(solid(4, 4, 0xFF00FF00));
-    {
+    for (int round = 0; round < 2; ++round) {
         QPainter p(&canvas);
         layer.Paint(p);
     }
