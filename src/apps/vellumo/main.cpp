@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/application.h"
 #include "app/mainwindow.h"
-
-#include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Orvane"));
-    QApplication::setApplicationName(QStringLiteral("Vellumo"));
+    vellumo::TApplication app(argc, argv);
+    vellumo::TApplication::setOrganizationName(QStringLiteral("Orvane"));
+    vellumo::TApplication::setApplicationName(QStringLiteral("Vellumo"));
+    vellumo::TApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_STRING));
 
-    vellumo::MainWindow window;
+    vellumo::TMainWindowOptions options;
+    options.arguments = vellumo::TApplication::arguments().mid(1);
+    vellumo::MainWindow window(options);
+    app.setCardReporter([&window] { return window.LayerCountReport(); });
     window.show();
-    return QApplication::exec();
+    return vellumo::TApplication::exec();
 }

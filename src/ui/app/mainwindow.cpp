@@ -1,33 +1,1117 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mainwindow.h"
+#include "app/mainwindow.h"
+
+#include "app/registryext.h"
+#include "app/startform.h"
+#include "card/cardids.h"
+#include "card/gridlayer.h"
+#include "card/pagebc.h"
+#include "card/selectiontransform.h"
+#include "card/textlayer.h"
+#include "editor/sideview.h"
+#include "history/cardrecorder.h"
+#include "pictures/pictureloader.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QSettings>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
 
 namespace vellumo {
 
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent)
+namespace {
+
+const QString kProductName = QStringLiteral("Vellumo");
+const QString kDefProjName = QStringLiteral("Новый проект");
+const QString kMsgSaveProject = QStringLiteral("Сохранить текущий проект?");
+const QString kMsgTooMany =
+    QStringLiteral("Программа позволяет добавлять не более 10 объектов каждого типа.");
+const QString kNotYet = QStringLiteral("Эта возможность появится в следующей версии программы.");
+const QString kWelcomePage = QStringLiteral("https://vellumo.example.org/welcome");
+
+// Settings value names and their defaults.
+const QString kWindowState = QStringLiteral("WindowState");
+const QString kWindowWidth = QStringLiteral("WindowWidth");
+const QString kWindowHeight = QStringLiteral("WindowHeight");
+const QString kIsInch = QStringLiteral("isInch");
+const QString kGridVal = QStringLiteral("GridVal");
+const QString kActiveSkin = QStringLiteral("ActiveSkin");
+const QString kFirstStart = QStringLiteral("vnFirstStart");
+const QStringList kContactNames = {
+    QStringLiteral("vnCompany"), QStringLiteral("vnSlogan"), QStringLiteral("vnDesc"),
+    QStringLiteral("vnAdres"),   QStringLiteral("vnSite"),   QStringLiteral("vnPerson"),
+    QStringLiteral("vnJob"),     QStringLiteral("vnPhone1"), QStringLiteral("vnPhone2"),
+    QStringLiteral("vnEmail"),   QStringLiteral("vnInfo2")};
+
+std::unique_ptr<QSettings> OpenSettings(const TMainWindowOptions &options)
 {
-    setWindowTitle(QStringLiteral("Новый проект - Vellumo"));
-    resize(1280, 800);
+    if (!options.settingsFile.isEmpty())
+        return std::make_unique<QSettings>(options.settingsFile, QSettings::IniFormat);
+    return std::make_unique<QSettings>(QStringLiteral("Orvane"), QStringLiteral("Vellumo"));
+}
 
-    QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("Файл"));
-    QAction *quit = fileMenu->addAction(QStringLiteral("Выход"));
-    quit->setShortcut(QKeySequence::Quit);
-    connect(quit, &QAction::triggered, this, &QWidget::close);
+int ReadInt(QSettings &s, const QString &name, int def)
+{
+    bool ok = false;
+    const int v = s.value(name).toInt(&ok);
+    return ok ? v : def;
+}
 
-    auto *surround = new QLabel(this);
-    surround->setAutoFillBackground(true);
-    QPalette pal = surround->palette();
-    pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-    surround->setPalette(pal);
-    setCentralWidget(surround);
+bool ReadBool(QSettings &s, const QString &name, bool def)
+{
+    const QVariant v = s.value(name);
+    if (!v.isValid())
+        return def;
+    const QString t = v.toString().toLower();
+    if (t == QLatin1StringView("true") || t == QLatin1StringView("1"))
+        return true;
+    if (t == QLatin1StringView("false") || t == QLatin1StringView("0"))
+        return false;
+    return def;
+}
 
-    statusBar()->showMessage(QStringLiteral("Готово"));
+} // namespace
+
+// The history's view of the window's card.
+class MainWindow::Recorder : public TCardRecorder
+{
+public:
+    explicit Recorder(MainWindow &window) : w(window) {}
+
+    TPageBC *Side(int page) const override { return page == 0 ? w.mImaga.get() : w.mImagb.get(); }
+    TCardInfo *Info(int page) const override { return page == 0 ? &w.CardA : &w.CardB; }
+    void RestoreBackground(const QString &, int, int) override {}
+    void ShowPage(int page) override
+    {
+        if (page == 1 && !w.mImagb)
+            return;
+        w.mSidePages->setCurrentIndex(page);
+    }
+    void CreateReverse(const QString &record) override
+    {
+        w.mImagb = std::make_unique<TPageBC>();
+        CreateNewProject(*w.mImagb, w.mContext.geometry);
+        w.mReverseView->setSide(w.mImagb.get());
+        LoadFull(record);
+        ShowPage(1);
+    }
+    void DeleteReverse() override
+    {
+        ShowPage(0);
+        w.mReverseView->setSide(nullptr);
+        w.mImagb.reset();
+    }
+    void ReplaceFaceByReverse() override {}
+    void RecreateBothSides(const QString &record) override { LoadFull(record); }
+    void Deselect() override
+    {
+        w.mFaceView->Deselect();
+        w.mReverseView->Deselect();
+    }
+
+private:
+    MainWindow &w;
+};
+
+MainWindow::MainWindow(QWidget *parent) : MainWindow(TMainWindowOptions{{}, false, false, {}}, parent) {}
+
+MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
+    : QMainWindow(parent), mOptions(options)
+{
+    setAcceptDrops(true);
+    RegistryExt(QString(), QCoreApplication::applicationFilePath());
+    mCurrentProjName = kDefProjName;
+    mRecorder = std::make_unique<Recorder>(*this);
+    mHistory = std::make_unique<THistoryManager>(*mRecorder);
+    connect(mHistory.get(), &THistoryManager::projectModified, this, [this] { setProjectModified(true); });
+
+    mContext.geometry.bleedMm = 0;
+    mContext.geometry.dpi = 600;
+
+    BuildMenus();
+    BuildPanels();
+    NewImaga();
+    connect(mHistory.get(), &THistoryManager::stateChanged, this, [this](bool canUndo, bool canRedo) {
+        mUndoAction->setEnabled(canUndo);
+        mRedoAction->setEnabled(canRedo);
+    });
+    mUndoAction->setEnabled(false);
+    mRedoAction->setEnabled(false);
+
+    {
+        auto settings = OpenSettings(mOptions);
+        bool ok = false;
+        const int grid = settings->value(kGridVal, QStringLiteral("20")).toString().toInt(&ok);
+        QSignalBlocker block(mGridCount);
+        mGridCount->setValue(ok ? std::clamp(grid, 1, 50) : 20);
+    }
+    mImaga->Canvas().fill(QColor(128, 128, 128));
+    mImaga->CanvasChanged();
+
+    mStartTimer = new QTimer(this);
+    mStartTimer->setSingleShot(true);
+    mStartTimer->setInterval(1000);
+    connect(mStartTimer, &QTimer::timeout, this, [this] {
+        setWindowOpacity(1.0);
+        auto settings = OpenSettings(mOptions);
+        if (ReadBool(*settings, kFirstStart, true)) {
+            if (mOptions.openWebPages)
+                QDesktopServices::openUrl(QUrl(kWelcomePage));
+            settings->setValue(kFirstStart, false);
+        }
+    });
+    mStartTimer->start();
+
+    mAsk = [this](const QString &text) {
+        QWidget *owner = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+        return QMessageBox::question(owner, owner->windowTitle(), text,
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    };
+    mTell = [this](const QString &text) {
+        QWidget *owner = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+        QMessageBox::warning(owner, owner->windowTitle(), text);
+    };
+    mChooseSaveName = [this](const QString &name) {
+        return QFileDialog::getSaveFileName(this, QString(), name, QStringLiteral("Проект визитки (*.prgi)"));
+    };
+    RefreshTitle();
+    RefreshStatus();
+}
+
+MainWindow::~MainWindow()
+{
+    // Views go before the sides they show.
+    mFaceView->setSide(nullptr);
+    mReverseView->setSide(nullptr);
+    mHistory.reset();
+}
+
+void MainWindow::BuildMenus()
+{
+    auto add = [this](QMenu *menu, const QString &name, const QString &text, auto slot,
+                      const QKeySequence &key = {}) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(name);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("Файл"));
+    QAction *newCard = add(
+        file, QStringLiteral("actNewCard"), QStringLiteral("Новая визитка"),
+        [this] {
+            BlankCard();
+            Tell(kNotYet);
+        },
+        QKeySequence::New);
+    QAction *open = add(
+        file, QStringLiteral("actOpen"), QStringLiteral("Открыть проект"),
+        [this] {
+            const QString name = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                              QStringLiteral("Проект визитки (*.prgi)"));
+            if (!name.isEmpty() && MSGSave() != QMessageBox::Cancel)
+                LoadProj(name);
+        },
+        QKeySequence::Open);
+    add(file, QStringLiteral("actRecent"), QStringLiteral("Недавние проекты"), [this] { Tell(kNotYet); });
+    file->addSeparator();
+    QAction *save = add(
+        file, QStringLiteral("actSave"), QStringLiteral("Сохранить проект"), [this] { SaveProj(); },
+        QKeySequence::Save);
+    add(
+        file, QStringLiteral("actSaveAs"), QStringLiteral("Сохранить проект как..."),
+        [this] { SaveProjAs(); }, QKeySequence::SaveAs);
+    file->addSeparator();
+    add(
+        file, QStringLiteral("actQuit"), QStringLiteral("Выход"), [this] { close(); }, QKeySequence::Quit);
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("Правка"));
+    mUndoAction = add(
+        edit, QStringLiteral("actUndo"), QStringLiteral("Отменить"), [this] { UndoClick(); },
+        QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mRedoAction = add(edit, QStringLiteral("actRedo"), QStringLiteral("Повторить"), [this] { RedoClick(); });
+    mRedoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    mOriginalAction = add(edit, QStringLiteral("actOriginal"), QStringLiteral("Вернуться к исходному"),
+                          [this] { OriginalClick(); });
+    edit->addSeparator();
+    add(edit, QStringLiteral("actDelete"), QStringLiteral("Удалить"), [this] { DeleteSelection(); });
+
+    QMenu *design = menuBar()->addMenu(QStringLiteral("Дизайн"));
+    QAction *addText = add(design, QStringLiteral("actAddText"), QStringLiteral("Добавить текст"),
+                           [this] { sbAddTextClick(); });
+    auto *shapes = new QMenu(QStringLiteral("Добавить фигуру"), this);
+    for (const QString &caption :
+         {QStringLiteral("Прямоугольник"), QStringLiteral("Овал"), QStringLiteral("Линия"),
+          QStringLiteral("Пунктир"), QStringLiteral("Стрелка")})
+        shapes->addAction(caption, this, [this] { Tell(kNotYet); });
+    design->addMenu(shapes);
+    auto *pictures = new QMenu(QStringLiteral("Добавить картинку"), this);
+    pictures->addAction(QStringLiteral("Картинка из каталога"), this, [this] { Tell(kNotYet); });
+    QAction *fromFile = pictures->addAction(QStringLiteral("Картинка из файла"), this, [this] {
+        const QString name = QFileDialog::getOpenFileName(
+            this, QString(), QString(),
+            QStringLiteral("Изображения (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp *.svg)"));
+        if (!name.isEmpty())
+            AddPictureFromFile(name);
+    });
+    fromFile->setObjectName(QStringLiteral("actPictureFromFile"));
+    design->addMenu(pictures);
+
+    QMenu *object = menuBar()->addMenu(QStringLiteral("Объект"));
+    add(object, QStringLiteral("actFixRight"), QStringLiteral("Правый край"),
+        [this] { FixPositClick(taRight); });
+    add(object, QStringLiteral("actFixLeft"), QStringLiteral("Левый край"),
+        [this] { FixPositClick(taLeft); });
+    add(object, QStringLiteral("actFixCenter"), QStringLiteral("Посередине"),
+        [this] { FixPositClick(taCenter); });
+    object->addSeparator();
+    add(object, QStringLiteral("actAlignTop"), QStringLiteral("По верхнему краю"),
+        [this] { AlighObject(1, -1); });
+    add(object, QStringLiteral("actAlignBottom"), QStringLiteral("По нижнему краю"),
+        [this] { AlighObject(2, -1); });
+    add(object, QStringLiteral("actAlignMiddle"), QStringLiteral("По центру"),
+        [this] { AlighObject(0, -1); });
+    add(object, QStringLiteral("actAlignCentre"), QStringLiteral("Центр холста"),
+        [this] { AlighObject(0, 0); });
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("Вид"));
+    QAction *zoomIn = add(
+        view, QStringLiteral("actZoomIn"), QStringLiteral("Увеличить"),
+        [this] {
+            mFaceView->ZoomIn();
+            mReverseView->ZoomIn();
+        },
+        QKeySequence::ZoomIn);
+    QAction *zoomOut = add(
+        view, QStringLiteral("actZoomOut"), QStringLiteral("Уменьшить"),
+        [this] {
+            mFaceView->ZoomOut();
+            mReverseView->ZoomOut();
+        },
+        QKeySequence::ZoomOut);
+    QAction *fit = add(view, QStringLiteral("actFit"), QStringLiteral("Уместить в окне"),
+                       [this] { ShownView()->AdaptiveFit(); });
+    add(view, QStringLiteral("actZoom100"), QStringLiteral("Масштаб 100%"),
+        [this] { ShownView()->Zoom100(); });
+    view->addSeparator();
+    add(view, QStringLiteral("actGrid"), QStringLiteral("Сетка"), [this] {
+        mRightPanel->setTabVisible(2, true);
+        mRightPanel->setCurrentIndex(2);
+    });
+    QMenu *skins = view->addMenu(QStringLiteral("Тема окна"));
+    auto *skinGroup = new QActionGroup(this);
+    mSkinDefault = skins->addAction(QStringLiteral("Office 2007 (По умолчанию)"));
+    mSkinMetro = skins->addAction(QStringLiteral("AlterMetro"));
+    for (QAction *a : {mSkinDefault, mSkinMetro}) {
+        a->setCheckable(true);
+        skinGroup->addAction(a);
+    }
+    connect(mSkinDefault, &QAction::triggered, this, [this] {
+        OpenSettings(mOptions)->setValue(kActiveSkin, 0);
+        ApplySkin(0);
+    });
+    connect(mSkinMetro, &QAction::triggered, this, [this] {
+        OpenSettings(mOptions)->setValue(kActiveSkin, 1);
+        ApplySkin(1);
+    });
+
+    QToolBar *tools = addToolBar(QStringLiteral("Панель инструментов"));
+    tools->setObjectName(QStringLiteral("mainToolBar"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tools->addAction(newCard);
+    tools->addAction(open);
+    tools->addAction(save);
+    tools->addSeparator();
+    tools->addAction(mUndoAction);
+    tools->addAction(mRedoAction);
+    tools->addSeparator();
+    tools->addAction(addText);
+    for (QMenu *menu : {shapes, pictures}) {
+        auto *button = new QToolButton(tools);
+        button->setText(menu->title());
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        tools->addWidget(button);
+    }
+    tools->addSeparator();
+    tools->addAction(zoomIn);
+    tools->addAction(zoomOut);
+    tools->addAction(fit);
+}
+
+void MainWindow::BuildPanels()
+{
+    auto *splitter = new QSplitter(this);
+    mSidePages = new QStackedWidget(splitter);
+    mFaceView = new TSideView(mSidePages);
+    mFaceView->setObjectName(QStringLiteral("faceView"));
+    mReverseView = new TSideView(mSidePages);
+    mReverseView->setObjectName(QStringLiteral("reverseView"));
+    mReverseView->setReverse(true);
+    mSidePages->addWidget(mFaceView);
+    mSidePages->addWidget(mReverseView);
+    mSidePages->setCurrentIndex(0);
+    splitter->addWidget(mSidePages);
+
+    for (TSideView *view : {mFaceView, mReverseView}) {
+        connect(view, &TSideView::selectionChanged, this, &MainWindow::SelectionChanged);
+        connect(view, &TSideView::dragFinished, this, &MainWindow::DragFinished);
+        connect(view, &TSideView::fixedReleased, this, [this](TBitmapLayer *layer) {
+            QSignalBlocker block(mFixCheck);
+            mFixCheck->setChecked(false);
+            NewRecord(asLayerChange, layer->Tag());
+        });
+        connect(view, &TSideView::nudged, this,
+                [this](TBitmapLayer *layer) { NewRecord(asLayerChange, layer->Tag()); });
+        connect(view, &TSideView::deleteRequested, this, [this] { DeleteSelection(); });
+        connect(view, &TSideView::scaleChanged, this, [this] { RefreshStatus(); });
+    }
+
+    mRightPanel = new QTabWidget(splitter);
+    mRightPanel->setObjectName(QStringLiteral("rightPanel"));
+    mRightPanel->setMinimumWidth(300);
+    auto *background = new QWidget;
+    auto *bgLayout = new QVBoxLayout(background);
+    bgLayout->addWidget(new QLabel(QStringLiteral("Дизайн проекта")));
+    bgLayout->addStretch();
+    mRightPanel->addTab(background, QStringLiteral("Фон"));
+
+    auto *object = new QWidget;
+    auto *objLayout = new QVBoxLayout(object);
+    mObjectPages = new QTabWidget(object);
+    mObjectPages->setObjectName(QStringLiteral("objectPages"));
+    for (const QString &caption :
+         {QStringLiteral("Текст"), QStringLiteral("Картинка"), QStringLiteral("Фигура"),
+          QStringLiteral("Линия"), QStringLiteral("Карта")})
+        mObjectPages->addTab(new QWidget, caption);
+    objLayout->addWidget(mObjectPages, 1);
+    auto *fixBox = new QGroupBox(object);
+    auto *fixLayout = new QHBoxLayout(fixBox);
+    mFixCheck = new QCheckBox(QStringLiteral("Фиксировать положение"), fixBox);
+    mFixLeft = new QRadioButton(QStringLiteral("Слева"), fixBox);
+    mFixCenter = new QRadioButton(QStringLiteral("По центру"), fixBox);
+    mFixRight = new QRadioButton(QStringLiteral("Справа"), fixBox);
+    mFixCenter->setChecked(true);
+    fixLayout->addWidget(mFixCheck);
+    for (QRadioButton *r : {mFixLeft, mFixCenter, mFixRight}) {
+        r->setEnabled(false);
+        fixLayout->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, [this] {
+            if (mFixCheck->isChecked())
+                FixPositClick(mFixLeft->isChecked() ? taLeft : mFixRight->isChecked() ? taRight : taCenter);
+        });
+    }
+    connect(mFixCheck, &QCheckBox::clicked, this, [this](bool on) {
+        FixPositClick(!on                      ? taNone
+                      : mFixLeft->isChecked()  ? taLeft
+                      : mFixRight->isChecked() ? taRight
+                                               : taCenter);
+    });
+    objLayout->addWidget(fixBox);
+    mRightPanel->addTab(object, QStringLiteral("Объект"));
+
+    auto *grid = new QWidget;
+    auto *gridLayout = new QVBoxLayout(grid);
+    auto *countRow = new QFormLayout;
+    mGridCount = new QSpinBox(grid);
+    mGridCount->setObjectName(QStringLiteral("gridCount"));
+    mGridCount->setRange(1, 50);
+    mGridCount->setValue(20);
+    countRow->addRow(QStringLiteral("Размер линий сетки"), mGridCount);
+    gridLayout->addLayout(countRow);
+    auto *hBox = new QGroupBox(QStringLiteral("Горизонтальные линии"), grid);
+    auto *hLayout = new QVBoxLayout(hBox);
+    mShowH = new QCheckBox(QStringLiteral("Показывать"), hBox);
+    mSnapH = new QCheckBox(QStringLiteral("Привязка к сетке"), hBox);
+    mSnapTop = new QRadioButton(QStringLiteral("Сверху"), hBox);
+    mSnapBottom = new QRadioButton(QStringLiteral("Снизу"), hBox);
+    mSnapTop->setChecked(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             mShowH, mSnapH, new QLabel(QStringLiteral("Выровнять"), hBox), mSnapTop, mSnapBottom})
+        hLayout->addWidget(w);
+    auto *vBox = new QGroupBox(QStringLiteral("Вертикальные линии"), grid);
+    auto *vLayout = new QVBoxLayout(vBox);
+    mShowV = new QCheckBox(QStringLiteral("Показывать"), vBox);
+    mSnapV = new QCheckBox(QStringLiteral("Привязка к сетке"), vBox);
+    mSnapLeft = new QRadioButton(QStringLiteral("Слева"), vBox);
+    mSnapRight = new QRadioButton(QStringLiteral("Справа"), vBox);
+    mSnapLeft->setChecked(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             mShowV, mSnapV, new QLabel(QStringLiteral("Выровнять"), vBox), mSnapLeft, mSnapRight})
+        vLayout->addWidget(w);
+    gridLayout->addWidget(hBox);
+    gridLayout->addWidget(vBox);
+    auto *onOff = new QHBoxLayout;
+    auto *on = new QToolButton(grid);
+    on->setText(QStringLiteral("Включить сетку"));
+    auto *off = new QToolButton(grid);
+    off->setText(QStringLiteral("Выключить сетку"));
+    connect(on, &QToolButton::clicked, this, [this] { SetGridAll(true); });
+    connect(off, &QToolButton::clicked, this, [this] { SetGridAll(false); });
+    onOff->addWidget(on);
+    onOff->addWidget(off);
+    gridLayout->addLayout(onOff);
+    gridLayout->addStretch();
+    for (QCheckBox *b : {mShowH, mSnapH, mShowV, mSnapV})
+        connect(b, &QCheckBox::toggled, this, &MainWindow::GridBoxesChanged);
+    for (QRadioButton *r : {mSnapTop, mSnapBottom, mSnapLeft, mSnapRight})
+        connect(r, &QRadioButton::toggled, this, &MainWindow::GridBoxesChanged);
+    connect(mGridCount, &QSpinBox::valueChanged, this, &MainWindow::GridBoxesChanged);
+    mRightPanel->addTab(grid, QStringLiteral("Сетка"));
+
+    mRightPanel->setTabVisible(1, false);
+    mRightPanel->setTabVisible(2, false);
+    mRightPanel->setCurrentIndex(0);
+    splitter->addWidget(mRightPanel);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    setCentralWidget(splitter);
+
+    mStatusKind = new QLabel(this);
+    mStatusProject = new QLabel(this);
+    mStatusScale = new QLabel(this);
+    statusBar()->addWidget(mStatusKind);
+    statusBar()->addWidget(mStatusProject, 1);
+    statusBar()->addPermanentWidget(mStatusScale);
+}
+
+void MainWindow::NewImaga()
+{
+    mImaga = std::make_unique<TPageBC>();
+    CreateNewProject(*mImaga, mContext.geometry);
+    CleanCard(CardA);
+    mFaceView->setSafeMarginPixels(mContext.geometry.safeMarginPixels);
+    mFaceView->setSide(mImaga.get());
+}
+
+TSideView *MainWindow::ShownView() const
+{
+    return mSidePages->currentIndex() == 1 && mImagb ? mReverseView : mFaceView;
+}
+
+int MainWindow::ShownPage() const
+{
+    return ShownView() == mReverseView ? 1 : 0;
+}
+
+TBitmapLayer *MainWindow::FSelection() const
+{
+    return ShownView()->FSelection();
+}
+
+void MainWindow::setProjectModified(bool modified)
+{
+    if (mProjectModified == modified)
+        return;
+    mProjectModified = modified;
+    RefreshTitle();
+    RefreshStatus();
+}
+
+void MainWindow::RefreshTitle()
+{
+    setWindowTitle(mCurrentProjName + (mProjectModified ? QStringLiteral("*") : QString()) +
+                   QStringLiteral(" - ") + kProductName);
+}
+
+void MainWindow::RefreshStatus()
+{
+    mStatusKind->setText(CardKindDefaultCaption(mImaga ? mImaga->Kind() : ckBusinessCard));
+    mStatusProject->setText(mCurrentProjName + (mProjectModified ? QStringLiteral(" (изменён)") : QString()));
+    mStatusScale->setText(QStringLiteral("%1 %").arg(qRound(ShownView()->Scale() * 100)));
+}
+
+void MainWindow::Tell(const QString &text)
+{
+    if (mTell)
+        mTell(text);
+}
+
+void MainWindow::NewRecord(TActionSave action, int changed)
+{
+    if (mHistoryLoad)
+        return;
+    mHistory->NewRecord(action, changed, ShownPage());
+}
+
+// Selection ------------------------------------------------------------------------------------------
+
+void MainWindow::SelectionChanged(TBitmapLayer *layer)
+{
+    if (!layer) {
+        mRightPanel->setTabVisible(1, false);
+        if (mRightPanel->currentIndex() != 2)
+            mRightPanel->setCurrentIndex(0);
+        return;
+    }
+    const TLayerKind kind = LayerKindOfId(layer->Tag());
+    int page = 0; // "Текст"
+    if (kind == TLayerKind::Picture)
+        page = 1;
+    else if (kind == TLayerKind::Rectangle || kind == TLayerKind::Oval)
+        page = 2;
+    else if (kind == TLayerKind::Line)
+        page = 3;
+    else if (kind == TLayerKind::Map)
+        page = 4;
+    for (int i = 0; i < mObjectPages->count(); ++i)
+        mObjectPages->setTabVisible(i, i == page);
+    mRightPanel->setTabVisible(1, true);
+    mRightPanel->setCurrentIndex(1);
+    const auto *text = dynamic_cast<const TTextLayer *>(layer);
+    const TTextAlign align = text ? text->PageTextAlign() : taNone;
+    QSignalBlocker b1(mFixCheck), b2(mFixLeft), b3(mFixCenter), b4(mFixRight);
+    mFixCheck->setChecked(align != taNone);
+    mFixLeft->setChecked(align == taLeft);
+    mFixRight->setChecked(align == taRight);
+    mFixCenter->setChecked(align == taCenter || align == taNone);
+    for (QRadioButton *r : {mFixLeft, mFixCenter, mFixRight})
+        r->setEnabled(align != taNone);
+}
+
+void MainWindow::DragFinished(TBitmapLayer *layer, bool modified)
+{
+    if (modified)
+        NewRecord(asLayerChange, layer->Tag());
+}
+
+void MainWindow::FixPositClick(int position)
+{
+    TSideView *view = ShownView();
+    TBitmapLayer *layer = view->FSelection();
+    if (!layer)
+        return;
+    const auto align = static_cast<TTextAlign>(position);
+    {
+        QSignalBlocker b1(mFixCheck), b2(mFixLeft), b3(mFixCenter), b4(mFixRight);
+        mFixCheck->setChecked(align != taNone);
+        if (align != taNone) {
+            mFixLeft->setChecked(align == taLeft);
+            mFixCenter->setChecked(align == taCenter);
+            mFixRight->setChecked(align == taRight);
+        }
+        for (QRadioButton *r : {mFixLeft, mFixCenter, mFixRight})
+            r->setEnabled(align != taNone);
+    }
+    if (auto *text = dynamic_cast<TTextLayer *>(layer))
+        text->setPageTextAlign(align);
+    if (align != taNone)
+        layer->setLocation(Selection::PlaceFixed(layer->Location(), view->Side()->CanvasSize().width(),
+                                                 view->SafeMarginPixels(), align));
+    NewRecord(asLayerChange, layer->Tag());
+}
+
+void MainWindow::AlighObject(int vertical, int horizontal)
+{
+    TSideView *view = ShownView();
+    TBitmapLayer *layer = view->FSelection();
+    if (!layer)
+        return;
+    layer->setLocation(Selection::AlighRect(layer->Location(), view->Side()->CanvasSize(),
+                                            view->SafeMarginPixels(), vertical, horizontal));
+    NewRecord(asLayerChange, layer->Tag());
+}
+
+void MainWindow::DeleteSelection()
+{
+    TSideView *view = ShownView();
+    TBitmapLayer *layer = view->FSelection();
+    if (!layer)
+        return;
+    const int id = layer->Tag();
+    view->Deselect();
+    view->Side()->Layers().Remove(layer);
+    NewRecord(asLayerDelete, id);
+}
+
+// Grid -----------------------------------------------------------------------------------------------
+
+void MainWindow::GridBoxesChanged()
+{
+    if (mGridLoad)
+        return;
+    TGridOptions options;
+    options.count = mGridCount->value();
+    options.showHorizontal = mShowH->isChecked();
+    options.snapHorizontal = mSnapH->isChecked();
+    options.showVertical = mShowV->isChecked();
+    options.snapVertical = mSnapV->isChecked();
+    options.snapBottom = mSnapBottom->isChecked();
+    options.snapRight = mSnapRight->isChecked();
+    ShownView()->setGridOptions(options);
+}
+
+void MainWindow::SetGridAll(bool on)
+{
+    {
+        const QScopedValueRollback guard(mGridLoad, true);
+        for (QCheckBox *b : {mShowH, mSnapH, mShowV, mSnapV})
+            b->setChecked(on);
+    }
+    GridBoxesChanged();
+    if (!on)
+        ShownView()->RemoveGrid();
+}
+
+// Adding objects -------------------------------------------------------------------------------------
+
+TTextLayer *MainWindow::CreateTextXY(TPageBC &side, double x, int tag, const QString &text, double y)
+{
+    auto *layer = side.Layers().Create<TTextLayer>();
+    layer->setTag(tag);
+    layer->setOriginalText(text);
+    TGR32_Text &t = layer->Text();
+    t.setFillMode(tfmSolid);
+    t.setFillSolid(0xFF000000u);
+    t.setContureEnable(false);
+    t.setContureLength(0);
+    t.setContureColor(0xFF7F7F7Fu);
+    t.setCoreAngle(0);
+    t.setFontStyle({});
+    layer->setMasterAlpha(255);
+    layer->setLocation(QRectF(x, y, 1, 1));
+    layer->RepaintText();
+    return layer;
+}
+
+void MainWindow::sbAddTextClick()
+{
+    TSideView *view = ShownView();
+    TPageBC *side = view->Side();
+    if (!side)
+        return;
+    view->Deselect();
+    const bool reverse = view->IsReverse();
+    const int id = GetFreeItemVal(side->Layers(), SideId(20, reverse), SideId(31, reverse));
+    if (id > SideId(CardIds::kFreeTextLast, reverse)) {
+        Tell(kMsgTooMany);
+        return;
+    }
+    const QPointF P = view->ViewportCentre();
+    TTextLayer *layer = CreateTextXY(*side, P.x() - 100, id, QStringLiteral("Текст"), P.y() - 50);
+    view->SetSelection(layer);
+    NewRecord(asLayerCreate, id);
+}
+
+bool MainWindow::AddPictureFromFile(const QString &fileName)
+{
+    TSideView *view = ShownView();
+    TPageBC *side = view->Side();
+    if (!side || !QFileInfo(fileName).isFile())
+        return false;
+    const bool reverse = view->IsReverse();
+    const int id = GetFreeItemVal(side->Layers(), SideId(300, reverse), SideId(312, reverse));
+    if (id > SideId(CardIds::kPictureLast, reverse)) {
+        Tell(kMsgTooMany);
+        return false;
+    }
+    QImage picture = LoadPicture(fileName).Bitmap;
+    if (picture.isNull())
+        return false;
+    picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto *layer = side->Layers().Create<TKdBitmapLayer>();
+    layer->setTag(id);
+    layer->setBitmap(picture);
+    layer->setMasterAlpha(255);
+    layer->setLocation(Selection::PicturePlacement(picture.size(), side->CanvasSize()));
+    view->Deselect();
+    view->SetSelection(layer);
+    NewRecord(asLayerCreate, id);
+    return true;
+}
+
+// History --------------------------------------------------------------------------------------------
+
+void MainWindow::UndoClick()
+{
+    if (!mHistory->CanUndo())
+        return;
+    ShownView()->Deselect();
+    const QScopedValueRollback guard(mHistoryLoad, true);
+    mHistory->Undo();
+    GridBoxesChanged();
+    RefreshStatus();
+}
+
+void MainWindow::RedoClick()
+{
+    if (!mHistory->CanRedo())
+        return;
+    ShownView()->Deselect();
+    const QScopedValueRollback guard(mHistoryLoad, true);
+    mHistory->Redo();
+    GridBoxesChanged();
+    RefreshStatus();
+}
+
+void MainWindow::OriginalClick()
+{
+    ShownView()->Deselect();
+    {
+        const QScopedValueRollback guard(mHistoryLoad, true);
+        mHistory->Original();
+    }
+    GridBoxesChanged();
+}
+
+// Files ----------------------------------------------------------------------------------------------
+
+QString MainWindow::WithProjectExtension(const QString &fileName)
+{
+    if (fileName.endsWith(QStringLiteral(".prgi"), Qt::CaseInsensitive))
+        return fileName.left(fileName.size() - 5) + QStringLiteral(".prgi");
+    return fileName + QStringLiteral(".prgi");
+}
+
+bool MainWindow::LoadProj(const QString &fileName)
+{
+    if (!mLoader) {
+        Tell(kNotYet);
+        return false;
+    }
+    ShownView()->Deselect();
+    if (!mLoader(fileName))
+        return false;
+    mCurrentProjFullPath = fileName;
+    mCurrentProjName = QFileInfo(fileName).completeBaseName();
+    mHistory = std::make_unique<THistoryManager>(*mRecorder);
+    connect(mHistory.get(), &THistoryManager::projectModified, this, [this] { setProjectModified(true); });
+    connect(mHistory.get(), &THistoryManager::stateChanged, this, [this](bool canUndo, bool canRedo) {
+        mUndoAction->setEnabled(canUndo);
+        mRedoAction->setEnabled(canRedo);
+    });
+    mHistory->NewRecord(asSideCreate, 0, 0);
+    setProjectModified(false);
+    RefreshTitle();
+    RefreshStatus();
+    return true;
+}
+
+bool MainWindow::SaveProjAs()
+{
+    const QString chosen = mChooseSaveName ? mChooseSaveName(mCurrentProjName) : QString();
+    if (chosen.isEmpty())
+        return false;
+    const QString name = WithProjectExtension(chosen);
+    if (!mSaver) {
+        Tell(kNotYet);
+        return false;
+    }
+    if (!mSaver(name))
+        return false;
+    mCurrentProjFullPath = name;
+    mCurrentProjName = QFileInfo(name).completeBaseName();
+    setProjectModified(false);
+    RefreshTitle();
+    RefreshStatus();
+    return true;
+}
+
+bool MainWindow::SaveProj()
+{
+    if (mCurrentProjFullPath.isEmpty())
+        return SaveProjAs();
+    if (!mSaver) {
+        Tell(kNotYet);
+        return false;
+    }
+    if (!mSaver(mCurrentProjFullPath))
+        return false;
+    setProjectModified(false);
+    return true;
+}
+
+QMessageBox::StandardButton MainWindow::MSGSave()
+{
+    if (!mProjectModified)
+        return QMessageBox::No;
+    QMessageBox::StandardButton answer = mAsk ? mAsk(kMsgSaveProject) : QMessageBox::Cancel;
+    if (answer == QMessageBox::Yes && !SaveProj())
+        answer = QMessageBox::Cancel;
+    return answer;
+}
+
+void MainWindow::DropFiles(const QStringList &paths)
+{
+    QStringList existing;
+    for (const QString &path : paths) {
+        if (path.size() <= 260 && QFileInfo::exists(path))
+            existing.append(path);
+    }
+    if (existing.isEmpty())
+        return;
+    // A dropped project replaces the card: a modified card is offered for saving first.
+    if (MSGSave() == QMessageBox::Cancel)
+        return;
+    ShownView()->Deselect();
+    LoadProj(existing.first());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DropFiles(paths);
+    QApplication::restoreOverrideCursor();
+    event->acceptProposedAction();
+}
+
+// Lifecycle ------------------------------------------------------------------------------------------
+
+void MainWindow::ApplySkin(int skin)
+{
+    mActiveSkin = skin;
+    mSkinMetro->setChecked(skin == 1);
+    mSkinDefault->setChecked(skin != 1);
+    QPalette palette;
+    if (skin == 1) {
+        // A flat dark theme.
+        palette.setColor(QPalette::Window, QColor(0x2D, 0x2D, 0x30));
+        palette.setColor(QPalette::WindowText, QColor(0xF1, 0xF1, 0xF1));
+        palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+        palette.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x37));
+        palette.setColor(QPalette::Text, QColor(0xF1, 0xF1, 0xF1));
+        palette.setColor(QPalette::Button, QColor(0x3F, 0x3F, 0x46));
+        palette.setColor(QPalette::ButtonText, QColor(0xF1, 0xF1, 0xF1));
+        palette.setColor(QPalette::Highlight, QColor(0x00, 0x7A, 0xCC));
+        palette.setColor(QPalette::HighlightedText, Qt::white);
+        palette.setColor(QPalette::ToolTipBase, QColor(0x3F, 0x3F, 0x46));
+        palette.setColor(QPalette::ToolTipText, QColor(0xF1, 0xF1, 0xF1));
+    } else {
+        // Light blue office look.
+        palette.setColor(QPalette::Window, QColor(0xDF, 0xE9, 0xF5));
+        palette.setColor(QPalette::WindowText, QColor(0x15, 0x42, 0x8B));
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::AlternateBase, QColor(0xEE, 0xF3, 0xFA));
+        palette.setColor(QPalette::Text, Qt::black);
+        palette.setColor(QPalette::Button, QColor(0xD5, 0xE4, 0xF2));
+        palette.setColor(QPalette::ButtonText, QColor(0x15, 0x42, 0x8B));
+        palette.setColor(QPalette::Highlight, QColor(0xFF, 0xD5, 0x5A));
+        palette.setColor(QPalette::HighlightedText, Qt::black);
+    }
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QApplication::setPalette(palette);
+}
+
+void MainWindow::ReadSettings()
+{
+    auto settings = OpenSettings(mOptions);
+    if (QScreen *screen = this->screen()) {
+        const QSize s = screen->availableSize();
+        resize(s.width() / 4 * 3, s.height() / 4 * 3);
+    }
+    const int state = ReadInt(*settings, kWindowState, 2);
+    if (state == 0) {
+        resize(ReadInt(*settings, kWindowWidth, width()), ReadInt(*settings, kWindowHeight, height()));
+    } else if (state == 1) {
+        setWindowState(Qt::WindowMinimized);
+    } else {
+        setWindowState(Qt::WindowMaximized);
+    }
+    mIsInch = ReadBool(*settings, kIsInch, true);
+    mContactValues.clear();
+    for (const QString &name : kContactNames)
+        mContactValues.append(settings->value(name, QString()).toString());
+}
+
+void MainWindow::WriteSettings()
+{
+    auto settings = OpenSettings(mOptions);
+    for (int i = 0; i < kContactNames.size() && i < mContactValues.size(); ++i)
+        settings->setValue(kContactNames[i], mContactValues[i]);
+    settings->setValue(kIsInch, mIsInch);
+    settings->setValue(kGridVal, QString::number(mGridCount->value()));
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (mFirstActive)
+        FirstActivation();
+}
+
+void MainWindow::FirstActivation()
+{
+    mFirstActive = false;
+    ApplySkin(ReadInt(*OpenSettings(mOptions), kActiveSkin, 1));
+    ReadSettings();
+    mContext.geometry.widthMm = 90;
+    mContext.geometry.heightMm = 50;
+    mImaga->Canvas().fill(QColor(128, 128, 128));
+    mImaga->CanvasChanged();
+    // The start step runs once the window is on screen.
+    QTimer::singleShot(0, this, &MainWindow::StartStep);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !mFirstActive)
+        mGeometrySaving = true;
+}
+
+void MainWindow::StartStep()
+{
+    PathLoad = mOptions.arguments.value(0);
+    if (!PathLoad.trimmed().isEmpty()) {
+        BlankCard();
+        if (QFileInfo(PathLoad).isFile())
+            LoadProj(PathLoad);
+    } else if (mOptions.showStartWindow) {
+        ShowStartForm();
+    } else {
+        BlankCard();
+    }
+    Q_EMIT firstActivationDone();
+}
+
+void MainWindow::ShowStartForm()
+{
+    TStartForm form(this);
+    connect(&form, &TStartForm::newCardRequested, this, [this, &form] {
+        BlankCard();
+        Tell(kNotYet);
+        form.accept();
+    });
+    connect(&form, &TStartForm::templatesRequested, this, [this] { Tell(kNotYet); });
+    connect(&form, &TStartForm::openRequested, this, [this, &form] {
+        const QString name = QFileDialog::getOpenFileName(&form, QString(), QString(),
+                                                          QStringLiteral("Проект визитки (*.prgi)"));
+        if (!name.isEmpty() && LoadProj(name))
+            form.accept();
+    });
+    connect(&form, &TStartForm::recentRequested, this, [this] { Tell(kNotYet); });
+    form.exec();
+    if (mHistory->StepCount() == 0)
+        BlankCard();
+}
+
+void MainWindow::BlankCard()
+{
+    ShownView()->Deselect();
+    mContext.geometry.widthMm = 90;
+    mContext.geometry.heightMm = 50;
+    CardA.CardW = 90;
+    CardA.CardH = 50;
+    mImaga->Layers().Clear();
+    CreateNewProject(*mImaga, mContext.geometry);
+    mImaga->setKind(ckBusinessCard);
+    mFaceView->setSafeMarginPixels(mContext.geometry.safeMarginPixels);
+    mFaceView->AdaptiveFit();
+    mRightPanel->setTabVisible(1, false);
+    mRightPanel->setCurrentIndex(0);
+    mCurrentProjName = kDefProjName;
+    mCurrentProjFullPath.clear();
+    mHistory = std::make_unique<THistoryManager>(*mRecorder);
+    connect(mHistory.get(), &THistoryManager::projectModified, this, [this] { setProjectModified(true); });
+    connect(mHistory.get(), &THistoryManager::stateChanged, this, [this](bool canUndo, bool canRedo) {
+        mUndoAction->setEnabled(canUndo);
+        mRedoAction->setEnabled(canRedo);
+    });
+    mHistory->NewRecord(asSideCreate, 0, 0);
+    setProjectModified(false);
+    RefreshTitle();
+    RefreshStatus();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!mGeometrySaving)
+        return;
+    auto settings = OpenSettings(mOptions);
+    const Qt::WindowStates s = windowState();
+    const int state = s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0;
+    if (state == 0) {
+        settings->setValue(kWindowWidth, width());
+        settings->setValue(kWindowHeight, height());
+    }
+    settings->setValue(kWindowState, state);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (MSGSave() == QMessageBox::Cancel) {
+        event->ignore();
+        return;
+    }
+    hide();
+    if (mSidePages->currentIndex() == 1)
+        mSidePages->setCurrentIndex(0);
+    WriteSettings();
+    event->accept();
+}
+
+QString MainWindow::LayerCountReport() const
+{
+    auto counts = [](const TPageBC &side, int offset) {
+        int text = 0, line = 0, image = 0, rect = 0, ellipse = 0;
+        for (const auto &layer : side.Layers()) {
+            const int id = layer->Tag() - offset;
+            text += id >= 10 && id <= 30;
+            line += id >= 800 && id <= 810;
+            image += id >= 300 && id <= 311;
+            rect += id >= 900 && id <= 910;
+            ellipse += id >= 500 && id <= 510;
+        }
+        return QStringList{QStringLiteral("General Layers: %1").arg(side.Layers().Count() - 1),
+                           QStringLiteral("Text: %1").arg(text),
+                           QStringLiteral("Line: %1").arg(line),
+                           QStringLiteral("Image: %1").arg(image),
+                           QStringLiteral("Rectangle: %1").arg(rect),
+                           QStringLiteral("Ellipse: %1").arg(ellipse)};
+    };
+    QStringList lines;
+    lines << QStringLiteral("Card: %1x%2").arg(CardA.CardW).arg(CardA.CardH);
+    lines << QStringLiteral("Front side:") << counts(*mImaga, 0);
+    if (mImagb)
+        lines << QStringLiteral("Reverse side:") << counts(*mImagb, CardIds::kReverseIdOffset);
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace vellumo

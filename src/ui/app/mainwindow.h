@@ -1,17 +1,194 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "card/cardinfo.h"
+#include "card/rendercontext.h"
+#include "history/historymanager.h"
+
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
 
 namespace vellumo {
 
-// The editor window. It owns the open card for the whole run.
+class TBitmapLayer;
+class TPageBC;
+class TSideView;
+class TTextLayer;
+
+// How the window starts; tests and tools turn off what needs a user.
+struct TMainWindowOptions
+{
+    QStringList arguments;       // the program's arguments without the program name
+    bool showStartWindow = true; // the start window when no project is named
+    bool openWebPages = true;    // the welcome page on the very first start
+    QString settingsFile;        // an INI file instead of the user's settings (tests)
+};
+
+// The editor window. It owns the card (face `Imaga`, reverse `Imagb`), the selection and the history for
+// the whole run.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(const TMainWindowOptions &options, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    TPageBC *Imaga() const { return mImaga.get(); }
+    TPageBC *Imagb() const { return mImagb.get(); }
+    TSideView *FaceView() const { return mFaceView; }
+    TSideView *ShownView() const;
+    THistoryManager *HistoryManager() const { return mHistory.get(); }
+    TBitmapLayer *FSelection() const;
+    const CardGeometry &Geometry() const { return mContext.geometry; }
+
+    bool ProjectModified() const { return mProjectModified; }
+    void setProjectModified(bool modified);
+    QString CurrentProjName() const { return mCurrentProjName; }
+    QString CurrentProjFullPath() const { return mCurrentProjFullPath; }
+
+    // Editing commands; each ends with one history record.
+    void sbAddTextClick();
+    // Adds a picture from a file; false when nothing was added.
+    bool AddPictureFromFile(const QString &fileName);
+    void AlighObject(int vertical, int horizontal);
+    // Pins the selection at a fixed position (TTextAlign) or frees it (taNone).
+    void FixPositClick(int position);
+    void DeleteSelection();
+    void UndoClick();
+    void RedoClick();
+    void OriginalClick();
+
+    // The save question; Cancel when the user cancels or the save fails.
+    QMessageBox::StandardButton MSGSave();
+    // Loads a project file; false when it could not be loaded.
+    bool LoadProj(const QString &fileName);
+    bool SaveProj();
+    bool SaveProjAs();
+    // Opens the files dropped on the window: the first that exists.
+    void DropFiles(const QStringList &paths);
+
+    // The number of objects of each kind on a side, for the error report.
+    QString LayerCountReport() const;
+
+    // Seams for the file commands and message boxes, so tests and the project loader can stand in.
+    using Question = std::function<QMessageBox::StandardButton(const QString &text)>;
+    void setQuestionHandler(Question handler) { mAsk = std::move(handler); }
+    void setMessageHandler(std::function<void(const QString &)> handler) { mTell = std::move(handler); }
+    void setProjectLoader(std::function<bool(const QString &)> loader) { mLoader = std::move(loader); }
+    void setProjectSaver(std::function<bool(const QString &)> saver) { mSaver = std::move(saver); }
+    void setSaveNameChooser(std::function<QString(const QString &)> chooser)
+    {
+        mChooseSaveName = std::move(chooser);
+    }
+
+    // Appends ".prgi" unless the name already ends with it (any letter case).
+    static QString WithProjectExtension(const QString &fileName);
+
+Q_SIGNALS:
+    void firstActivationDone();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    class Recorder;
+
+    void BuildMenus();
+    void BuildPanels();
+    void NewImaga();
+    void FirstActivation();
+    void StartStep();
+    void ShowStartForm();
+    void BlankCard();
+    void ApplySkin(int skin);
+    void ReadSettings();
+    void WriteSettings();
+    void RefreshStatus();
+    void RefreshTitle();
+    void NewRecord(TActionSave action, int changed);
+    void SelectionChanged(TBitmapLayer *layer);
+    void DragFinished(TBitmapLayer *layer, bool modified);
+    void GridBoxesChanged();
+    void SetGridAll(bool on);
+    void Tell(const QString &text);
+    int ShownPage() const;
+    TTextLayer *CreateTextXY(TPageBC &side, double x, int tag, const QString &text, double y);
+
+    TMainWindowOptions mOptions;
+    RenderContext mContext;
+    std::unique_ptr<TPageBC> mImaga;
+    std::unique_ptr<TPageBC> mImagb;
+    TCardInfo CardA;
+    TCardInfo CardB;
+    std::unique_ptr<Recorder> mRecorder;
+    std::unique_ptr<THistoryManager> mHistory;
+
+    bool mFirstActive = true;
+    bool mGeometrySaving = false;
+    bool mProjectModified = false;
+    bool mHistoryLoad = false;
+    bool mGridLoad = false;
+    bool mIsInch = true;
+    int mActiveSkin = 1;
+    QStringList mContactValues;
+    QString mCurrentProjName;
+    QString mCurrentProjFullPath;
+    QString PathLoad;
+
+    QStackedWidget *mSidePages = nullptr;
+    TSideView *mFaceView = nullptr;
+    TSideView *mReverseView = nullptr;
+    QTabWidget *mRightPanel = nullptr;
+    QTabWidget *mObjectPages = nullptr;
+    QCheckBox *mFixCheck = nullptr;
+    QRadioButton *mFixLeft = nullptr;
+    QRadioButton *mFixCenter = nullptr;
+    QRadioButton *mFixRight = nullptr;
+    QSpinBox *mGridCount = nullptr;
+    QCheckBox *mShowH = nullptr;
+    QCheckBox *mSnapH = nullptr;
+    QCheckBox *mShowV = nullptr;
+    QCheckBox *mSnapV = nullptr;
+    QRadioButton *mSnapTop = nullptr;
+    QRadioButton *mSnapBottom = nullptr;
+    QRadioButton *mSnapLeft = nullptr;
+    QRadioButton *mSnapRight = nullptr;
+    QLabel *mStatusKind = nullptr;
+    QLabel *mStatusProject = nullptr;
+    QLabel *mStatusScale = nullptr;
+    QAction *mUndoAction = nullptr;
+    QAction *mRedoAction = nullptr;
+    QAction *mOriginalAction = nullptr;
+    QAction *mSkinDefault = nullptr;
+    QAction *mSkinMetro = nullptr;
+    QTimer *mStartTimer = nullptr;
+
+    Question mAsk;
+    std::function<void(const QString &)> mTell;
+    std::function<bool(const QString &)> mLoader;
+    std::function<bool(const QString &)> mSaver;
+    std::function<QString(const QString &)> mChooseSaveName;
 };
 
 } // namespace vellumo
