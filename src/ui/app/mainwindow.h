@@ -70,6 +70,8 @@ public:
     // Pins the selection at a fixed position (TTextAlign) or frees it (taNone).
     void FixPositClick(int position);
     void DeleteSelection();
+    // A drag on the side ended; a changed layer is recorded.
+    void DragFinished(TBitmapLayer *layer, bool modified);
     void UndoClick();
     void RedoClick();
     void OriginalClick();
@@ -128,7 +130,7 @@ private:
     void RefreshTitle();
     void NewRecord(TActionSave action, int changed);
     void SelectionChanged(TBitmapLayer *layer);
-    void DragFinished(TBitmapLayer *layer, bool modified);
+
     void GridBoxesChanged();
     void SetGridAll(bool on);
     void Tell(const QString &text);

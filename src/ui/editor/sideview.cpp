@@ -541,6 +541,11 @@ void TSideView::setGridOptions(const TGridOptions &options)
     mGrid.count = std::clamp(mGrid.count, 1, 50);
     if (!mSide)
         return;
+    // With nothing shown and no magnet the grid has nothing to do: the side carries no grid layer.
+    if (!mGrid.showHorizontal && !mGrid.showVertical && !mGrid.snapHorizontal && !mGrid.snapVertical) {
+        RemoveGrid();
+        return;
+    }
     TldGridLayer *grid = GridLayer();
     if (!grid) {
         auto owned = std::make_unique<TldGridLayer>();

@@ -70,8 +70,8 @@ public:
     void setKeepPictureAspect(bool on) { mKeepPictureAspect = on; }
 
     const TGridOptions &GridOptions() const { return mGrid; }
-    // Applies the grid choices: creates, repaints or (with nothing shown or snapping) keeps the grid
-    // layer at the bottom of the side.
+    // Applies the grid choices: creates or repaints the grid layer at the bottom of the side, or removes it
+    // when nothing is shown and nothing snaps.
     void setGridOptions(const TGridOptions &options);
     // Removes the side's grid layer.
     void RemoveGrid();

@@ -1,0 +1,563 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/exceptionform.h"
+#include "app/mainwindow.h"
+#include "card/cardids.h"
+#include "card/gridlayer.h"
+#include "card/pagebc.h"
+#include "card/textlayer.h"
+#include "editor/sideview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vellumo;
+
+namespace {
+
+void SendMouse(QWidget *target, QEvent::Type type, QPointF pos, Qt::KeyboardModifiers modifiers = {})
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, modifiers);
+    QApplication::sendEvent(target, &event);
+}
+
+// Presses at `from`, moves in steps to `to` and releases there (viewport pixels).
+void Drag(TSideView *view, QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {},
+          bool release = true)
+{
+    QWidget *port = view->viewport();
+    SendMouse(port, QEvent::MouseButtonPress, from, modifiers);
+    for (int i = 1; i <= 4; ++i)
+        SendMouse(port, QEvent::MouseMove, from + (to - from) * i / 4.0, modifiers);
+    if (release)
+        SendMouse(port, QEvent::MouseButtonRelease, to, modifiers);
+}
+
+void Click(TSideView *view, QPointF at)
+{
+    SendMouse(view->viewport(), QEvent::MouseButtonPress, at);
+    SendMouse(view->viewport(), QEvent::MouseButtonRelease, at);
+}
+
+} // namespace
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void clickSelectsAndEmptyClickDeselects();
+    void clickAboveSelectionSelectsUpperObject();
+    void moveFollowsTheMouse();
+    void snapping_data();
+    void snapping();
+    void ctrlResizeWidensBothSides();
+    void fixedTextReleasesAfter45Pixels();
+    void eleventhTextRefused();
+    void twelfthPictureRefused();
+    void freeIdFillsTheGap();
+    void undoRedoEnabling();
+    void undoAddRemovesExactlyThatLayer();
+    void historyKeeps201Records();
+    void deleteKeyRemovesSelection();
+    void arrowKeysNudge();
+    void alignCommands();
+    void savePrompt_data();
+    void savePrompt();
+    void commandLineOpen_data();
+    void commandLineOpen();
+    void dropOpensFirstExistingFile();
+    void dropOnModifiedCardAsksFirst();
+    void errorReport();
+    void projectExtension_data();
+    void projectExtension();
+
+private:
+    MainWindow *makeWindow(const QStringList &arguments = {});
+    TTextLayer *addText(QRectF where);
+    QString makePicture(const QString &name, QSize size);
+
+    QTemporaryDir mDir;
+    MainWindow *mWindow = nullptr;
+    TSideView *mView = nullptr;
+    QStringList mMessages;
+};
+
+void TestEditor::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(mDir.isValid());
+}
+
+MainWindow *TestEditor::makeWindow(const QStringList &arguments)
+{
+    TMainWindowOptions options;
+    options.arguments = arguments;
+    options.showStartWindow = false;
+    options.openWebPages = false;
+    options.settingsFile = mDir.filePath(QStringLiteral("settings.ini"));
+    auto *window = new MainWindow(options);
+    window->setMessageHandler([this](const QString &text) { mMessages.append(text); });
+    window->setQuestionHandler([](const QString &) { return QMessageBox::Cancel; });
+    return window;
+}
+
+void TestEditor::init()
+{
+    mMessages.clear();
+    mWindow = makeWindow();
+    QSignalSpy started(mWindow, &MainWindow::firstActivationDone);
+    mWindow->resize(1500, 950);
+    mWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 2000);
+    mView = mWindow->FaceView();
+    // Half scale keeps screen and canvas pixels exact: one screen pixel is two canvas pixels.
+    mView->setScale(0.5);
+    QCOMPARE(mWindow->Imaga()->CanvasSize(), QSize(2122, 1179));
+}
+
+void TestEditor::cleanup()
+{
+    mWindow->setProjectModified(false);
+    delete mWindow;
+    mWindow = nullptr;
+}
+
+TTextLayer *TestEditor::addText(QRectF where)
+{
+    mWindow->sbAddTextClick();
+    auto *text = dynamic_cast<TTextLayer *>(mView->FSelection());
+    if (text && !where.isEmpty())
+        text->setLocation(where);
+    return text;
+}
+
+QString TestEditor::makePicture(const QString &name, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(QColor(20, 120, 200));
+    const QString path = mDir.filePath(name);
+    image.save(path);
+    return path;
+}
+
+void TestEditor::clickSelectsAndEmptyClickDeselects()
+{
+    TTextLayer *a = addText(QRectF(200, 200, 300, 100));
+    mView->Deselect();
+    QVERIFY(!mView->FSelection());
+    Click(mView, mView->CanvasToView(QPointF(350, 250)));
+    QCOMPARE(mView->FSelection(), a);
+    Click(mView, mView->CanvasToView(QPointF(1500, 1000)));
+    QVERIFY(!mView->FSelection());
+}
+
+void TestEditor::clickAboveSelectionSelectsUpperObject()
+{
+    TTextLayer *lower = addText(QRectF(200, 200, 400, 200));
+    TTextLayer *upper = addText(QRectF(500, 300, 400, 200));
+    mView->SetSelection(lower);
+    // Inside the lower one only: the frame body takes it and the lower text stays selected.
+    Click(mView, mView->CanvasToView(QPointF(300, 250)));
+    QCOMPARE(mView->FSelection(), lower);
+    // Inside both: the upper object lies above the selection and wins.
+    Click(mView, mView->CanvasToView(QPointF(550, 350)));
+    QCOMPARE(mView->FSelection(), upper);
+    // Clicking the lower one where the upper does not cover it selects it again.
+    Click(mView, mView->CanvasToView(QPointF(250, 220)));
+    QCOMPARE(mView->FSelection(), lower);
+}
+
+void TestEditor::moveFollowsTheMouse()
+{
+    TTextLayer *text = addText(QRectF(300, 300, 400, 100));
+    const QPointF from = mView->CanvasToView(QPointF(500, 350));
+    const int steps = mWindow->HistoryManager()->StepCount();
+    Drag(mView, from, from + QPointF(30, 20));
+    QCOMPARE(text->Location(), QRectF(360, 340, 400, 100));
+    QCOMPARE(mWindow->HistoryManager()->StepCount(), steps + 1);
+    QCOMPARE(mWindow->HistoryManager()->Action(), asLayerChange);
+    QCOMPARE(mWindow->HistoryManager()->Changed(), 21);
+}
+
+void TestEditor::snapping_data()
+{
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<bool>("snaps");
+    QTest::newRow("7 px from the line snaps") << 7.0 << true;
+    QTest::newRow("8 px from the line stays") << 8.0 << false;
+}
+
+void TestEditor::snapping()
+{
+    QFETCH(double, distance);
+    QFETCH(bool, snaps);
+    TGridOptions grid;
+    grid.count = 4;
+    grid.snapVertical = true;
+    grid.showVertical = true;
+    mView->setGridOptions(grid);
+    TldGridLayer *layer = mView->GridLayer();
+    QVERIFY(layer);
+    QCOMPARE(mWindow->Imaga()->Layers().IndexOf(layer), 0);
+    // 2122 x 1179 at half scale: 1061 x 589.5 on screen, step 265.25, centre line at 530.5.
+    QCOMPARE(layer->VerticalLines().first(), 530.5);
+
+    // Left edge 50 screen pixels left of the line.
+    TTextLayer *text = addText(QRectF((530.5 - 50) * 2, 300, 300, 100));
+    const QPointF from = mView->CanvasToView(text->Location().center());
+    Drag(mView, from, from + QPointF(50 + distance, 0));
+    const double expectedScreenLeft = snaps ? 530.5 : 530.5 + distance;
+    QCOMPARE(text->Location().left(), expectedScreenLeft * 2);
+    QCOMPARE(text->Location().width(), 300.0);
+}
+
+void TestEditor::ctrlResizeWidensBothSides()
+{
+    const QString file = makePicture(QStringLiteral("wide.png"), QSize(400, 200));
+    QVERIFY(mWindow->AddPictureFromFile(file));
+    TBitmapLayer *picture = mView->FSelection();
+    QVERIFY(picture);
+    QCOMPARE(picture->Tag(), 301);
+    const QRectF before = mView->FrameRect();
+    const QPointF handle(before.right(), before.center().y());
+    Drag(mView, handle, handle + QPointF(10, 0), Qt::ControlModifier);
+    const QRectF after = mView->FrameRect();
+    QCOMPARE(after.width(), before.width() + 20);
+    QCOMPARE(after.left(), before.left() - 10);
+    QCOMPARE(after.center().x(), before.center().x());
+    // The picture keeps its proportions: the height follows the width from the top edge.
+    QCOMPARE(after.top(), before.top());
+    QCOMPARE(after.height(), after.width() / 2);
+}
+
+void TestEditor::fixedTextReleasesAfter45Pixels()
+{
+    TTextLayer *text = addText(QRectF(300, 300, 400, 100));
+    mWindow->FixPositClick(taCenter);
+    QCOMPARE(text->PageTextAlign(), taCenter);
+    const double centredLeft = (2122 - 400) / 2.0;
+    QCOMPARE(text->Location().left(), centredLeft);
+
+    const QPointF from = mView->CanvasToView(text->Location().center());
+    QWidget *port = mView->viewport();
+    SendMouse(port, QEvent::MouseButtonPress, from);
+    SendMouse(port, QEvent::MouseMove, from + QPointF(45, 20));
+    // Still fixed: only the vertical move is taken.
+    QCOMPARE(text->PageTextAlign(), taCenter);
+    QCOMPARE(text->Location().left(), centredLeft);
+    QCOMPARE(text->Location().top(), 340.0);
+    SendMouse(port, QEvent::MouseMove, from + QPointF(46, 20));
+    QCOMPARE(text->PageTextAlign(), taNone);
+    QCOMPARE(text->Location().left(), centredLeft + 92);
+    SendMouse(port, QEvent::MouseButtonRelease, from + QPointF(46, 20));
+}
+
+void TestEditor::eleventhTextRefused()
+{
+    for (int i = 0; i < 10; ++i)
+        addText({});
+    QVERIFY(mMessages.isEmpty());
+    const int steps = mWindow->HistoryManager()->StepCount();
+    mWindow->sbAddTextClick();
+    QCOMPARE(mMessages,
+             QStringList{QStringLiteral("Программа позволяет добавлять не более 10 объектов каждого типа.")});
+    int texts = 0;
+    for (const auto &layer : mWindow->Imaga()->Layers())
+        texts += LayerKindOfId(layer->Tag()) == TLayerKind::FreeText;
+    QCOMPARE(texts, 10);
+    QCOMPARE(mWindow->HistoryManager()->StepCount(), steps);
+}
+
+void TestEditor::twelfthPictureRefused()
+{
+    const QString file = makePicture(QStringLiteral("logo.png"), QSize(60, 40));
+    for (int i = 0; i < 11; ++i)
+        QVERIFY(mWindow->AddPictureFromFile(file));
+    QVERIFY(mMessages.isEmpty());
+    QVERIFY(mWindow->Imaga()->Layers().FindByTag(311));
+    QVERIFY(!mWindow->AddPictureFromFile(file));
+    QCOMPARE(mMessages.size(), 1);
+    QVERIFY(!mWindow->AddPictureFromFile(mDir.filePath(QStringLiteral("missing.png"))));
+    QCOMPARE(mMessages.size(), 1);
+}
+
+void TestEditor::freeIdFillsTheGap()
+{
+    QCOMPARE(addText({})->Tag(), 21);
+    QCOMPARE(addText({})->Tag(), 22);
+    QCOMPARE(addText({})->Tag(), 23);
+    QCOMPARE(addText({})->Tag(), 24);
+    mView->SetSelection(mWindow->Imaga()->Layers().FindByTag(23));
+    mWindow->DeleteSelection();
+    QVERIFY(!mWindow->Imaga()->Layers().FindByTag(23));
+    QCOMPARE(addText({})->Tag(), 23);
+}
+
+void TestEditor::undoRedoEnabling()
+{
+    auto *undo = mWindow->findChild<QAction *>(QStringLiteral("actUndo"));
+    auto *redo = mWindow->findChild<QAction *>(QStringLiteral("actRedo"));
+    QVERIFY(undo && redo);
+    QCOMPARE(mWindow->HistoryManager()->StepCount(), 1);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    QVERIFY(!mWindow->ProjectModified());
+    addText({});
+    QVERIFY(mWindow->ProjectModified());
+    QVERIFY(mWindow->windowTitle().contains(QLatin1Char('*')));
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    QTest::keyClick(mWindow, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+    QTest::keyClick(mWindow, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    undo->trigger();
+    QTest::keyClick(mWindow, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!redo->isEnabled());
+    // A new change after undo drops the redo steps.
+    undo->trigger();
+    addText({});
+    QVERIFY(!redo->isEnabled());
+}
+
+void TestEditor::undoAddRemovesExactlyThatLayer()
+{
+    TTextLayer *first = addText(QRectF(100, 100, 300, 100));
+    mWindow->DragFinished(first, true);
+    TTextLayer *second = addText({});
+    const QRectF where = second->Location();
+    const int count = mWindow->Imaga()->Layers().Count();
+    QCOMPARE(count, 2);
+    QCOMPARE(mWindow->HistoryManager()->Changed(), 22);
+    mWindow->UndoClick();
+    QCOMPARE(mWindow->Imaga()->Layers().Count(), count - 1);
+    QVERIFY(mWindow->Imaga()->Layers().FindByTag(21));
+    QVERIFY(!mWindow->Imaga()->Layers().FindByTag(22));
+    QVERIFY(!mView->FSelection());
+    mWindow->RedoClick();
+    auto *rebuilt = dynamic_cast<TTextLayer *>(mWindow->Imaga()->Layers().FindByTag(22));
+    QVERIFY(rebuilt);
+    QCOMPARE(rebuilt->OriginalText(), QStringLiteral("Текст"));
+    QCOMPARE(rebuilt->Location(), where);
+    QCOMPARE(mWindow->Imaga()->Layers().Count(), count);
+}
+
+void TestEditor::historyKeeps201Records()
+{
+    TTextLayer *text = addText({});
+    for (int i = 0; i < 205; ++i)
+        QTest::keyClick(mView, Qt::Key_Right);
+    QCOMPARE(mWindow->HistoryManager()->StepCount(), 201);
+    QCOMPARE(text->Location().left(), mView->ViewportCentre().x() - 100 + 205 * 2);
+}
+
+void TestEditor::deleteKeyRemovesSelection()
+{
+    addText({});
+    addText({});
+    QTest::keyClick(mView, Qt::Key_Delete);
+    QVERIFY(!mWindow->Imaga()->Layers().FindByTag(22));
+    QVERIFY(mWindow->Imaga()->Layers().FindByTag(21));
+    QCOMPARE(mWindow->HistoryManager()->Action(), asLayerDelete);
+    mWindow->UndoClick();
+    QVERIFY(mWindow->Imaga()->Layers().FindByTag(22));
+}
+
+void TestEditor::arrowKeysNudge()
+{
+    TTextLayer *text = addText(QRectF(300, 300, 200, 100));
+    QTest::keyClick(mView, Qt::Key_Down);
+    QTest::keyClick(mView, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(text->Location().topLeft(), QPointF(280, 302));
+}
+
+void TestEditor::alignCommands()
+{
+    TTextLayer *text = addText(QRectF(300, 300, 200, 100));
+    const int margin = mView->SafeMarginPixels();
+    QCOMPARE(margin, 71); // 3 mm at 600 dpi
+    mWindow->findChild<QAction *>(QStringLiteral("actAlignTop"))->trigger();
+    QCOMPARE(text->Location().top(), 71.0);
+    mWindow->findChild<QAction *>(QStringLiteral("actAlignCentre"))->trigger();
+    QCOMPARE(text->Location().topLeft(), QPointF(961, 539.5));
+    mWindow->findChild<QAction *>(QStringLiteral("actFixRight"))->trigger();
+    QCOMPARE(text->Location().right(), 2122.0 - 71);
+    QCOMPARE(text->PageTextAlign(), taRight);
+}
+
+void TestEditor::savePrompt_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveWorks");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("cancel keeps the window") << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("no closes without saving") << int(QMessageBox::No) << true << true;
+    QTest::newRow("yes saves and closes") << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("yes with a failed save keeps the window") << int(QMessageBox::Yes) << false << false;
+}
+
+void TestEditor::savePrompt()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saveWorks);
+    QFETCH(bool, closes);
+    addText({});
+    QVERIFY(mWindow->ProjectModified());
+    QStringList asked, saved;
+    mWindow->setQuestionHandler([&](const QString &text) {
+        asked.append(text);
+        return static_cast<QMessageBox::StandardButton>(answer);
+    });
+    mWindow->setSaveNameChooser(
+        [this](const QString &) { return mDir.filePath(QStringLiteral("card.txt")); });
+    mWindow->setProjectSaver([&](const QString &path) {
+        saved.append(path);
+        return saveWorks;
+    });
+    QCOMPARE(mWindow->close(), closes);
+    QCOMPARE(asked, QStringList{QStringLiteral("Сохранить текущий проект?")});
+    QCOMPARE(mWindow->isVisible(), !closes);
+    QCOMPARE(saved.isEmpty(), answer != QMessageBox::Yes);
+    if (!saved.isEmpty())
+        QCOMPARE(saved.first(), mDir.filePath(QStringLiteral("card.txt.prgi")));
+
+    // An unmodified card closes without a question.
+    if (!closes) {
+        mWindow->setProjectModified(false);
+        asked.clear();
+        QVERIFY(mWindow->close());
+        QVERIFY(asked.isEmpty());
+    }
+}
+
+void TestEditor::commandLineOpen_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("existing project opens") << true;
+    QTest::newRow("missing file opens nothing") << false;
+}
+
+void TestEditor::commandLineOpen()
+{
+    QFETCH(bool, exists);
+    const QString path = mDir.filePath(exists ? QStringLiteral("given.prgi") : QStringLiteral("absent.prgi"));
+    if (exists) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    MainWindow *window = makeWindow({path});
+    QStringList loaded;
+    window->setProjectLoader([&](const QString &name) {
+        loaded.append(name);
+        return true;
+    });
+    QSignalSpy started(window, &MainWindow::firstActivationDone);
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 2000);
+    QCOMPARE(loaded, exists ? QStringList{path} : QStringList{});
+    if (exists) {
+        QCOMPARE(window->CurrentProjName(), QStringLiteral("given"));
+        QCOMPARE(window->CurrentProjFullPath(), path);
+        QVERIFY(!window->ProjectModified());
+        QCOMPARE(window->HistoryManager()->StepCount(), 1);
+    }
+    delete window;
+}
+
+void TestEditor::dropOpensFirstExistingFile()
+{
+    const QString a = mDir.filePath(QStringLiteral("a.prgi"));
+    const QString b = mDir.filePath(QStringLiteral("b.prgi"));
+    for (const QString &p : {a, b}) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QStringList loaded;
+    mWindow->setProjectLoader([&](const QString &name) {
+        loaded.append(name);
+        return true;
+    });
+    mWindow->DropFiles({mDir.filePath(QStringLiteral("nothing.prgi")), a, b});
+    QCOMPARE(loaded, QStringList{a});
+}
+
+void TestEditor::dropOnModifiedCardAsksFirst()
+{
+    const QString a = mDir.filePath(QStringLiteral("a.prgi"));
+    QFile f(a);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    addText({});
+    QStringList loaded, asked;
+    mWindow->setProjectLoader([&](const QString &name) {
+        loaded.append(name);
+        return true;
+    });
+    mWindow->setQuestionHandler([&](const QString &text) {
+        asked.append(text);
+        return QMessageBox::Cancel;
+    });
+    mWindow->DropFiles({a});
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(loaded.isEmpty());
+    mWindow->setQuestionHandler([](const QString &) { return QMessageBox::No; });
+    mWindow->DropFiles({a});
+    QCOMPARE(loaded, QStringList{a});
+}
+
+void TestEditor::errorReport()
+{
+    addText({});
+    addText({});
+    const QString card = mWindow->LayerCountReport();
+    const QString report = TExceptionForm::BuildReport(QStringLiteral("Invalid file header"),
+                                                       QStringLiteral("vellumo::MainWindow"), card);
+    const QStringList lines = report.split(QLatin1Char('\n'));
+    QCOMPARE(lines.at(1), QStringLiteral("Message: Invalid file header"));
+    QVERIFY(lines.at(2).startsWith(QStringLiteral("Resolution: ")));
+    QCOMPARE(lines.at(3), QStringLiteral("Active form: vellumo::MainWindow"));
+    QCOMPARE(lines.at(4), QStringLiteral("System information: "));
+    QVERIFY(lines.at(8).startsWith(QStringLiteral("Bit: ")));
+    QVERIFY(lines.contains(QStringLiteral("Card: 90x50")));
+    QVERIFY(lines.contains(QStringLiteral("Front side:")));
+    QVERIFY(lines.contains(QStringLiteral("Text: 2")));
+    QVERIFY(lines.contains(QStringLiteral("General Layers: 1")));
+    QVERIFY(!report.contains(QStringLiteral("Reverse side:")));
+}
+
+void TestEditor::projectExtension_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("other extension kept, .prgi appended") << "card.txt"
+                                                          << "card.txt.prgi";
+    QTest::newRow("upper-case extension") << "card.PRGI"
+                                          << "card.prgi";
+    QTest::newRow("no extension") << "Визитка"
+                                  << "Визитка.prgi";
+}
+
+void TestEditor::projectExtension()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, saved);
+    QCOMPARE(MainWindow::WithProjectExtension(chosen), saved);
+}
+
+QTEST_MAIN(TestEditor)
+#include "test_editor.moc"
