@@ -4,6 +4,8 @@
 #include "card/cardids.h"
 #include "card/gridlayer.h"
 #include "card/pagebc.h"
+#include "card/picturelayer.h"
+#include "card/shapeslayer.h"
 #include "card/textlayer.h"
 #include "editor/sideview.h"
 
@@ -14,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 
 using namespace vellumo;
 
@@ -66,6 +69,10 @@ private Q_SLOTS:
     void eleventhTextRefused();
     void twelfthPictureRefused();
     void freeIdFillsTheGap();
+    void shapesGetTheirIdsAndDefaults();
+    void eleventhRectangleRefused();
+    void undoDeleteRebuildsTheShape();
+    void fixedShapeCode();
     void undoRedoEnabling();
     void undoAddRemovesExactlyThatLayer();
     void historyKeeps201Records();
@@ -303,6 +310,91 @@ void TestEditor::freeIdFillsTheGap()
     mWindow->DeleteSelection();
     QVERIFY(!mWindow->Imaga()->Layers().FindByTag(23));
     QCOMPARE(addText({})->Tag(), 23);
+}
+
+void TestEditor::shapesGetTheirIdsAndDefaults()
+{
+    const QPointF P = mView->ViewportCentre();
+    mWindow->sbAddRectClick();
+    auto *rect = dynamic_cast<TShapesRectangle *>(mView->FSelection());
+    QVERIFY(rect);
+    QCOMPARE(rect->Tag(), 901);
+    QCOMPARE(rect->Location(), QRectF(P - QPointF(200, 120), P + QPointF(200, 120)));
+    QCOMPARE(rect->FillColor(), 0xFFFF8040u); // 0x004080FF drawn opaque
+    QCOMPARE(rect->OutlineWidth(), 2.0);
+    QCOMPARE(rect->FShapeFix, 4);
+    QCOMPARE(rect->FShapePosit, 1);
+    QCOMPARE(mWindow->HistoryManager()->Action(), asLayerCreate);
+    QCOMPARE(mWindow->HistoryManager()->Changed(), 901);
+
+    mWindow->sbAddOvalClick();
+    auto *oval = dynamic_cast<TShapesOval *>(mView->FSelection());
+    QVERIFY(oval);
+    QCOMPARE(oval->Tag(), 501);
+    QCOMPARE(oval->FillType(), ftGradient);
+    QCOMPARE(oval->GradientColor1(), 0xFF0000FFu);
+    QCOMPARE(oval->OutlineWidth(), 3.0);
+
+    mWindow->AddLineShape(1);
+    mWindow->AddLineShape(0);
+    mWindow->AddLineShape(2);
+    auto *line = dynamic_cast<TShapesLine *>(mWindow->Imaga()->Layers().FindByTag(801));
+    auto *dashed = dynamic_cast<TShapesLine *>(mWindow->Imaga()->Layers().FindByTag(802));
+    auto *arrow = dynamic_cast<TShapesLine *>(mView->FSelection());
+    QVERIFY(line && dashed && arrow);
+    QCOMPARE(arrow->Tag(), 803);
+    QCOMPARE(line->OutlineType(), otSolid);
+    QCOMPARE(line->DashLength(), 0.0);
+    QCOMPARE(dashed->OutlineType(), otDashed);
+    QCOMPARE(dashed->DashLength(), 50.0);
+    QCOMPARE(arrow->Arrows(), TArrows(akOrigin));
+    QCOMPARE(arrow->ArrowSize(), 100.0);
+    QCOMPARE(line->OutlineWidth(), 6.0);
+    // 1600 : 200 fitted into the central 70 % of 2122 x 1179: as wide as that area, centred.
+    QCOMPARE(line->Location().width(), 2122 * 0.7);
+    QCOMPARE(line->Location().height(), 2122 * 0.7 / 8);
+    QCOMPARE(line->Location().center(), QPointF(1061, 589.5));
+}
+
+void TestEditor::eleventhRectangleRefused()
+{
+    for (int i = 0; i < 10; ++i)
+        mWindow->sbAddRectClick();
+    QVERIFY(mWindow->Imaga()->Layers().FindByTag(910));
+    QVERIFY(mMessages.isEmpty());
+    mWindow->sbAddRectClick();
+    QCOMPARE(mMessages.size(), 1);
+    QVERIFY(!mWindow->Imaga()->Layers().FindByTag(911));
+}
+
+void TestEditor::undoDeleteRebuildsTheShape()
+{
+    mWindow->sbAddOvalClick();
+    auto *oval = dynamic_cast<TShapesOval *>(mView->FSelection());
+    oval->setGradientColor1(0xFF00FF00u);
+    mWindow->DragFinished(oval, true);
+    const QRectF where = oval->Location();
+    mWindow->DeleteSelection();
+    QVERIFY(!mWindow->Imaga()->Layers().FindByTag(501));
+    mWindow->UndoClick();
+    auto *back = dynamic_cast<TShapesOval *>(mWindow->Imaga()->Layers().FindByTag(501));
+    QVERIFY(back);
+    QCOMPARE(back->GradientColor1(), 0xFF00FF00u);
+    QCOMPARE(back->Location(), where);
+    QCOMPARE(back->Bitmap().size(), QSize(qCeil(where.width()), qCeil(where.height())));
+    mWindow->RedoClick();
+    QVERIFY(!mWindow->Imaga()->Layers().FindByTag(501));
+}
+
+void TestEditor::fixedShapeCode()
+{
+    mWindow->sbAddRectClick();
+    auto *rect = dynamic_cast<TShapesRectangle *>(mView->FSelection());
+    mWindow->FixPositClick(taLeft);
+    QCOMPARE(rect->FShapeFix, 1);
+    QCOMPARE(rect->Location().left(), 71.0);
+    mWindow->FixPositClick(taNone);
+    QCOMPARE(rect->FShapeFix, 4);
 }
 
 void TestEditor::undoRedoEnabling()

@@ -4,6 +4,8 @@
 #include "card/cardids.h"
 #include "card/cardinfo.h"
 #include "card/pagebc.h"
+#include "card/picturelayer.h"
+#include "card/shapeslayer.h"
 #include "card/textlayer.h"
 
 #include <QHash>
@@ -39,6 +41,9 @@ struct LayerRecord
     int align = taNone;
     bool spaceReplaces = false;
     qint64 bitmapKey = 0;
+    // Shapes and pictures: their class and properties.
+    QString objectClass;
+    QXmlStreamAttributes extra;
 };
 
 struct PageRecord
@@ -69,6 +74,9 @@ int LayIdOf(const TBitmapLayer &layer)
         return 0;
     }
 }
+
+void WriteShape(QXmlStreamWriter &w, const TShapesLayer &s);
+void WritePicture(QXmlStreamWriter &w, const TPicturesLayer &p);
 
 void WritePage(QXmlStreamWriter &w, const QString &name, const TPageBC *side, const TCardInfo *info,
                const THistoryNote &note, QHash<qint64, QImage> *bitmaps)
@@ -117,6 +125,10 @@ void WritePage(QXmlStreamWriter &w, const QString &name, const TPageBC *side, co
                                  text->SpaceReplaces() ? QStringLiteral("1") : QStringLiteral("0"));
                 w.writeCharacters(text->OriginalText());
             } else if (bitmaps) {
+                if (const auto *shape = dynamic_cast<const TShapesLayer *>(&layer))
+                    WriteShape(w, *shape);
+                else if (const auto *picture = dynamic_cast<const TPicturesLayer *>(&layer))
+                    WritePicture(w, *picture);
                 const qint64 key = layer.Bitmap().cacheKey();
                 bitmaps->insert(key, layer.Bitmap());
                 w.writeAttribute(QStringLiteral("BitmapRef"), QString::number(key));
@@ -162,6 +174,8 @@ std::optional<PageRecord> ParsePage(const QString &record, int page)
                 l.alpha = a.value(QStringLiteral("Alpha")).toInt();
                 l.visible = a.value(QStringLiteral("Visible")) != QLatin1StringView("0");
                 l.bitmapKey = a.value(QStringLiteral("BitmapRef")).toLongLong();
+                l.objectClass = a.value(QStringLiteral("Class")).toString();
+                l.extra = a;
                 if (l.layId == kTextLayId) {
                     l.fontName = a.value(QStringLiteral("FontName")).toString();
                     l.fontHeight = a.value(QStringLiteral("FontHeight")).toDouble();
@@ -212,6 +226,111 @@ void ApplyCommon(TBitmapLayer &layer, const LayerRecord &l)
         layer.setLocation(l.location);
     layer.setMasterAlpha(l.alpha);
     layer.setVisible(l.visible);
+}
+
+QString Num(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
+void WriteShape(QXmlStreamWriter &w, const TShapesLayer &s)
+{
+    QString cls = QStringLiteral("Rectangle");
+    if (dynamic_cast<const TShapesLine *>(&s))
+        cls = QStringLiteral("Line");
+    else if (dynamic_cast<const TShapesOval *>(&s))
+        cls = QStringLiteral("Oval");
+    w.writeAttribute(QStringLiteral("Class"), cls);
+    w.writeAttribute(QStringLiteral("FillType"), QString::number(int(s.FillType())));
+    w.writeAttribute(QStringLiteral("FillColor"), QString::number(s.FillColor()));
+    w.writeAttribute(QStringLiteral("GradColor1"), QString::number(s.GradientColor1()));
+    w.writeAttribute(QStringLiteral("GradColor2"), QString::number(s.GradientColor2()));
+    w.writeAttribute(QStringLiteral("GradType"), QString::number(int(s.GradientType())));
+    w.writeAttribute(QStringLiteral("Outline"), QString::number(int(s.Outline())));
+    w.writeAttribute(QStringLiteral("OutlineWidth"), Num(s.OutlineWidth()));
+    w.writeAttribute(QStringLiteral("OutlineType"), QString::number(int(s.OutlineType())));
+    w.writeAttribute(QStringLiteral("OutlineColor"), QString::number(s.OutlineColor()));
+    w.writeAttribute(QStringLiteral("DashLength"), Num(s.DashLength()));
+    w.writeAttribute(QStringLiteral("ShapeAngle"), Num(s.Angle()));
+    w.writeAttribute(QStringLiteral("ShapeFix"), QString::number(s.FShapeFix));
+    w.writeAttribute(QStringLiteral("ShapePosit"), QString::number(s.FShapePosit));
+    if (const auto *line = dynamic_cast<const TShapesLine *>(&s)) {
+        w.writeAttribute(QStringLiteral("Arrows"), QString::number(int(line->Arrows().toInt())));
+        w.writeAttribute(QStringLiteral("ArrowSize"), Num(line->ArrowSize()));
+    } else if (const auto *oval = dynamic_cast<const TShapesOval *>(&s)) {
+        w.writeAttribute(QStringLiteral("Circle"), QString::number(int(oval->Circle())));
+    } else if (const auto *rect = dynamic_cast<const TShapesRectangle *>(&s)) {
+        w.writeAttribute(QStringLiteral("Rounded"), QString::number(int(rect->Rounded())));
+        w.writeAttribute(QStringLiteral("Radius"), Num(rect->Radius()));
+    }
+}
+
+void ApplyShape(TShapesLayer &s, const QXmlStreamAttributes &a)
+{
+    auto num = [&](const char *name) { return a.value(QLatin1StringView(name)).toDouble(); };
+    auto color = [&](const char *name) { return a.value(QLatin1StringView(name)).toUInt(); };
+    s.setFillType(static_cast<TFillType>(int(num("FillType"))));
+    s.setFillColor(color("FillColor"));
+    s.setGradientColor1(color("GradColor1"));
+    s.setGradientColor2(color("GradColor2"));
+    s.setGradientType(static_cast<TGradientType>(int(num("GradType"))));
+    s.setOutline(num("Outline") != 0);
+    s.setOutlineWidth(num("OutlineWidth"));
+    s.setOutlineType(static_cast<TOutlineType>(int(num("OutlineType"))));
+    s.setOutlineColor(color("OutlineColor"));
+    s.setDashLength(num("DashLength"));
+    s.setAngle(num("ShapeAngle"));
+    s.FShapeFix = int(num("ShapeFix"));
+    s.FShapePosit = int(num("ShapePosit"));
+    if (auto *line = dynamic_cast<TShapesLine *>(&s)) {
+        line->setArrows(TArrows::fromInt(int(num("Arrows"))));
+        line->setArrowSize(num("ArrowSize"));
+    } else if (auto *oval = dynamic_cast<TShapesOval *>(&s)) {
+        oval->setCircle(num("Circle") != 0);
+    } else if (auto *rect = dynamic_cast<TShapesRectangle *>(&s)) {
+        rect->setRounded(num("Rounded") != 0);
+        rect->setRadius(num("Radius"));
+    }
+}
+
+void WritePicture(QXmlStreamWriter &w, const TPicturesLayer &p)
+{
+    w.writeAttribute(QStringLiteral("Class"), QStringLiteral("Picture"));
+    w.writeAttribute(QStringLiteral("Image"), p.Image);
+    w.writeAttribute(QStringLiteral("IsCat"), QString::number(int(p.IsCat)));
+    w.writeAttribute(QStringLiteral("CatGroup"), p.CatGroup);
+    w.writeAttribute(QStringLiteral("IsCrop"), QString::number(int(p.IsCrop)));
+    w.writeAttribute(QStringLiteral("CropRect"), QStringLiteral("%1 %2 %3 %4")
+                                                     .arg(p.CropRect.x())
+                                                     .arg(p.CropRect.y())
+                                                     .arg(p.CropRect.width())
+                                                     .arg(p.CropRect.height()));
+    w.writeAttribute(QStringLiteral("Gray"), QString::number(int(p.IsGrayscale)));
+    w.writeAttribute(QStringLiteral("FlipH"), QString::number(int(p.IsFlipH)));
+    w.writeAttribute(QStringLiteral("FlipV"), QString::number(int(p.IsFlipV)));
+    w.writeAttribute(QStringLiteral("Fixed"), QString::number(int(p.Fixed)));
+    w.writeAttribute(QStringLiteral("Fixa"), QString::number(p.Fixa));
+    w.writeAttribute(QStringLiteral("AspectProp"), QString::number(int(p.AspectProp)));
+    w.writeAttribute(QStringLiteral("IsLogo"), QString::number(int(p.IsLogo)));
+}
+
+void ApplyPicture(TPicturesLayer &p, const QXmlStreamAttributes &a)
+{
+    auto flag = [&](const char *name) { return a.value(QLatin1StringView(name)) == QLatin1StringView("1"); };
+    p.Image = a.value(QStringLiteral("Image")).toString();
+    p.IsCat = flag("IsCat");
+    p.CatGroup = a.value(QStringLiteral("CatGroup")).toString();
+    p.IsCrop = flag("IsCrop");
+    const QStringList crop = a.value(QStringLiteral("CropRect")).toString().split(QLatin1Char(' '));
+    if (crop.size() == 4)
+        p.CropRect = QRect(crop[0].toInt(), crop[1].toInt(), crop[2].toInt(), crop[3].toInt());
+    p.IsGrayscale = flag("Gray");
+    p.IsFlipH = flag("FlipH");
+    p.IsFlipV = flag("FlipV");
+    p.Fixed = flag("Fixed");
+    p.Fixa = a.value(QStringLiteral("Fixa")).toInt();
+    p.AspectProp = flag("AspectProp");
+    p.IsLogo = flag("IsLogo");
 }
 
 const LayerRecord *FindLayer(const PageRecord &page, int id)
@@ -265,6 +384,24 @@ void TCardRecorder::RebuildLayer(const QString &record, int page, int id)
         text->setTag(id);
         ApplyText(*text, *l);
         layer = std::move(text);
+    } else if (l->objectClass == QLatin1StringView("Line") || l->objectClass == QLatin1StringView("Oval") ||
+               l->objectClass == QLatin1StringView("Rectangle")) {
+        std::unique_ptr<TShapesLayer> shape;
+        if (l->objectClass == QLatin1StringView("Line"))
+            shape = std::make_unique<TShapesLine>();
+        else if (l->objectClass == QLatin1StringView("Oval"))
+            shape = std::make_unique<TShapesOval>();
+        else
+            shape = std::make_unique<TShapesRectangle>();
+        shape->setTag(id);
+        ApplyShape(*shape, l->extra);
+        layer = std::move(shape);
+    } else if (l->objectClass == QLatin1StringView("Picture")) {
+        auto picture = std::make_unique<TPicturesLayer>();
+        picture->setTag(id);
+        ApplyPicture(*picture, l->extra);
+        picture->setBitmap(mBitmaps.value(l->bitmapKey));
+        layer = std::move(picture);
     } else if (l->layId != 700) {
         auto other = std::make_unique<TKdBitmapLayer>();
         other->setTag(id);
@@ -290,6 +427,13 @@ void TCardRecorder::ReapplyLayer(const QString &record, int page, int id)
         return;
     if (auto *text = dynamic_cast<TTextLayer *>(layer); text && l->layId == kTextLayId)
         ApplyText(*text, *l);
+    if (auto *shape = dynamic_cast<TShapesLayer *>(layer))
+        ApplyShape(*shape, l->extra);
+    if (auto *picture = dynamic_cast<TPicturesLayer *>(layer)) {
+        ApplyPicture(*picture, l->extra);
+        if (picture->Bitmap().cacheKey() != l->bitmapKey && mBitmaps.contains(l->bitmapKey))
+            picture->setBitmap(mBitmaps.value(l->bitmapKey));
+    }
     ApplyCommon(*layer, *l);
     const int from = side->Layers().IndexOf(layer);
     const int to = std::clamp(l->index, 0, side->Layers().Count() - 1);

@@ -13,9 +13,9 @@ class TPageBC;
 class TBitmapLayer;
 struct TCardInfo;
 
-// History records of the layers a card holds: texts with their attributes, every other object as its
-// bitmap, place, opacity and visibility. The editor supplies the sides and the window-level steps
-// (showing a page, creating and deleting the reverse).
+// History records of the layers a card holds: texts, shapes and pictures with their properties, their
+// place, opacity and visibility; pictures and other objects keep their bitmap by reference. The editor
+// supplies the sides and the window-level steps (showing a page, creating and deleting the reverse).
 class TCardRecorder : public THistoryCard
 {
 public:

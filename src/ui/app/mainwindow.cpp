@@ -3,10 +3,13 @@
 
 #include "app/registryext.h"
 #include "app/startform.h"
+#include "base/programfolders.h"
 #include "card/cardids.h"
 #include "card/gridlayer.h"
 #include "card/pagebc.h"
+#include "card/picturelayer.h"
 #include "card/selectiontransform.h"
+#include "card/shapeslayer.h"
 #include "card/textlayer.h"
 #include "editor/sideview.h"
 #include "history/cardrecorder.h"
@@ -24,6 +27,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -52,7 +56,6 @@ namespace vellumo {
 namespace {
 
 const QString kProductName = QStringLiteral("Vellumo");
-const QString kDefProjName = QStringLiteral("Новый проект");
 const QString kMsgSaveProject = QStringLiteral("Сохранить текущий проект?");
 const QString kMsgTooMany =
     QStringLiteral("Программа позволяет добавлять не более 10 объектов каждого типа.");
@@ -108,20 +111,18 @@ class MainWindow::Recorder : public TCardRecorder
 public:
     explicit Recorder(MainWindow &window) : w(window) {}
 
-    TPageBC *Side(int page) const override { return page == 0 ? w.mImaga.get() : w.mImagb.get(); }
-    TCardInfo *Info(int page) const override { return page == 0 ? &w.CardA : &w.CardB; }
+    TPageBC *Side(int page) const override { return w.mDoc->Side(page == 1); }
+    TCardInfo *Info(int page) const override { return &w.mDoc->Card(page == 1); }
     void RestoreBackground(const QString &, int, int) override {}
     void ShowPage(int page) override
     {
-        if (page == 1 && !w.mImagb)
+        if (page == 1 && !w.mDoc->Imagb())
             return;
         w.mSidePages->setCurrentIndex(page);
     }
     void CreateReverse(const QString &record) override
     {
-        w.mImagb = std::make_unique<TPageBC>();
-        CreateNewProject(*w.mImagb, w.mContext.geometry);
-        w.mReverseView->setSide(w.mImagb.get());
+        w.mReverseView->setSide(&w.mDoc->CreateReverse());
         LoadFull(record);
         ShowPage(1);
     }
@@ -129,7 +130,7 @@ public:
     {
         ShowPage(0);
         w.mReverseView->setSide(nullptr);
-        w.mImagb.reset();
+        w.mDoc->DeleteReverse();
     }
     void ReplaceFaceByReverse() override {}
     void RecreateBothSides(const QString &record) override { LoadFull(record); }
@@ -146,27 +147,30 @@ private:
 MainWindow::MainWindow(QWidget *parent) : MainWindow(TMainWindowOptions{{}, false, false, {}}, parent) {}
 
 MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
-    : QMainWindow(parent), mOptions(options)
+    : QMainWindow(parent), mOptions(options), mDoc(new TCardDocument(this))
 {
     setAcceptDrops(true);
     RegistryExt(QString(), QCoreApplication::applicationFilePath());
-    mCurrentProjName = kDefProjName;
     mRecorder = std::make_unique<Recorder>(*this);
-    mHistory = std::make_unique<THistoryManager>(*mRecorder);
-    connect(mHistory.get(), &THistoryManager::projectModified, this, [this] { setProjectModified(true); });
-
-    mContext.geometry.bleedMm = 0;
-    mContext.geometry.dpi = 600;
+    connect(mDoc, &TCardDocument::modifiedChanged, this, [this] {
+        RefreshTitle();
+        RefreshStatus();
+    });
+    connect(mDoc, &TCardDocument::projectChanged, this, [this] {
+        RefreshTitle();
+        RefreshStatus();
+    });
+    {
+        CardGeometry geometry = mDoc->Geometry();
+        geometry.bleedMm = 0;
+        geometry.dpi = 600;
+        mDoc->setGeometry(geometry);
+    }
 
     BuildMenus();
     BuildPanels();
     NewImaga();
-    connect(mHistory.get(), &THistoryManager::stateChanged, this, [this](bool canUndo, bool canRedo) {
-        mUndoAction->setEnabled(canUndo);
-        mRedoAction->setEnabled(canRedo);
-    });
-    mUndoAction->setEnabled(false);
-    mRedoAction->setEnabled(false);
+    NewHistory();
 
     {
         auto settings = OpenSettings(mOptions);
@@ -175,8 +179,8 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
         QSignalBlocker block(mGridCount);
         mGridCount->setValue(ok ? std::clamp(grid, 1, 50) : 20);
     }
-    mImaga->Canvas().fill(QColor(128, 128, 128));
-    mImaga->CanvasChanged();
+    Imaga()->Canvas().fill(QColor(128, 128, 128));
+    Imaga()->CanvasChanged();
 
     mStartTimer = new QTimer(this);
     mStartTimer->setSingleShot(true);
@@ -273,10 +277,11 @@ void MainWindow::BuildMenus()
     QAction *addText = add(design, QStringLiteral("actAddText"), QStringLiteral("Добавить текст"),
                            [this] { sbAddTextClick(); });
     auto *shapes = new QMenu(QStringLiteral("Добавить фигуру"), this);
-    for (const QString &caption :
-         {QStringLiteral("Прямоугольник"), QStringLiteral("Овал"), QStringLiteral("Линия"),
-          QStringLiteral("Пунктир"), QStringLiteral("Стрелка")})
-        shapes->addAction(caption, this, [this] { Tell(kNotYet); });
+    add(shapes, QStringLiteral("actAddRect"), QStringLiteral("Прямоугольник"), [this] { sbAddRectClick(); });
+    add(shapes, QStringLiteral("actAddOval"), QStringLiteral("Овал"), [this] { sbAddOvalClick(); });
+    add(shapes, QStringLiteral("actAddLine"), QStringLiteral("Линия"), [this] { AddLineShape(1); });
+    add(shapes, QStringLiteral("actAddDashed"), QStringLiteral("Пунктир"), [this] { AddLineShape(0); });
+    add(shapes, QStringLiteral("actAddArrow"), QStringLiteral("Стрелка"), [this] { AddLineShape(2); });
     design->addMenu(shapes);
     auto *pictures = new QMenu(QStringLiteral("Добавить картинку"), this);
     pictures->addAction(QStringLiteral("Картинка из каталога"), this, [this] { Tell(kNotYet); });
@@ -420,16 +425,17 @@ void MainWindow::BuildPanels()
         mObjectPages->addTab(new QWidget, caption);
     objLayout->addWidget(mObjectPages, 1);
     auto *fixBox = new QGroupBox(object);
-    auto *fixLayout = new QHBoxLayout(fixBox);
+    auto *fixLayout = new QGridLayout(fixBox);
     mFixCheck = new QCheckBox(QStringLiteral("Фиксировать положение"), fixBox);
     mFixLeft = new QRadioButton(QStringLiteral("Слева"), fixBox);
     mFixCenter = new QRadioButton(QStringLiteral("По центру"), fixBox);
     mFixRight = new QRadioButton(QStringLiteral("Справа"), fixBox);
     mFixCenter->setChecked(true);
-    fixLayout->addWidget(mFixCheck);
+    fixLayout->addWidget(mFixCheck, 0, 0, 1, 3);
+    int column = 0;
     for (QRadioButton *r : {mFixLeft, mFixCenter, mFixRight}) {
         r->setEnabled(false);
-        fixLayout->addWidget(r);
+        fixLayout->addWidget(r, 1, column++);
         connect(r, &QRadioButton::clicked, this, [this] {
             if (mFixCheck->isChecked())
                 FixPositClick(mFixLeft->isChecked() ? taLeft : mFixRight->isChecked() ? taRight : taCenter);
@@ -511,16 +517,27 @@ void MainWindow::BuildPanels()
 
 void MainWindow::NewImaga()
 {
-    mImaga = std::make_unique<TPageBC>();
-    CreateNewProject(*mImaga, mContext.geometry);
-    CleanCard(CardA);
-    mFaceView->setSafeMarginPixels(mContext.geometry.safeMarginPixels);
-    mFaceView->setSide(mImaga.get());
+    CreateNewProject(mDoc->Imaga(), mDoc->Geometry());
+    CleanCard(mDoc->CardA());
+    mFaceView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
+    mFaceView->setSide(&mDoc->Imaga());
+}
+
+void MainWindow::NewHistory()
+{
+    mHistory = std::make_unique<THistoryManager>(*mRecorder);
+    connect(mHistory.get(), &THistoryManager::projectModified, this, [this] { setProjectModified(true); });
+    connect(mHistory.get(), &THistoryManager::stateChanged, this, [this](bool canUndo, bool canRedo) {
+        mUndoAction->setEnabled(canUndo);
+        mRedoAction->setEnabled(canRedo);
+    });
+    mUndoAction->setEnabled(false);
+    mRedoAction->setEnabled(false);
 }
 
 TSideView *MainWindow::ShownView() const
 {
-    return mSidePages->currentIndex() == 1 && mImagb ? mReverseView : mFaceView;
+    return mSidePages->currentIndex() == 1 && mDoc->Imagb() ? mReverseView : mFaceView;
 }
 
 int MainWindow::ShownPage() const
@@ -533,25 +550,17 @@ TBitmapLayer *MainWindow::FSelection() const
     return ShownView()->FSelection();
 }
 
-void MainWindow::setProjectModified(bool modified)
-{
-    if (mProjectModified == modified)
-        return;
-    mProjectModified = modified;
-    RefreshTitle();
-    RefreshStatus();
-}
-
 void MainWindow::RefreshTitle()
 {
-    setWindowTitle(mCurrentProjName + (mProjectModified ? QStringLiteral("*") : QString()) +
+    setWindowTitle(CurrentProjName() + (ProjectModified() ? QStringLiteral("*") : QString()) +
                    QStringLiteral(" - ") + kProductName);
 }
 
 void MainWindow::RefreshStatus()
 {
-    mStatusKind->setText(CardKindDefaultCaption(mImaga ? mImaga->Kind() : ckBusinessCard));
-    mStatusProject->setText(mCurrentProjName + (mProjectModified ? QStringLiteral(" (изменён)") : QString()));
+    mStatusKind->setText(CardKindDefaultCaption(Imaga()->Kind()));
+    mStatusProject->setText(CurrentProjName() +
+                            (ProjectModified() ? QStringLiteral(" (изменён)") : QString()));
     mStatusScale->setText(QStringLiteral("%1 %").arg(qRound(ShownView()->Scale() * 100)));
 }
 
@@ -592,8 +601,7 @@ void MainWindow::SelectionChanged(TBitmapLayer *layer)
         mObjectPages->setTabVisible(i, i == page);
     mRightPanel->setTabVisible(1, true);
     mRightPanel->setCurrentIndex(1);
-    const auto *text = dynamic_cast<const TTextLayer *>(layer);
-    const TTextAlign align = text ? text->PageTextAlign() : taNone;
+    const TTextAlign align = TSideView::FixedPosition(layer);
     QSignalBlocker b1(mFixCheck), b2(mFixLeft), b3(mFixCenter), b4(mFixRight);
     mFixCheck->setChecked(align != taNone);
     mFixLeft->setChecked(align == taLeft);
@@ -627,8 +635,7 @@ void MainWindow::FixPositClick(int position)
         for (QRadioButton *r : {mFixLeft, mFixCenter, mFixRight})
             r->setEnabled(align != taNone);
     }
-    if (auto *text = dynamic_cast<TTextLayer *>(layer))
-        text->setPageTextAlign(align);
+    TSideView::setFixedPosition(layer, align);
     if (align != taNone)
         layer->setLocation(Selection::PlaceFixed(layer->Location(), view->Side()->CanvasSize().width(),
                                                  view->SafeMarginPixels(), align));
@@ -739,19 +746,101 @@ bool MainWindow::AddPictureFromFile(const QString &fileName)
         Tell(kMsgTooMany);
         return false;
     }
-    QImage picture = LoadPicture(fileName).Bitmap;
-    if (picture.isNull())
+    auto picture = std::make_unique<TPicturesLayer>();
+    picture->setTag(id);
+    picture->Image = QFileInfo(fileName).absoluteFilePath();
+    picture->IsCat = false;
+    picture->CatGroup.clear();
+    picture->IsCrop = false;
+    picture->IsGrayscale = false;
+    picture->IsFlipH = false;
+    picture->IsFlipV = false;
+    picture->Fixa = 4;
+    picture->AspectProp = true;
+    if (!picture->RebuildBitmap(TPictureSources{ProgramFolders::programFolder(), {}}) ||
+        picture->Bitmap().isNull())
         return false;
-    picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    auto *layer = side->Layers().Create<TKdBitmapLayer>();
-    layer->setTag(id);
-    layer->setBitmap(picture);
-    layer->setMasterAlpha(255);
-    layer->setLocation(Selection::PicturePlacement(picture.size(), side->CanvasSize()));
+    picture->setMasterAlpha(255);
+    picture->setLocation(Selection::PicturePlacement(picture->Bitmap().size(), side->CanvasSize()));
+    TBitmapLayer *layer = side->Layers().Add(std::move(picture));
     view->Deselect();
     view->SetSelection(layer);
     NewRecord(asLayerCreate, id);
     return true;
+}
+
+void MainWindow::AddShape(std::unique_ptr<TShapesLayer> shape, int minId, int maxId, int lastId,
+                          const QRectF &location)
+{
+    TSideView *view = ShownView();
+    TPageBC *side = view->Side();
+    if (!side)
+        return;
+    const bool reverse = view->IsReverse();
+    const int id = GetFreeItemVal(side->Layers(), SideId(minId, reverse), SideId(maxId, reverse));
+    if (id > SideId(lastId, reverse)) {
+        Tell(kMsgTooMany);
+        return;
+    }
+    shape->setTag(id);
+    shape->setCropped(true);
+    shape->FShapeFix = 4;
+    shape->setOpacity(255);
+    shape->setLocation(location);
+    TBitmapLayer *layer = side->Layers().Add(std::move(shape));
+    view->Deselect();
+    view->SetSelection(layer);
+    NewRecord(asLayerCreate, id);
+}
+
+void MainWindow::sbAddRectClick()
+{
+    const QPointF P = ShownView()->ViewportCentre();
+    auto rect = std::make_unique<TShapesRectangle>();
+    rect->setFillType(ftSolid);
+    rect->setFillColor(Color32(0x004080FF));
+    rect->setOutline(true);
+    rect->setOutlineWidth(2);
+    rect->setOutlineColor(0xFF000000u);
+    rect->setRounded(false);
+    rect->FShapePosit = 1;
+    AddShape(std::move(rect), 900, 911, CardIds::kRectangleLast,
+             QRectF(P - QPointF(200, 120), P + QPointF(200, 120)));
+}
+
+void MainWindow::sbAddOvalClick()
+{
+    const QPointF P = ShownView()->ViewportCentre();
+    auto oval = std::make_unique<TShapesOval>();
+    oval->setFillType(ftGradient);
+    oval->setGradientColor1(0xFF0000FFu);
+    oval->setGradientColor2(0xFFFFFFFFu);
+    oval->setOutline(true);
+    oval->setOutlineWidth(3);
+    oval->setOutlineColor(0xFF000000u);
+    oval->setCircle(false);
+    oval->FShapePosit = 0;
+    AddShape(std::move(oval), 500, 511, CardIds::kOvalLast,
+             QRectF(P - QPointF(200, 120), P + QPointF(200, 120)));
+}
+
+void MainWindow::AddLineShape(int type)
+{
+    TPageBC *side = ShownView()->Side();
+    if (!side)
+        return;
+    auto line = std::make_unique<TShapesLine>();
+    line->setOutlineWidth(6);
+    line->setAngle(0);
+    line->setOutline(true);
+    line->setOutlineColor(0xFF000000u);
+    line->FShapePosit = 0;
+    line->setOutlineType(type == 0 ? otDashed : otSolid);
+    line->setDashLength(type == 1 ? 0 : 50);
+    line->setArrows(type == 2 ? TArrows(akOrigin) : TArrows());
+    line->setArrowSize(type == 2 ? 100 : 2);
+    AddShape(std::move(line), 800, 811, CardIds::kLineLast,
+             Selection::FitIntoCentre(QSizeF(1600, 200), side->CanvasSize()));
 }
 
 // History --------------------------------------------------------------------------------------------
@@ -806,14 +895,8 @@ bool MainWindow::LoadProj(const QString &fileName)
     ShownView()->Deselect();
     if (!mLoader(fileName))
         return false;
-    mCurrentProjFullPath = fileName;
-    mCurrentProjName = QFileInfo(fileName).completeBaseName();
-    mHistory = std::make_unique<THistoryManager>(*mRecorder);
-    connect(mHistory.get(), &THistoryManager::projectModified, this, [this] { setProjectModified(true); });
-    connect(mHistory.get(), &THistoryManager::stateChanged, this, [this](bool canUndo, bool canRedo) {
-        mUndoAction->setEnabled(canUndo);
-        mRedoAction->setEnabled(canRedo);
-    });
+    mDoc->setCurrentProject(QFileInfo(fileName).completeBaseName(), fileName);
+    NewHistory();
     mHistory->NewRecord(asSideCreate, 0, 0);
     setProjectModified(false);
     RefreshTitle();
@@ -823,7 +906,7 @@ bool MainWindow::LoadProj(const QString &fileName)
 
 bool MainWindow::SaveProjAs()
 {
-    const QString chosen = mChooseSaveName ? mChooseSaveName(mCurrentProjName) : QString();
+    const QString chosen = mChooseSaveName ? mChooseSaveName(CurrentProjName()) : QString();
     if (chosen.isEmpty())
         return false;
     const QString name = WithProjectExtension(chosen);
@@ -833,8 +916,7 @@ bool MainWindow::SaveProjAs()
     }
     if (!mSaver(name))
         return false;
-    mCurrentProjFullPath = name;
-    mCurrentProjName = QFileInfo(name).completeBaseName();
+    mDoc->setCurrentProject(QFileInfo(name).completeBaseName(), name);
     setProjectModified(false);
     RefreshTitle();
     RefreshStatus();
@@ -843,13 +925,13 @@ bool MainWindow::SaveProjAs()
 
 bool MainWindow::SaveProj()
 {
-    if (mCurrentProjFullPath.isEmpty())
+    if (CurrentProjFullPath().isEmpty())
         return SaveProjAs();
     if (!mSaver) {
         Tell(kNotYet);
         return false;
     }
-    if (!mSaver(mCurrentProjFullPath))
+    if (!mSaver(CurrentProjFullPath()))
         return false;
     setProjectModified(false);
     return true;
@@ -857,7 +939,7 @@ bool MainWindow::SaveProj()
 
 QMessageBox::StandardButton MainWindow::MSGSave()
 {
-    if (!mProjectModified)
+    if (!ProjectModified())
         return QMessageBox::No;
     QMessageBox::StandardButton answer = mAsk ? mAsk(kMsgSaveProject) : QMessageBox::Cancel;
     if (answer == QMessageBox::Yes && !SaveProj())
@@ -980,10 +1062,12 @@ void MainWindow::FirstActivation()
     mFirstActive = false;
     ApplySkin(ReadInt(*OpenSettings(mOptions), kActiveSkin, 1));
     ReadSettings();
-    mContext.geometry.widthMm = 90;
-    mContext.geometry.heightMm = 50;
-    mImaga->Canvas().fill(QColor(128, 128, 128));
-    mImaga->CanvasChanged();
+    CardGeometry geometry = mDoc->Geometry();
+    geometry.widthMm = 90;
+    geometry.heightMm = 50;
+    mDoc->setGeometry(geometry);
+    Imaga()->Canvas().fill(QColor(128, 128, 128));
+    Imaga()->CanvasChanged();
     // The start step runs once the window is on screen.
     QTimer::singleShot(0, this, &MainWindow::StartStep);
 }
@@ -1034,25 +1118,24 @@ void MainWindow::ShowStartForm()
 void MainWindow::BlankCard()
 {
     ShownView()->Deselect();
-    mContext.geometry.widthMm = 90;
-    mContext.geometry.heightMm = 50;
-    CardA.CardW = 90;
-    CardA.CardH = 50;
-    mImaga->Layers().Clear();
-    CreateNewProject(*mImaga, mContext.geometry);
-    mImaga->setKind(ckBusinessCard);
-    mFaceView->setSafeMarginPixels(mContext.geometry.safeMarginPixels);
+    CardGeometry geometry = mDoc->Geometry();
+    geometry.widthMm = 90;
+    geometry.heightMm = 50;
+    mDoc->setGeometry(geometry);
+    mDoc->CardA().CardW = 90;
+    mDoc->CardA().CardH = 50;
+    mReverseView->setSide(nullptr);
+    mDoc->DeleteReverse();
+    mSidePages->setCurrentIndex(0);
+    Imaga()->Layers().Clear();
+    CreateNewProject(mDoc->Imaga(), mDoc->Geometry());
+    Imaga()->setKind(ckBusinessCard);
+    mFaceView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
     mFaceView->AdaptiveFit();
     mRightPanel->setTabVisible(1, false);
     mRightPanel->setCurrentIndex(0);
-    mCurrentProjName = kDefProjName;
-    mCurrentProjFullPath.clear();
-    mHistory = std::make_unique<THistoryManager>(*mRecorder);
-    connect(mHistory.get(), &THistoryManager::projectModified, this, [this] { setProjectModified(true); });
-    connect(mHistory.get(), &THistoryManager::stateChanged, this, [this](bool canUndo, bool canRedo) {
-        mUndoAction->setEnabled(canUndo);
-        mRedoAction->setEnabled(canRedo);
-    });
+    mDoc->ResetProject();
+    NewHistory();
     mHistory->NewRecord(asSideCreate, 0, 0);
     setProjectModified(false);
     RefreshTitle();
@@ -1107,10 +1190,10 @@ QString MainWindow::LayerCountReport() const
                            QStringLiteral("Ellipse: %1").arg(ellipse)};
     };
     QStringList lines;
-    lines << QStringLiteral("Card: %1x%2").arg(CardA.CardW).arg(CardA.CardH);
-    lines << QStringLiteral("Front side:") << counts(*mImaga, 0);
-    if (mImagb)
-        lines << QStringLiteral("Reverse side:") << counts(*mImagb, CardIds::kReverseIdOffset);
+    lines << QStringLiteral("Card: %1x%2").arg(mDoc->CardA().CardW).arg(mDoc->CardA().CardH);
+    lines << QStringLiteral("Front side:") << counts(mDoc->Imaga(), 0);
+    if (const TPageBC *reverse = mDoc->Imagb())
+        lines << QStringLiteral("Reverse side:") << counts(*reverse, CardIds::kReverseIdOffset);
     return lines.join(QLatin1Char('\n'));
 }
 

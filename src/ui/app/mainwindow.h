@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "card/cardinfo.h"
-#include "card/rendercontext.h"
+#include "card/carddocument.h"
 #include "history/historymanager.h"
 
 #include <QMainWindow>
@@ -26,6 +25,7 @@ namespace vellumo {
 
 class TBitmapLayer;
 class TPageBC;
+class TShapesLayer;
 class TSideView;
 class TTextLayer;
 
@@ -49,23 +49,28 @@ public:
     explicit MainWindow(const TMainWindowOptions &options, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    TPageBC *Imaga() const { return mImaga.get(); }
-    TPageBC *Imagb() const { return mImagb.get(); }
+    TCardDocument &Document() const { return *mDoc; }
+    TPageBC *Imaga() const { return &mDoc->Imaga(); }
+    TPageBC *Imagb() const { return mDoc->Imagb(); }
     TSideView *FaceView() const { return mFaceView; }
     TSideView *ShownView() const;
     THistoryManager *HistoryManager() const { return mHistory.get(); }
     TBitmapLayer *FSelection() const;
-    const CardGeometry &Geometry() const { return mContext.geometry; }
+    const CardGeometry &Geometry() const { return mDoc->Geometry(); }
 
-    bool ProjectModified() const { return mProjectModified; }
-    void setProjectModified(bool modified);
-    QString CurrentProjName() const { return mCurrentProjName; }
-    QString CurrentProjFullPath() const { return mCurrentProjFullPath; }
+    bool ProjectModified() const { return mDoc->ProjectModified(); }
+    void setProjectModified(bool modified) { mDoc->setProjectModified(modified); }
+    QString CurrentProjName() const { return mDoc->CurrentProjName(); }
+    QString CurrentProjFullPath() const { return mDoc->CurrentProjFullPath(); }
 
     // Editing commands; each ends with one history record.
     void sbAddTextClick();
     // Adds a picture from a file; false when nothing was added.
     bool AddPictureFromFile(const QString &fileName);
+    void sbAddRectClick();
+    void sbAddOvalClick();
+    // type 0 dashed line, 1 line, 2 arrow.
+    void AddLineShape(int type);
     void AlighObject(int vertical, int horizontal);
     // Pins the selection at a fixed position (TTextAlign) or frees it (taNone).
     void FixPositClick(int position);
@@ -137,25 +142,22 @@ private:
     int ShownPage() const;
     TTextLayer *CreateTextXY(TPageBC &side, double x, int tag, const QString &text, double y);
 
+    void NewHistory();
+    void AddShape(std::unique_ptr<TShapesLayer> shape, int minId, int maxId, int lastId,
+                  const QRectF &location);
+
     TMainWindowOptions mOptions;
-    RenderContext mContext;
-    std::unique_ptr<TPageBC> mImaga;
-    std::unique_ptr<TPageBC> mImagb;
-    TCardInfo CardA;
-    TCardInfo CardB;
+    TCardDocument *mDoc; // child QObject
     std::unique_ptr<Recorder> mRecorder;
     std::unique_ptr<THistoryManager> mHistory;
 
     bool mFirstActive = true;
     bool mGeometrySaving = false;
-    bool mProjectModified = false;
     bool mHistoryLoad = false;
     bool mGridLoad = false;
     bool mIsInch = true;
     int mActiveSkin = 1;
     QStringList mContactValues;
-    QString mCurrentProjName;
-    QString mCurrentProjFullPath;
     QString PathLoad;
 
     QStackedWidget *mSidePages = nullptr;

@@ -4,6 +4,8 @@
 #include "card/cardids.h"
 #include "card/gridlayer.h"
 #include "card/pagebc.h"
+#include "card/picturelayer.h"
+#include "card/shapeslayer.h"
 #include "card/siderenderer.h"
 #include "card/textlayer.h"
 
@@ -301,16 +303,37 @@ void TSideView::SetSelection(TBitmapLayer *layer)
     Q_EMIT selectionChanged(mSelection);
 }
 
+TTextAlign TSideView::FixedPosition(const TBitmapLayer *layer)
+{
+    if (const auto *text = dynamic_cast<const TTextLayer *>(layer))
+        return text->PageTextAlign();
+    if (const auto *shape = dynamic_cast<const TShapesLayer *>(layer))
+        return Selection::AlignOfShapeFix(shape->FShapeFix);
+    if (const auto *picture = dynamic_cast<const TPicturesLayer *>(layer))
+        return picture->Fixed ? Selection::AlignOfShapeFix(picture->Fixa) : taNone;
+    return taNone;
+}
+
+void TSideView::setFixedPosition(TBitmapLayer *layer, TTextAlign position)
+{
+    if (auto *text = dynamic_cast<TTextLayer *>(layer)) {
+        text->setPageTextAlign(position);
+    } else if (auto *shape = dynamic_cast<TShapesLayer *>(layer)) {
+        shape->FShapeFix = Selection::ShapeFixOfAlign(position);
+    } else if (auto *picture = dynamic_cast<TPicturesLayer *>(layer)) {
+        picture->Fixed = position != taNone;
+        picture->Fixa = Selection::ShapeFixOfAlign(position);
+    }
+}
+
 bool TSideView::IsFixed(TBitmapLayer *layer) const
 {
-    auto *text = dynamic_cast<TTextLayer *>(layer);
-    return text && text->PageTextAlign() != taNone;
+    return FixedPosition(layer) != taNone;
 }
 
 void TSideView::ReleaseFixed(TBitmapLayer *layer)
 {
-    if (auto *text = dynamic_cast<TTextLayer *>(layer))
-        text->setPageTextAlign(taNone);
+    setFixedPosition(layer, taNone);
     Q_EMIT fixedReleased(layer);
 }
 
@@ -450,8 +473,9 @@ void TSideView::DragTo(QPointF viewPoint, Qt::KeyboardModifiers modifiers)
     }
     if (modifiers & Qt::ControlModifier)
         r = Selection::ResizeAboutCentre(old, r, mPart);
-    if (mKeepPictureAspect && IsPicture(mSelection) && mPart != TDragPart::Move &&
-        !mSelection->Bitmap().isNull())
+    const auto *picture = dynamic_cast<const TPicturesLayer *>(mSelection);
+    const bool keepAspect = picture ? picture->AspectProp : mKeepPictureAspect && IsPicture(mSelection);
+    if (keepAspect && mPart != TDragPart::Move && !mSelection->Bitmap().isNull())
         r = Selection::KeepPictureAspect(
             r, mPart, double(mSelection->Bitmap().width()) / mSelection->Bitmap().height());
     if (r != old) {

@@ -66,7 +66,11 @@ public:
     void SetSelection(TBitmapLayer *layer);
     void Deselect() { SetSelection(nullptr); }
 
-    // Pictures keep their proportions while resized ("Сохранять пропорции").
+    // The fixed horizontal position of any kind of object (texts, shapes, pictures), taNone when free.
+    static TTextAlign FixedPosition(const TBitmapLayer *layer);
+    static void setFixedPosition(TBitmapLayer *layer, TTextAlign position);
+
+    // Pictures without their own setting keep their proportions while resized ("Сохранять пропорции").
     void setKeepPictureAspect(bool on) { mKeepPictureAspect = on; }
 
     const TGridOptions &GridOptions() const { return mGrid; }
