@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void dropOpensFirstExistingFile();
     void dropOnModifiedCardAsksFirst();
     void errorReport();
+    void storedGridCount();
     void projectExtension_data();
     void projectExtension();
 
@@ -630,6 +633,25 @@ void TestEditor::errorReport()
     QVERIFY(lines.contains(QStringLiteral("Text: 2")));
     QVERIFY(lines.contains(QStringLiteral("General Layers: 1")));
     QVERIFY(!report.contains(QStringLiteral("Reverse side:")));
+}
+
+void TestEditor::storedGridCount()
+{
+    // No stored value: 20.
+    QCOMPARE(mWindow->findChild<QSpinBox *>(QStringLiteral("gridCount"))->value(), 20);
+    {
+        QSettings stored(mDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("GridVal"), QStringLiteral("7"));
+    }
+    MainWindow *window = makeWindow();
+    QCOMPARE(window->findChild<QSpinBox *>(QStringLiteral("gridCount"))->value(), 7);
+    window->findChild<QSpinBox *>(QStringLiteral("gridCount"))->setValue(12);
+    window->show();
+    QVERIFY(window->close());
+    delete window;
+    QSettings stored(mDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("GridVal")).toString(), QStringLiteral("12"));
+    stored.remove(QStringLiteral("GridVal"));
 }
 
 void TestEditor::projectExtension_data()

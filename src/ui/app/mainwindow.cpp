@@ -3,6 +3,7 @@
 
 #include "app/registryext.h"
 #include "app/startform.h"
+#include "base/appsettings.h"
 #include "base/programfolders.h"
 #include "card/cardids.h"
 #include "card/gridlayer.h"
@@ -38,7 +39,6 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
-#include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -76,31 +76,11 @@ const QStringList kContactNames = {
     QStringLiteral("vnJob"),     QStringLiteral("vnPhone1"), QStringLiteral("vnPhone2"),
     QStringLiteral("vnEmail"),   QStringLiteral("vnInfo2")};
 
-std::unique_ptr<QSettings> OpenSettings(const TMainWindowOptions &options)
+std::unique_ptr<AppSettings> OpenSettings(const TMainWindowOptions &options)
 {
     if (!options.settingsFile.isEmpty())
-        return std::make_unique<QSettings>(options.settingsFile, QSettings::IniFormat);
-    return std::make_unique<QSettings>(QStringLiteral("Orvane"), QStringLiteral("Vellumo"));
-}
-
-int ReadInt(QSettings &s, const QString &name, int def)
-{
-    bool ok = false;
-    const int v = s.value(name).toInt(&ok);
-    return ok ? v : def;
-}
-
-bool ReadBool(QSettings &s, const QString &name, bool def)
-{
-    const QVariant v = s.value(name);
-    if (!v.isValid())
-        return def;
-    const QString t = v.toString().toLower();
-    if (t == QLatin1StringView("true") || t == QLatin1StringView("1"))
-        return true;
-    if (t == QLatin1StringView("false") || t == QLatin1StringView("0"))
-        return false;
-    return def;
+        return std::make_unique<AppSettings>(options.settingsFile);
+    return std::make_unique<AppSettings>();
 }
 
 } // namespace
@@ -175,7 +155,7 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
     {
         auto settings = OpenSettings(mOptions);
         bool ok = false;
-        const int grid = settings->value(kGridVal, QStringLiteral("20")).toString().toInt(&ok);
+        const int grid = settings->readString(kGridVal, QStringLiteral("20")).toInt(&ok);
         QSignalBlocker block(mGridCount);
         mGridCount->setValue(ok ? std::clamp(grid, 1, 50) : 20);
     }
@@ -188,10 +168,10 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
     connect(mStartTimer, &QTimer::timeout, this, [this] {
         setWindowOpacity(1.0);
         auto settings = OpenSettings(mOptions);
-        if (ReadBool(*settings, kFirstStart, true)) {
+        if (settings->readBool(kFirstStart, true)) {
             if (mOptions.openWebPages)
                 QDesktopServices::openUrl(QUrl(kWelcomePage));
-            settings->setValue(kFirstStart, false);
+            settings->writeBool(kFirstStart, false);
         }
     });
     mStartTimer->start();
@@ -345,11 +325,11 @@ void MainWindow::BuildMenus()
         skinGroup->addAction(a);
     }
     connect(mSkinDefault, &QAction::triggered, this, [this] {
-        OpenSettings(mOptions)->setValue(kActiveSkin, 0);
+        OpenSettings(mOptions)->writeInteger(kActiveSkin, 0);
         ApplySkin(0);
     });
     connect(mSkinMetro, &QAction::triggered, this, [this] {
-        OpenSettings(mOptions)->setValue(kActiveSkin, 1);
+        OpenSettings(mOptions)->writeInteger(kActiveSkin, 1);
         ApplySkin(1);
     });
 
@@ -1027,27 +1007,27 @@ void MainWindow::ReadSettings()
         const QSize s = screen->availableSize();
         resize(s.width() / 4 * 3, s.height() / 4 * 3);
     }
-    const int state = ReadInt(*settings, kWindowState, 2);
+    const int state = settings->readInteger(kWindowState, 2);
     if (state == 0) {
-        resize(ReadInt(*settings, kWindowWidth, width()), ReadInt(*settings, kWindowHeight, height()));
+        resize(settings->readInteger(kWindowWidth, width()), settings->readInteger(kWindowHeight, height()));
     } else if (state == 1) {
         setWindowState(Qt::WindowMinimized);
     } else {
         setWindowState(Qt::WindowMaximized);
     }
-    mIsInch = ReadBool(*settings, kIsInch, true);
+    mIsInch = settings->readBool(kIsInch, true);
     mContactValues.clear();
     for (const QString &name : kContactNames)
-        mContactValues.append(settings->value(name, QString()).toString());
+        mContactValues.append(settings->readString(name, QString()));
 }
 
 void MainWindow::WriteSettings()
 {
     auto settings = OpenSettings(mOptions);
     for (int i = 0; i < kContactNames.size() && i < mContactValues.size(); ++i)
-        settings->setValue(kContactNames[i], mContactValues[i]);
-    settings->setValue(kIsInch, mIsInch);
-    settings->setValue(kGridVal, QString::number(mGridCount->value()));
+        settings->writeString(kContactNames[i], mContactValues[i]);
+    settings->writeBool(kIsInch, mIsInch);
+    settings->writeString(kGridVal, QString::number(mGridCount->value()));
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -1060,7 +1040,7 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::FirstActivation()
 {
     mFirstActive = false;
-    ApplySkin(ReadInt(*OpenSettings(mOptions), kActiveSkin, 1));
+    ApplySkin(OpenSettings(mOptions)->readInteger(kActiveSkin, 1));
     ReadSettings();
     CardGeometry geometry = mDoc->Geometry();
     geometry.widthMm = 90;
@@ -1151,10 +1131,10 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     const Qt::WindowStates s = windowState();
     const int state = s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0;
     if (state == 0) {
-        settings->setValue(kWindowWidth, width());
-        settings->setValue(kWindowHeight, height());
+        settings->writeInteger(kWindowWidth, width());
+        settings->writeInteger(kWindowHeight, height());
     }
-    settings->setValue(kWindowState, state);
+    settings->writeInteger(kWindowState, state);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
