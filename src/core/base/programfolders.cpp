@@ -51,7 +51,15 @@ QString resolveProgramRelative(const QString &stored)
     rel.replace(u'\\', u'/');
     while (rel.startsWith(u'/'))
         rel.remove(0, 1);
-    return programFolder() + rel;
+    const QString program = programFolder();
+    if (rel.isEmpty())
+        return program;
+    // Stored paths come from files: "..", "." and doubled separators are resolved here, and a path that
+    // climbs out of the program folder names nothing.
+    const QString joined = QDir::cleanPath(program + rel);
+    if (!joined.startsWith(program) || joined.size() == program.size())
+        return {};
+    return joined;
 }
 
 } // namespace vellumo::ProgramFolders

@@ -19,7 +19,8 @@ QString programFolder();
 QString userDataFolder();
 
 // Joins a path stored relative to the program folder ("\Data\Images\x.jpg" or "/Data/Images/x.jpg")
-// to the program folder, turning either separator into '/'.
+// to the program folder, turning either separator into '/' and resolving "." and "..". Empty when the
+// path leads out of the program folder.
 QString resolveProgramRelative(const QString &stored);
 
 } // namespace ProgramFolders

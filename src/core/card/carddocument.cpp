@@ -123,6 +123,15 @@ void TCardDocument::SwapCard(TCardDocument &other)
     Q_EMIT other.sidesChanged();
 }
 
+void TCardDocument::SwapSide(bool reverse, TPageBC &other)
+{
+    TPageBC *side = Side(reverse);
+    if (!side || side == &other)
+        return;
+    SwapSideContent(*side, other);
+    Q_EMIT sidesChanged();
+}
+
 void TCardDocument::NotifySidesChanged()
 {
     Q_EMIT sidesChanged();

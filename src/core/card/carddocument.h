@@ -78,6 +78,10 @@ public:
     // path and modified flag are not swapped. Emits sidesChanged() and geometryChanged().
     void SwapCard(TCardDocument &other);
 
+    // Exchanges the content of one side (canvas, layers, background, text flags, kind) with `other`;
+    // the document's side object stays the same. The reverse must exist. Emits sidesChanged().
+    void SwapSide(bool reverse, TPageBC &other);
+
     // Tells the views that the sides were rebuilt in place (after a load or an undo step).
     void NotifySidesChanged();
 

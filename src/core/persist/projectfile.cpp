@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QtEndian>
 
 #include <array>
@@ -196,16 +197,19 @@ void TProjectFile::SetFileName(const QString &fileName)
 void TProjectFile::OpenFile(bool readOnly, qint64 offsetFromEnd)
 {
     CloseFile();
-    auto file = std::make_unique<QFile>(FFileName);
     if (!readOnly) {
-        if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate))
+        // Written beside the target and renamed over it by FlushXML only when complete, so a failed or
+        // interrupted save leaves the previous file as it was.
+        auto out = std::make_unique<QSaveFile>(FFileName);
+        if (!out->open(QIODevice::WriteOnly))
             throw TFileError(
-                QStringLiteral("Cannot create file \"%1\": %2").arg(FFileName, file->errorString()));
+                QStringLiteral("Cannot create file \"%1\": %2").arg(FFileName, out->errorString()));
         FStoredXML.clear();
-        FFileStream = std::move(file);
+        FFileStream = std::move(out);
         FFileState = TProjectFileState::pfsOpen;
         return;
     }
+    auto file = std::make_unique<QFile>(FFileName);
     if (!file->open(QIODevice::ReadOnly))
         throw TFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(FFileName, file->errorString()));
     const qint64 size = file->size();
@@ -236,6 +240,11 @@ void TProjectFile::FlushXML()
     if (FFileStream->write(bytes) != bytes.size() || !FFileStream->flush())
         throw TFileError(
             QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, FFileStream->errorString()));
+    if (auto *out = qobject_cast<QSaveFile *>(FFileStream.get())) {
+        if (!out->commit())
+            throw TFileError(
+                QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, out->errorString()));
+    }
 }
 
 void TProjectFile::CloseFile()

@@ -62,6 +62,8 @@ public:
     TProjectFile &operator=(const TProjectFile &) = delete;
 
     QString FileName() const { return FFileName; }
+    // Where ReadFile puts embedded files; may be null.
+    TTempManager *TempManager() const { return FTempManager; }
     // A different name closes an open stream first.
     void SetFileName(const QString &fileName);
     TProjectFileState FileState() const { return FFileState; }
@@ -72,11 +74,15 @@ public:
     void SetLocale(const QLocale &locale) { FLocale = locale; }
 
     // readOnly: opens the file, finds the document through the trailer and loads it; throws TFileError
-    // ("Invalid file header" when the trailer does not lead to "<?xml"). Otherwise creates or truncates
-    // the file for writing; the document is kept. Either way the stream stays open until CloseFile.
+    // ("Invalid file header" when the trailer does not lead to "<?xml"). Otherwise starts a new file for
+    // writing in a temporary file beside it; the document is kept. Either way the stream stays open until
+    // CloseFile.
     void OpenFile(bool readOnly, qint64 offsetFromEnd = 0);
-    // Appends the document and the trailer at the stream position; call once after the last WriteFile.
+    // Appends the document and the trailer at the stream position and, for a file opened for writing,
+    // puts the complete file in place of the previous one; call once after the last WriteFile. Throws
+    // TFileError when anything fails; the previous file is then untouched.
     void FlushXML();
+    // A file opened for writing and not flushed is discarded; the previous file stays.
     void CloseFile();
 
     // The document text exactly as OpenFile found it in the file.

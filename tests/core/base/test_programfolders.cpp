@@ -27,9 +27,18 @@ void TestProgramFolders::resolveProgramRelative_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("backslashes") << QStringLiteral("\\Data\\Images\\x.jpg") << QStringLiteral("/p/Data/Images/x.jpg");
-    QTest::newRow("slashes") << QStringLiteral("/Data/Images/x.jpg") << QStringLiteral("/p/Data/Images/x.jpg");
-    QTest::newRow("doubled separator") << QStringLiteral("\\\\Data\\x.jpg") << QStringLiteral("/p/Data/x.jpg");
+    QTest::newRow("backslashes") << QStringLiteral("\\Data\\Images\\x.jpg")
+                                 << QStringLiteral("/p/Data/Images/x.jpg");
+    QTest::newRow("slashes") << QStringLiteral("/Data/Images/x.jpg")
+                             << QStringLiteral("/p/Data/Images/x.jpg");
+    QTest::newRow("doubled separator")
+        << QStringLiteral("\\\\Data\\x.jpg") << QStringLiteral("/p/Data/x.jpg");
+    QTest::newRow("parent folder inside")
+        << QStringLiteral("\\Data\\Logos\\..\\Images\\x.jpg") << QStringLiteral("/p/Data/Images/x.jpg");
+    QTest::newRow("climbing out is missing")
+        << QStringLiteral("\\..\\..\\home\\u\\.ssh\\id_rsa") << QString();
+    QTest::newRow("climbing out to a sibling") << QStringLiteral("/Data/../../p2/x.jpg") << QString();
+    QTest::newRow("the folder itself is no file") << QStringLiteral("\\Data\\..") << QString();
 }
 
 void TestProgramFolders::resolveProgramRelative()

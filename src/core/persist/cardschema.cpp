@@ -1,0 +1,718 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cardschema.h"
+
+#include "base/programfolders.h"
+#include "card/cardids.h"
+#include "card/cardinfo.h"
+#include "card/gradient.h"
+#include "card/pagebc.h"
+#include "card/rendercontext.h"
+#include "card/textlayer.h"
+#include "card/units.h"
+#include "persist/projectfile.h"
+#include "persist/tempmanager.h"
+#include "pictures/pictureloader.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace vellumo {
+
+namespace CardUnits {
+
+int PositionToUnits(double pixel, int length, int m)
+{
+    const int trimmed = length - 2 * m;
+    if (trimmed <= 0)
+        return 0;
+    return Units::RoundHalfEven((pixel - m) / trimmed * 300.0);
+}
+
+int UnitsToPosition(double units, int length, int m)
+{
+    return Units::RoundHalfEven((length - 2 * m) * units / 300.0) + m;
+}
+
+int TextSizeToUnits(double fontHeight, int height, int m)
+{
+    const int trimmed = height - 2 * m;
+    if (trimmed <= 0)
+        return 0;
+    return Units::RoundHalfEven(fontHeight / trimmed * 10000.0);
+}
+
+int UnitsToTextSize(double units, int height, int m, double dpi)
+{
+    const int pixels = Units::RoundHalfEven((height - 2 * m) * units / 10000.0);
+    return Units::RoundHalfEven(pixels / (dpi / 600.0));
+}
+
+int StrokeFromUnits(double units, int length)
+{
+    return Units::RoundHalfEven(units / kStrokeBase * length);
+}
+
+} // namespace CardUnits
+
+namespace {
+
+using namespace CardSchema;
+
+QString S(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
+// The contact fields in the order "Data" stores them, with the ids of their texts.
+struct ContactTag
+{
+    const char16_t *name;
+    int id;
+};
+constexpr std::array<ContactTag, 11> kDataOrder = {{
+    {u"vnCompany", CardIds::kCompany},
+    {u"vnSlogan", CardIds::kSlogan},
+    {u"vnAdres", CardIds::kAddress},
+    {u"vnSite", CardIds::kSite},
+    {u"vnDesc", CardIds::kDescription},
+    {u"vnPerson", CardIds::kPerson},
+    {u"vnJob", CardIds::kJob},
+    {u"vnPhone1", CardIds::kPhone1},
+    {u"vnPhone2", CardIds::kPhone2},
+    {u"vnEmail", CardIds::kEmail},
+    {u"vnInfo2", CardIds::kInfo},
+}};
+
+// Where a contact text is put before its stored values are applied (canvas pixels).
+constexpr int kContactTextX = 120;
+constexpr std::array<int, 11> kContactTextY = {10, 10, 50, 60, 70, 85, 85, 100, 115, 130, 140};
+
+constexpr std::array<const char16_t *, 5> kKindNames = {u"Solid", u"Two", u"Texture", u"Picture", u"File"};
+
+struct PictureKindNames
+{
+    const char16_t *bcs;
+    TBCS TBCBackground::*member;
+};
+constexpr std::array<PictureKindNames, 3> kBcsKinds = {{
+    {u"BCSPictureUser", &TBCBackground::BCSPictureUser},
+    {u"BCSPictureTexture", &TBCBackground::BCSPictureTexture},
+    {u"BCSPictureTemplate", &TBCBackground::BCSPictureTemplate},
+}};
+
+struct FlipName
+{
+    const char16_t *name;
+    bool TBCBackground::*member;
+};
+constexpr std::array<FlipName, 6> kFlips = {{
+    {u"FlipPicTextureH", &TBCBackground::FlipPicTextureH},
+    {u"FlipPicTextureV", &TBCBackground::FlipPicTextureV},
+    {u"FlipPicTemplateH", &TBCBackground::FlipPicTemplateH},
+    {u"FlipPicTemplateV", &TBCBackground::FlipPicTemplateV},
+    {u"FlipPicUserH", &TBCBackground::FlipPicUserH},
+    {u"FlipPicUserV", &TBCBackground::FlipPicUserV},
+}};
+
+const QString kTexturesFolder = QStringLiteral("Data/Images/Textures/");
+const QString kPicturesFolder = QStringLiteral("Data/Images/Pictures/");
+
+bool isGrid(const TBitmapLayer &layer)
+{
+    return FaceId(layer.Tag()) == CardIds::kGrid;
+}
+
+// A file is embedded only when it is a picture; a missing or broken file would otherwise be stored as an
+// empty entry or as junk that no reader can show. Files of the program folder are only referred to.
+bool worthStoring(const QString &fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return false;
+    const QString absolute = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+    if (absolute.startsWith(ProgramFolders::programFolder()))
+        return true;
+    return !LoadPicture(fileName, 16, 16).Bitmap.isNull();
+}
+
+TColor readColor(const TProjectFile &file, const TElementDocXML *element, const QString &tag, TColor fallback)
+{
+    if (!file.TagExists(element, tag))
+        return fallback;
+    return TryStringToColor(file.ReadString(element, tag, QString())).value_or(fallback);
+}
+
+int readInt(const TProjectFile &file, const TElementDocXML *element, const QString &tag, int fallback)
+{
+    const qint64 v = file.ReadInteger(element, tag, fallback);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return fallback;
+    return int(v);
+}
+
+// ---------------------------------------------------------------- writing
+
+struct SideFrame
+{
+    int W = 0;
+    int H = 0;
+    int m = 0;
+};
+
+void writeCommon(TProjectFile &file, TElementDocXML *e, const TBitmapLayer &layer, int index,
+                 const SideFrame &f)
+{
+    const QRectF r = layer.Location();
+    file.WriteInteger(e, S(u"PosX"), CardUnits::PositionToUnits(r.left(), f.W, f.m));
+    file.WriteInteger(e, S(u"PosY"), CardUnits::PositionToUnits(r.top(), f.H, f.m));
+    file.WriteInteger(e, S(u"PosX2"), CardUnits::PositionToUnits(r.right(), f.W, f.m));
+    file.WriteInteger(e, S(u"PosY2"), CardUnits::PositionToUnits(r.bottom(), f.H, f.m));
+    file.WriteInteger(e, S(u"Position"), index);
+    file.WriteInteger(e, S(u"LayerIndex"), index);
+}
+
+QString fillModeName(TGR32_TextFillMode mode)
+{
+    switch (mode) {
+    case tfmGradient:
+        return S(u"tfmGradient");
+    case tfmTexture:
+        return S(u"tfmTexture");
+    case tfmSolid:
+        break;
+    }
+    return S(u"tfmSolid");
+}
+
+QString hAlignName(TGR32_TextHAlign align)
+{
+    switch (align) {
+    case tahCenter:
+        return S(u"tahCenter");
+    case tahRight:
+        return S(u"tahRight");
+    case tahLeft:
+        break;
+    }
+    return S(u"tahLeft");
+}
+
+// "Pos_fixa" numbers the anchoring differently from TTextAlign.
+int posFixaOf(TTextAlign align)
+{
+    switch (align) {
+    case taCenter:
+        return 0;
+    case taLeft:
+        return 1;
+    case taRight:
+        return 2;
+    case taNone:
+        break;
+    }
+    return 3;
+}
+
+TTextAlign alignOfPosFixa(int value)
+{
+    switch (value) {
+    case 0:
+        return taCenter;
+    case 1:
+        return taLeft;
+    case 2:
+        return taRight;
+    default:
+        return taNone;
+    }
+}
+
+void writeText(TProjectFile &file, TElementDocXML *e, const TTextLayer &layer, const SideFrame &f)
+{
+    const TGR32_Text &t = layer.Text();
+    if (FaceId(layer.Tag()) > CardIds::kContactLast)
+        file.WriteString(e, S(u"Text"), layer.OriginalText());
+    file.WriteInteger(e, S(u"Opas"), layer.MasterAlpha());
+    file.WriteInteger(e, S(u"Size"), CardUnits::TextSizeToUnits(t.FontHeight(), f.H, f.m));
+    if (t.FontStyle().testFlag(fsBold))
+        file.WriteInteger(e, S(u"Font_bold"), 1);
+    if (t.FontStyle().testFlag(fsItalic))
+        file.WriteInteger(e, S(u"Font_italic"), 1);
+    file.WriteString(e, S(u"Font_name"), t.FontName());
+    file.WriteInteger(e, S(u"Cont"), t.ContureEnable() ? Units::RoundHalfEven(t.ContureLength()) : 0);
+    file.WriteString(e, S(u"Cont_color"), ColorToString(WinColor(t.ContureColor())));
+    file.WriteInteger(e, S(u"Pos_fixa"), posFixaOf(layer.PageTextAlign()));
+    file.WriteString(e, S(u"FillMode"), fillModeName(t.FillMode()));
+    switch (t.FillMode()) {
+    case tfmSolid:
+        file.WriteString(e, S(u"Font_color"), ColorToString(WinColor(t.FillSolid())));
+        break;
+    case tfmGradient:
+        file.WriteString(e, S(u"Font_color1"), ColorToString(WinColor(t.FillGradient().Color1())));
+        file.WriteString(e, S(u"Font_color2"), ColorToString(WinColor(t.FillGradient().Color2())));
+        break;
+    case tfmTexture:
+        file.WriteString(e, S(u"FillTextureName"), t.FillTextureName());
+        break;
+    }
+    file.WriteBoolean(e, S(u"Shadow"), t.ShadowEnable());
+    file.WriteBoolean(e, S(u"SpaceReplaces"), layer.SpaceReplaces());
+    file.WriteString(e, S(u"CoreHAlign"), hAlignName(t.CoreHAlign()));
+    file.WriteInteger(e, S(u"CoreAngle"), Units::RoundHalfEven(t.CoreAngle()));
+}
+
+void writeBack(TProjectFile &file, TElementDocXML *back, const TSideWriteSource &source, TCardFileKind kind)
+{
+    const TCardInfo &card = *source.card;
+    const TBCBackground &bg = source.side->Background();
+    if (kind == TCardFileKind::Project) {
+        file.WriteInteger(back, S(u"BackObrez"), source.geometry->bleedMm);
+        file.WriteInteger(back, S(u"BCkind"), source.side->Kind());
+    }
+    file.WriteInteger(back, S(u"Width"), source.faceCard->CardW);
+    file.WriteInteger(back, S(u"Height"), source.faceCard->CardH);
+    if (card.UseFrame) {
+        file.WriteInteger(back, S(u"BackFrame"), card.FrameSize);
+        file.WriteString(back, S(u"FrameColor"), ColorToString(card.FrameColor));
+    }
+    if (card.BGType >= 0 && card.BGType < int(kKindNames.size()))
+        file.WriteString(back, S(u"Kind"), S(kKindNames[size_t(card.BGType)]));
+    if (card.BGType == bgSolid) {
+        file.WriteString(back, S(u"Color"), ColorToString(card.BGColor1));
+    } else if (card.BGType == bgTwoColors) {
+        file.WriteString(back, S(u"Color1"), ColorToString(card.BGColor1));
+        file.WriteString(back, S(u"Color2"), ColorToString(card.BGColor2));
+        file.WriteInteger(back, S(u"GradType"), card.BGStyle);
+    }
+    file.WriteString(back, S(u"PictureTemplate"), card.BGPictureTemplate);
+    file.WriteString(back, S(u"PictureTexture"), card.BGPictureTexture);
+    if (!card.BGPictureUser.isEmpty() && worthStoring(card.BGPictureUser))
+        file.WriteFile(back, S(u"PictureUser"), card.BGPictureUser);
+    for (const PictureKindNames &k : kBcsKinds) {
+        const TBCS &bcs = bg.*(k.member);
+        const QString prefix = S(k.bcs);
+        file.WriteInteger(back, prefix + S(u"Brightness"), bcs.Brightness);
+        file.WriteInteger(back, prefix + S(u"Contrast"), bcs.Contrast);
+        file.WriteInteger(back, prefix + S(u"Saturation"), bcs.Saturation);
+        file.WriteInteger(back, prefix + S(u"Transparent"), bcs.Transparent);
+    }
+    for (const FlipName &flip : kFlips)
+        file.WriteBoolean(back, S(flip.name), bg.*(flip.member));
+    file.WriteDouble(back, S(u"Polem"), std::round(card.Borders));
+}
+
+// ---------------------------------------------------------------- reading
+
+// A path stored as a plain string: program-relative (or an absolute path inside the program folder);
+// anything else, and anything that climbs out of the program folder, is missing.
+QString programPath(const QString &stored)
+{
+    if (stored.isEmpty())
+        return {};
+    const QString program = ProgramFolders::programFolder();
+    QString path = stored;
+    path.replace(u'\\', u'/');
+    const QString cleanAbsolute = QDir::cleanPath(path);
+    const QString resolved =
+        cleanAbsolute.startsWith(program) ? cleanAbsolute : ProgramFolders::resolveProgramRelative(stored);
+    return QFileInfo(resolved).isFile() ? resolved : QString();
+}
+
+// A file the container hands back: a copy it extracted into the private temporary folder, or a file
+// of the program folder. An empty embedded entry gives back its bare stored name, which names nothing
+// the file may point at.
+QString storedFile(TProjectFile &file, const TElementDocXML *element, const QString &tag)
+{
+    const QString path = file.ReadFile(element, tag, QString());
+    if (path.isEmpty())
+        return {};
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const TTempManager *temp = file.TempManager();
+    const bool extracted =
+        temp && !temp->PrivateFolder().isEmpty() && clean.startsWith(temp->PrivateFolder());
+    if (!extracted && !clean.startsWith(ProgramFolders::programFolder()))
+        return {};
+    return QFileInfo(clean).isFile() ? clean : QString();
+}
+
+void readBack(TProjectFile &file, const TElementDocXML *parent, TPageBC &side, TCardInfo &card,
+              CardGeometry &geometry, const TCreateSideOptions &options)
+{
+    const TElementDocXML *back = file.GetElementXML(S(u"Back"), parent);
+    TBCBackground &bg = side.Background();
+
+    card.Borders = file.ReadDouble(back, S(u"Polem"), 3);
+    if (!std::isfinite(card.Borders) || card.Borders < 0 || card.Borders > 1000)
+        card.Borders = 3;
+    bg.Margins = Units::RoundHalfEven(card.Borders);
+
+    const bool hasFrameColor = file.TagExists(back, S(u"FrameColor"));
+    const QString frameColor = file.ReadString(back, S(u"FrameColor"), S(u"None"));
+    card.UseFrame = hasFrameColor && !SameTextAscii(frameColor.trimmed(), u"None");
+    if (card.UseFrame) {
+        card.FrameColor = TryStringToColor(frameColor).value_or(0x000000);
+        const double backFrame = double(file.ReadInteger(back, S(u"BackFrame"), 1));
+        card.FrameSize = std::clamp(Units::RoundHalfEven(backFrame / (geometry.dpi / 600.0)), 0, 1000);
+    }
+    bg.Frame = card.UseFrame;
+    bg.FrameColor = card.FrameColor;
+    bg.FrameWidth = card.FrameSize;
+
+    const QString kindName = file.ReadString(back, S(u"Kind"), S(u"None")).trimmed();
+    int mode = -1;
+    for (size_t i = 0; i < kKindNames.size(); ++i) {
+        if (SameTextAscii(kindName, kKindNames[i]))
+            mode = int(i);
+    }
+    const QString legacyFile = file.ReadString(back, S(u"File"), QString());
+    // Every picture name is kept, so switching the fill mode back later finds the earlier picture.
+    QString texture = file.ReadString(back, S(u"PictureTexture"), QString());
+    QString ready = file.ReadString(back, S(u"PictureTemplate"), QString());
+    if (mode == bgTexture && texture.isEmpty())
+        texture = legacyFile;
+    if (mode == bgPictureIn && ready.isEmpty())
+        ready = legacyFile;
+    card.BGPictureTexture = GalleryPicturePath(kTexturesFolder, texture);
+    card.BGPictureTemplate = GalleryPicturePath(kPicturesFolder, ready);
+    card.BGPictureUser.clear();
+    if (file.TagExists(back, S(u"PictureUser")))
+        card.BGPictureUser = storedFile(file, back, S(u"PictureUser"));
+    if (card.BGPictureUser.isEmpty() && mode == bgPicture)
+        card.BGPictureUser = programPath(legacyFile);
+    bg.PictureTexture = card.BGPictureTexture;
+    bg.PictureTemplate = card.BGPictureTemplate;
+    bg.PictureUser = card.BGPictureUser;
+
+    switch (mode) {
+    case bgSolid:
+        card.BGType = bgSolid;
+        card.BGColor1 = readColor(file, back, S(u"Color"), 0xFFFFFF);
+        bg.Color = card.BGColor1;
+        break;
+    case bgTwoColors:
+        card.BGType = bgTwoColors;
+        card.BGColor1 = readColor(file, back, S(u"Color1"), 0xFFFFFF);
+        card.BGColor2 = readColor(file, back, S(u"Color2"), 0xFFFFFF);
+        card.BGStyle = readInt(file, back, S(u"GradType"), 0);
+        if (card.BGStyle < 0 || card.BGStyle > kLastTwoColorStyle)
+            card.BGStyle = 0;
+        bg.Color1 = card.BGColor1;
+        bg.Color2 = card.BGColor2;
+        bg.ColorFillStyle = card.BGStyle;
+        break;
+    case bgTexture:
+    case bgPictureIn:
+    case bgPicture:
+        card.BGType = mode;
+        break;
+    default:
+        card.BGType = bgSolid;
+        card.BGColor1 = 0xFFFFFF;
+        bg.Color = card.BGColor1;
+        break;
+    }
+    bg.FillMode = TFillMode(card.BGType);
+
+    for (const PictureKindNames &k : kBcsKinds) {
+        TBCS &bcs = bg.*(k.member);
+        const QString prefix = S(k.bcs);
+        bcs.Brightness = std::clamp(readInt(file, back, prefix + S(u"Brightness"), 50), 0, 100);
+        bcs.Contrast = std::clamp(readInt(file, back, prefix + S(u"Contrast"), 50), 0, 100);
+        bcs.Saturation = std::clamp(readInt(file, back, prefix + S(u"Saturation"), 50), 0, 100);
+        bcs.Transparent = std::clamp(readInt(file, back, prefix + S(u"Transparent"), 50), 0, 100);
+    }
+    for (const FlipName &flip : kFlips)
+        bg.*(flip.member) = file.ReadBoolean(back, S(flip.name), false);
+
+    const int kind = readInt(file, back, S(u"BCkind"), 0);
+    if (IsValidCardKind(kind))
+        side.setKind(kind);
+
+    const TElementDocXML *flags = file.GetElementXML(S(u"PageTxtEnable"), parent);
+    for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id)
+        side.setTxtEnable(id, file.ReadBoolean(flags, QString::number(id), true));
+    (void)options;
+}
+
+// The card size the side is built for.
+QSizeF readCardSize(const TProjectFile &file, const TElementDocXML *back, const TCreateSideOptions &options)
+{
+    const qint64 storedW = file.ReadInteger(back, S(u"Width"), -1);
+    const qint64 storedH = file.ReadInteger(back, S(u"Height"), -1);
+    if (options.wizardCardSize) {
+        bool portrait;
+        if (storedW == -1 && storedH == -1)
+            portrait = QFileInfo(options.fileFolder).fileName().trimmed().toUpper() == S(u"VERTICAL");
+        else
+            portrait = storedW < storedH;
+        const double large = std::max(options.wizardCardSize->width(), options.wizardCardSize->height());
+        const double small = std::min(options.wizardCardSize->width(), options.wizardCardSize->height());
+        return portrait ? QSizeF(small, large) : QSizeF(large, small);
+    }
+    // Sizes beyond a poster are no card; they would only make the canvas allocation fail.
+    constexpr qint64 kMaxCardMm = 2000;
+    const qint64 w = storedW > 0 && storedW <= kMaxCardMm ? storedW : 90;
+    const qint64 h = storedH > 0 && storedH <= kMaxCardMm ? storedH : 50;
+    return QSizeF(double(w), double(h));
+}
+
+void applyText(TProjectFile &file, const TElementDocXML *e, TTextLayer &layer, const SideFrame &f,
+               int version, double dpi, int inset, const TCreateSideOptions &options)
+{
+    TGR32_Text &t = layer.Text();
+    if (FaceId(layer.Tag()) > CardIds::kContactLast)
+        layer.setOriginalText(file.ReadString(e, S(u"Text"), options.defaultText));
+    if (file.TagExists(e, S(u"Size"))) {
+        const double units = double(file.ReadInteger(e, S(u"Size"), 0));
+        const int height = CardUnits::UnitsToTextSize(units, f.H, f.m, dpi);
+        if (height > 0)
+            t.setFontHeight(height);
+    }
+    const QString fillMode = file.ReadString(e, S(u"FillMode"), S(u"tfmSolid")).trimmed();
+    if (SameTextAscii(fillMode, u"tfmGradient")) {
+        t.setFillMode(tfmGradient);
+        t.FillGradient().setColor1(Color32(readColor(file, e, S(u"Font_color1"), 0x000000)));
+        t.FillGradient().setColor2(Color32(readColor(file, e, S(u"Font_color2"), 0x000000)));
+    } else if (SameTextAscii(fillMode, u"tfmTexture")) {
+        t.setFillMode(tfmTexture);
+        const QString fallback = S(u"sky.jpg");
+        const QString stored = file.ReadString(e, S(u"FillTextureName"), fallback);
+        t.setFillTextureName(GalleryPicturePath(kTexturesFolder, stored));
+    } else {
+        t.setFillMode(tfmSolid);
+    }
+    // The solid colour is kept whatever the mode, as the panel shows it.
+    t.setFillSolid(Color32(readColor(file, e, S(u"Font_color"), 0x000000)));
+
+    TFontStyles style;
+    if (file.ReadInteger(e, S(u"Font_bold"), 0) == 1)
+        style |= fsBold;
+    if (file.ReadInteger(e, S(u"Font_italic"), 0) == 1)
+        style |= fsItalic;
+    t.setFontStyle(style);
+    t.setFontName(file.ReadString(e, S(u"Font_name"), TGR32_Text::kDefaultFontName));
+
+    const int contour = readInt(file, e, S(u"Cont"), 0);
+    t.setContureEnable(contour > 0);
+    t.setContureLength(contour > 0 ? std::min(contour, 100) : 0);
+    t.setContureColor(Color32(readColor(file, e, S(u"Cont_color"), 0x000000)));
+
+    layer.setMasterAlpha(std::clamp(readInt(file, e, S(u"Opas"), 255), 0, 255));
+    t.setShadowEnable(file.ReadBoolean(e, S(u"Shadow"), false));
+    layer.setSpaceReplaces(file.ReadBoolean(e, S(u"SpaceReplaces"), false));
+    const QString hAlign = file.ReadString(e, S(u"CoreHAlign"), S(u"tahLeft")).trimmed();
+    t.setCoreHAlign(SameTextAscii(hAlign, u"tahCenter")  ? tahCenter
+                    : SameTextAscii(hAlign, u"tahRight") ? tahRight
+                                                         : tahLeft);
+    t.setCoreAngle(std::clamp(readInt(file, e, S(u"CoreAngle"), 0), -360, 360));
+    layer.setPageTextAlign(alignOfPosFixa(readInt(file, e, S(u"Pos_fixa"), 3)));
+
+    layer.RepaintText();
+    const QSizeF size = layer.Location().size();
+    double left = f.m + (f.W - 2 * f.m) * double(file.ReadInteger(e, S(u"PosX"), 0)) / 300.0;
+    double top = f.m + (f.H - 2 * f.m) * double(file.ReadInteger(e, S(u"PosY"), 0)) / 300.0;
+    if (version < kFirstVersionWithoutTextOffset)
+        top += 0.2 * t.FontHeight();
+    switch (layer.PageTextAlign()) {
+    case taCenter:
+        left = Units::RoundHalfEven((f.W - size.width()) / 2.0);
+        break;
+    case taLeft:
+        left = inset;
+        break;
+    case taRight:
+        left = f.W - inset - size.width();
+        break;
+    case taNone:
+        break;
+    }
+    layer.setLocation(QRectF(QPointF(left, top), size));
+}
+
+void readTexts(TProjectFile &file, const TElementDocXML *parent, TPageBC &side, const TCardInfo &card,
+               bool reverse, const SideFrame &f, int version, double dpi, int inset,
+               const TCreateSideOptions &options, std::map<TBitmapLayer *, const TElementDocXML *> &stored)
+{
+    for (int id = CardIds::kContactFirst; id <= CardIds::kFreeTextLast; ++id) {
+        const TElementDocXML *e = file.GetElementXML(QString::number(id), parent);
+        const bool contact = id <= CardIds::kContactLast;
+        if (!contact && !e)
+            continue;
+        auto *layer = side.Layers().Create<TTextLayer>();
+        layer->setTag(SideId(id, reverse));
+        if (contact) {
+            const QString *value = card.ContactText(id);
+            layer->setOriginalText(value ? *value : QString());
+            const int y = kContactTextY[size_t(id - CardIds::kContactFirst)];
+            layer->setLocation(QRectF(kContactTextX, y, 1, 1));
+        }
+        if (e) {
+            applyText(file, e, *layer, f, version, dpi, inset, options);
+            stored[layer] = e;
+        } else {
+            layer->RepaintText();
+        }
+        if (contact && !side.TxtEnable(id))
+            layer->setVisible(false);
+    }
+}
+
+// Puts every layer that has a valid, unshared "LayerIndex" at that index; the others fill the
+// remaining places in their present order.
+void restoreStacking(TProjectFile &file, TPageBC &side,
+                     const std::map<TBitmapLayer *, const TElementDocXML *> &stored)
+{
+    TLayerCollection &layers = side.Layers();
+    const int count = layers.Count();
+    std::map<int, int> claims;
+    std::vector<int> wanted(size_t(count), -1);
+    for (int i = 0; i < count; ++i) {
+        TBitmapLayer *layer = layers.Items(i);
+        const auto it = stored.find(layer);
+        if (it == stored.end() || !file.TagExists(it->second, S(u"LayerIndex")))
+            continue;
+        const qint64 place = file.ReadInteger(it->second, S(u"LayerIndex"), -1);
+        if (place < 0 || place >= count)
+            continue;
+        wanted[size_t(i)] = int(place);
+        ++claims[int(place)];
+    }
+    std::vector<TBitmapLayer *> order(size_t(count), nullptr);
+    std::vector<TBitmapLayer *> rest;
+    for (int i = 0; i < count; ++i) {
+        const int place = wanted[size_t(i)];
+        if (place >= 0 && claims[place] == 1)
+            order[size_t(place)] = layers.Items(i);
+        else
+            rest.push_back(layers.Items(i));
+    }
+    size_t next = 0;
+    for (TBitmapLayer *&slot : order) {
+        if (!slot)
+            slot = rest[next++];
+    }
+    for (int i = 0; i < count; ++i)
+        layers.Move(layers.IndexOf(order[size_t(i)]), i);
+    for (int i = 0; i < layers.Count(); ++i) {
+        if (isGrid(*layers.Items(i))) {
+            layers.SendToBack(layers.Items(i));
+            break;
+        }
+    }
+}
+
+} // namespace
+
+QString GalleryPicturePath(const QString &galleryFolder, const QString &storedName)
+{
+    QString name = storedName.trimmed();
+    name.replace(u'\\', u'/');
+    name = name.mid(name.lastIndexOf(u'/') + 1);
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return {};
+    return ProgramFolders::programFolder() + galleryFolder + name;
+}
+
+void WriteSideXML(TProjectFile &file, TElementDocXML *parent, const TSideWriteSource &source,
+                  TCardFileKind kind)
+{
+    const TPageBC &side = *source.side;
+    const CardGeometry &geometry = *source.geometry;
+    if (kind == TCardFileKind::Project && source.reverse) {
+        file.WriteBoolean(parent, kDoubleSided, true);
+        parent = file.AddElementXML(kReverse, parent);
+    }
+
+    TElementDocXML *back = file.AddElementXML(S(u"Back"), parent);
+    file.WriteInteger(back, S(u"Ver"), kVersion);
+    if (kind == TCardFileKind::Project) {
+        TElementDocXML *data = file.AddElementXML(S(u"Data"), parent);
+        const TCardInfo &contacts = *source.contacts;
+        for (const ContactTag &tag : kDataOrder) {
+            file.WriteString(data, S(tag.name), *contacts.ContactText(tag.id));
+            if (tag.id == CardIds::kCompany)
+                file.WriteBoolean(data, S(u"cbCompany"), side.TxtEnable(CardIds::kCompany));
+        }
+        file.AddElementXML(S(u"Project"), parent);
+    }
+    writeBack(file, back, source, kind);
+
+    const SideFrame f{side.CanvasSize().width(), side.CanvasSize().height(),
+                      Units::CardMmToPixels(geometry.bleedMm, geometry.dpi)};
+    TElementDocXML *flags = file.AddElementXML(S(u"PageTxtEnable"), parent);
+    for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id)
+        file.WriteBoolean(flags, QString::number(id), side.TxtEnable(id));
+
+    int index = 0;
+    for (const auto &layer : side.Layers()) {
+        if (isGrid(*layer))
+            continue;
+        const int faceId = FaceId(layer->Tag());
+        TElementDocXML *e = file.AddElementXML(QString::number(faceId), parent);
+        writeCommon(file, e, *layer, index, f);
+        if (const auto *text = dynamic_cast<const TTextLayer *>(layer.get());
+            text && faceId >= 1 && faceId <= CardIds::kFreeTextLast)
+            writeText(file, e, *text, f);
+        ++index;
+    }
+}
+
+bool IsDoubleSided(const TProjectFile &file)
+{
+    return file.ReadBoolean(nullptr, kDoubleSided, false);
+}
+
+TCreateSideResult CreateSide(int sideNumber, TProjectFile &file, TPageBC &side, TCardInfo &card,
+                             CardGeometry &geometry, const TCreateSideOptions &options)
+{
+    TCreateSideResult result;
+    const bool reverse = sideNumber == 2;
+    const TElementDocXML *parent = reverse ? file.GetElementXML(kReverse) : file.GetRoot();
+    const TElementDocXML *back = file.GetElementXML(S(u"Back"), parent);
+
+    if (const TElementDocXML *data = file.GetElementXML(S(u"Data"), parent)) {
+        for (const ContactTag &tag : kDataOrder)
+            *card.ContactText(tag.id) = file.ReadString(data, S(tag.name), S(u"Test"));
+        result.contactsRead = true;
+    }
+    if (options.editorContacts) {
+        for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id)
+            *card.ContactText(id) = *options.editorContacts->ContactText(id);
+    }
+
+    const QSizeF size = readCardSize(file, back, options);
+    card.CardW = int(size.width());
+    card.CardH = int(size.height());
+    geometry.widthMm = size.width();
+    geometry.heightMm = size.height();
+    // The bleed decides the canvas size, so it is read before the canvas is made.
+    geometry.bleedMm = std::clamp(readInt(file, back, S(u"BackObrez"), 0), 0, 100);
+    result.version = readInt(file, back, S(u"Ver"), 0);
+
+    readBack(file, parent, side, card, geometry, options);
+    if (!reverse)
+        geometry.marginMm = card.Borders;
+    CreateNewProject(side, geometry);
+    if (options.loadForEditing) {
+        for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id) {
+            if (CardKindHidesContactText(side.Kind(), id))
+                side.setTxtEnable(id, false);
+        }
+    }
+    SetVisaBack(side, card, geometry, options.role);
+
+    const SideFrame f{side.CanvasSize().width(), side.CanvasSize().height(),
+                      Units::CardMmToPixels(geometry.bleedMm, geometry.dpi)};
+    const int inset = Units::MmToPixels(card.Borders + geometry.bleedMm, geometry.dpi);
+    std::map<TBitmapLayer *, const TElementDocXML *> stored;
+    readTexts(file, parent, side, card, reverse, f, result.version, geometry.dpi, inset, options, stored);
+    restoreStacking(file, side, stored);
+    return result;
+}
+
+} // namespace vellumo

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "projectio.h"
+
+#include "card/carddocument.h"
+#include "card/pagebc.h"
+#include "card/siderenderer.h"
+#include "card/units.h"
+#include "persist/cardschema.h"
+#include "persist/projectfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <new>
+
+namespace vellumo {
+
+namespace {
+
+// Builds the whole card from an open container into `into`.
+TLoadResult readCard(TProjectFile &file, TCardDocument &into, const TLoadOptions &options)
+{
+    TLoadResult result;
+    TCreateSideOptions sideOptions;
+    sideOptions.defaultText = options.defaultText;
+    sideOptions.loadForEditing = true;
+    const TCreateSideResult face =
+        CreateSide(1, file, into.Imaga(), into.CardA(), into.Geometry(), sideOptions);
+    result.version = face.version;
+    result.doubleSided = IsDoubleSided(file);
+    if (result.doubleSided) {
+        TPageBC &reverse = into.CreateReverse();
+        // A reverse without a valid kind of its own is of the face's kind.
+        reverse.setKind(into.Imaga().Kind());
+        into.CardB() = into.CardA();
+        CreateSide(2, file, reverse, into.CardB(), into.Geometry(), sideOptions);
+    }
+    result.ok = true;
+    return result;
+}
+
+template <class F> TLoadResult guarded(F &&work)
+{
+    try {
+        return work();
+    } catch (const TFileError &error) {
+        TLoadResult failed;
+        failed.error = error.message();
+        return failed;
+    } catch (const std::bad_alloc &) {
+        TLoadResult failed;
+        failed.error = QStringLiteral("Not enough memory to open the file");
+        return failed;
+    }
+}
+
+} // namespace
+
+TLoadResult LoadProjectFile(const QString &fileName, TCardDocument &document, const TLoadOptions &options)
+{
+    TLoadResult result = guarded([&] {
+        TCardDocument fresh;
+        CardGeometry geometry;
+        geometry.dpi = document.Geometry().dpi;
+        fresh.setGeometry(geometry);
+        TProjectFile file(options.tempManager);
+        file.SetFileName(fileName);
+        file.OpenFile(true);
+        TLoadResult read = readCard(file, fresh, options);
+        file.CloseFile();
+        document.SwapCard(fresh);
+        return read;
+    });
+    if (result.ok) {
+        document.setCurrentProject(QFileInfo(fileName).completeBaseName(), fileName);
+        document.setProjectModified(false);
+    }
+    return result;
+}
+
+TLoadResult ApplyTemplateFile(const QString &fileName, TCardDocument &document, bool reverse,
+                              const TLoadOptions &options)
+{
+    if (reverse && !document.BCReverseCreated()) {
+        TLoadResult failed;
+        failed.error = QStringLiteral("The card has no reverse side");
+        return failed;
+    }
+    return guarded([&] {
+        TPageBC side;
+        side.setKind(document.Imaga().Kind());
+        TCardInfo card = document.Card(reverse);
+        CardGeometry geometry = document.Geometry();
+        TProjectFile file(options.tempManager);
+        file.SetFileName(fileName);
+        file.OpenFile(true);
+        TCreateSideOptions sideOptions;
+        sideOptions.defaultText = options.defaultText;
+        TLoadResult result;
+        result.version = CreateSide(1, file, side, card, geometry, sideOptions).version;
+        file.CloseFile();
+        document.SwapSide(reverse, side);
+        document.Card(reverse) = card;
+        document.setGeometry(geometry);
+        result.ok = true;
+        return result;
+    });
+}
+
+bool DrawCard(const QString &fileName, QImage *face, QImage *reverse, const TCardInfo *editorContacts,
+              TTempManager *tempManager)
+{
+    if (!QFileInfo(fileName).isFile())
+        return false;
+    const TLoadResult result = guarded([&] {
+        TProjectFile file(tempManager);
+        file.SetFileName(fileName);
+        file.OpenFile(true);
+        TCreateSideOptions sideOptions;
+        sideOptions.loadForEditing = false;
+        sideOptions.editorContacts = editorContacts;
+        sideOptions.role = TSideRole::Offscreen;
+        TLoadResult drawn;
+        drawn.doubleSided = IsDoubleSided(file);
+        for (int number = 1; number <= (drawn.doubleSided ? 2 : 1); ++number) {
+            TPageBC side;
+            TCardInfo card;
+            CleanCard(card);
+            CardGeometry geometry;
+            CreateSide(number, file, side, card, geometry, sideOptions);
+            side.ApplyKindVisibility();
+            RenderContext context;
+            context.geometry = geometry;
+            QImage *target = number == 1 ? face : reverse;
+            if (FlattenSave(side, context) && target)
+                *target = context.sideImage.copy();
+        }
+        file.CloseFile();
+        drawn.ok = true;
+        return drawn;
+    });
+    return result.ok;
+}
+
+QString SaveBaseName(const QString &path, bool project, double cardWidthMm, double cardHeightMm)
+{
+    const QFileInfo info(path);
+    QString folder = info.path() + u'/';
+    if (!project && !(cardWidthMm > cardHeightMm))
+        folder += QStringLiteral("Vertical/");
+    return folder + info.completeBaseName();
+}
+
+QImage ProjectPreview(const QImage &sideImage)
+{
+    if (sideImage.isNull() || sideImage.width() <= 0)
+        return {};
+    QImage rgb = sideImage.convertToFormat(QImage::Format_RGB888);
+    const int height = std::max(1, Units::RoundHalfEven(150.0 * rgb.height() / rgb.width()));
+    return rgb.scaled(150, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace vellumo

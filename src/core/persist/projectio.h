@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace vellumo {
+
+class TCardDocument;
+class TProjectManager;
+class TTempManager;
+struct TCardInfo;
+
+// ---------------------------------------------------------------- loading
+
+struct TLoadOptions
+{
+    // Receives the temporary copies of pictures embedded in the file; without one, embedded pictures
+    // are missing.
+    TTempManager *tempManager = nullptr;
+    // The text of a free text stored without one (the localised "Текст").
+    QString defaultText = QStringLiteral("Текст");
+};
+
+struct TLoadResult
+{
+    bool ok = false;
+    // Why the file could not be read ("Invalid file header", a file that cannot be opened, ...).
+    QString error;
+    bool doubleSided = false;
+    int version = 0;
+};
+
+// Reads a project file into the document: the face, and the reverse when the file is two-sided (an
+// existing reverse is removed otherwise). The card is built in a separate document and replaces the
+// open card only when the whole file was read, so a broken file leaves the open card as it was. On
+// success the document is named after the file, its path is the file and it is not modified. The design
+// resolution of the document's geometry is kept; card size, bleed and margin come from the file.
+TLoadResult LoadProjectFile(const QString &fileName, TCardDocument &document,
+                            const TLoadOptions &options = {});
+
+// Applies a one-side file (a template) to the face or the reverse of the document: that side and its
+// record's background are replaced, the contact values stay. The reverse must exist. Nothing changes
+// when the file cannot be read.
+TLoadResult ApplyTemplateFile(const QString &fileName, TCardDocument &document, bool reverse,
+                              const TLoadOptions &options = {});
+
+// Renders the sides of a project file offscreen at 600 pixels per inch, as they print: the face into
+// *face and, when the file is two-sided, the reverse into *reverse (left untouched otherwise, and both
+// left untouched when the file does not exist). editorContacts, when given, replace the file's contact
+// values. False when the file is missing or cannot be read.
+bool DrawCard(const QString &fileName, QImage *face, QImage *reverse,
+              const TCardInfo *editorContacts = nullptr, TTempManager *tempManager = nullptr);
+
+// ---------------------------------------------------------------- saving
+
+struct TSaveOptions
+{
+    // A project (one file, catalogue entry, preview in the user data folder) or template files.
+    bool project = true;
+    // Templates of a two-sided card: which sides to write ("A" and "B" files).
+    bool templateFace = true;
+    bool templateReverse = true;
+    // Projects: the catalogue that receives the entry; may be null (no entry, no preview).
+    TProjectManager *catalogue = nullptr;
+    // Projects: the user data folder (ends in '/'); previews go to its "Data/Projects/Pic/".
+    QString userDataFolder;
+};
+
+struct TSaveResult
+{
+    bool written = false;
+    QString error;
+    // Every container and preview written, in order.
+    QStringList files;
+    // Projects: the container path (the base name plus ".prgi").
+    QString projectPath;
+    QString previewPath;
+};
+
+// The folder and name every file of a save starts with: the folder of `path`, for templates of a
+// portrait (or square) card its subfolder "Vertical", then the file name without its last extension.
+QString SaveBaseName(const QString &path, bool project, double cardWidthMm, double cardHeightMm);
+
+// Writes the card. Projects: base name + ".prgi", its 150-pixel preview and catalogue entry, recent list
+// saved. Templates: one-sided cards give base name + ".prgi" and ".jpg"; two-sided cards give the chosen
+// sides as base name + "A"/"B" + ".prgi" and ".jpg". Every file is written whole or not at all: an
+// interrupted save leaves the previous file as it was. Clears the document's modified flag when
+// something was written (projects also take the saved path and name).
+TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TSaveOptions &options);
+
+// The 150-pixel-wide preview of a flattened side: 24 bits, smooth scaling, proportions kept.
+QImage ProjectPreview(const QImage &sideImage);
+
+} // namespace vellumo
