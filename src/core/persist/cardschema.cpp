@@ -6,7 +6,9 @@
 #include "card/cardinfo.h"
 #include "card/gradient.h"
 #include "card/pagebc.h"
+#include "card/picturelayer.h"
 #include "card/rendercontext.h"
+#include "card/shapeslayer.h"
 #include "card/textlayer.h"
 #include "card/units.h"
 #include "persist/projectfile.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <array>
@@ -266,6 +269,98 @@ void writeText(TProjectFile &file, TElementDocXML *e, const TTextLayer &layer, c
     file.WriteInteger(e, S(u"CoreAngle"), Units::RoundHalfEven(t.CoreAngle()));
 }
 
+// Stroke measures are stored as canvas pixels; reading scales them by the card (see CardUnits).
+int strokePixels(qreal value)
+{
+    return Units::RoundHalfEven(value);
+}
+
+void writeShape(TProjectFile &file, TElementDocXML *e, const TShapesLayer &shape)
+{
+    const int face = FaceId(shape.Tag());
+    file.WriteInteger(e, S(u"Opas"), shape.Opacity());
+    if (const auto *line = dynamic_cast<const TShapesLine *>(&shape)) {
+        file.WriteInteger(e, S(u"Width"), strokePixels(line->OutlineWidth()));
+        file.WriteInteger(e, S(u"Angle"), Units::RoundHalfEven(line->Angle()));
+        file.WriteString(e, S(u"Color"), ColorToString(WinColor(line->OutlineColor())));
+        file.WriteBoolean(e, S(u"Outype"), line->OutlineType() == otSolid);
+        file.WriteInteger(e, S(u"Length"), strokePixels(line->DashLength()));
+        int arrow = 0;
+        if (line->Arrows().testFlag(akTail))
+            arrow |= 1;
+        if (line->Arrows().testFlag(akOrigin))
+            arrow |= 2;
+        file.WriteInteger(e, S(u"Arrow"), arrow);
+        file.WriteInteger(e, S(u"ArrowSoze"), strokePixels(line->ArrowSize()));
+        file.WriteInteger(e, S(u"LayID"), kLineLayId);
+        return;
+    }
+    file.WriteBoolean(e, S(u"Fill"), shape.FillType() == ftSolid);
+    if (shape.FillType() == ftGradient) {
+        file.WriteString(e, S(u"Color1"), ColorToString(WinColor(shape.GradientColor1())));
+        file.WriteString(e, S(u"Color2"), ColorToString(WinColor(shape.GradientColor2())));
+        file.WriteInteger(e, S(u"Grados"), int(shape.GradientType()));
+    } else {
+        file.WriteString(e, S(u"Color"), ColorToString(WinColor(shape.FillColor())));
+    }
+    file.WriteBoolean(e, S(u"Outline"), shape.Outline());
+    file.WriteInteger(e, S(u"OutWidth"), strokePixels(shape.OutlineWidth()));
+    file.WriteString(e, S(u"OutColor"), ColorToString(WinColor(shape.OutlineColor())));
+    if (const auto *rect = dynamic_cast<const TShapesRectangle *>(&shape))
+        file.WriteBoolean(e, S(u"Rounded"), rect->Rounded());
+    if (const auto *oval = dynamic_cast<const TShapesOval *>(&shape))
+        file.WriteBoolean(e, S(u"Circle"), oval->Circle());
+    file.WriteInteger(e, S(u"LayID"), face >= CardIds::kRectangleFirst ? kRectangleLayId : kOvalLayId);
+}
+
+void writePicture(TProjectFile &file, TElementDocXML *e, const TPicturesLayer &picture)
+{
+    file.WriteInteger(e, S(u"LayID"), kPictureLayId);
+    file.WriteBoolean(e, S(u"IsCrop"), picture.IsCrop);
+    file.WriteBoolean(e, S(u"IsGray"), picture.IsGrayscale);
+    file.WriteBoolean(e, S(u"IsFlipH"), picture.IsFlipH);
+    file.WriteBoolean(e, S(u"IsFlipV"), picture.IsFlipV);
+    file.WriteBoolean(e, S(u"IsCat"), picture.IsCat);
+    file.WriteBoolean(e, S(u"IsProps"), picture.AspectProp);
+    file.WriteInteger(e, S(u"Opas"), picture.MasterAlpha());
+    file.WriteInteger(e, S(u"Fixa"), picture.Fixa);
+    // A catalogue logo is referred to by its place in the program folder.
+    const QString source = picture.SourcePath(ProgramFolders::programFolder());
+    if (worthStoring(source))
+        file.WriteFile(e, S(u"ImageLayer"), source);
+    file.WriteString(e, S(u"CatGroup"), picture.CatGroup);
+    if (picture.IsCrop) {
+        const QRect r = picture.CropRect;
+        file.WriteInteger(e, S(u"CropLeft"), r.left());
+        file.WriteInteger(e, S(u"CropRight"), r.left() + r.width());
+        file.WriteInteger(e, S(u"CropTop"), r.top());
+        file.WriteInteger(e, S(u"CropBottom"), r.top() + r.height());
+    }
+}
+
+// The map editor's picture has no file of its own: its bitmap is embedded as a PNG, so the card shows the
+// same map after reopening (the map itself, its centre and markers, cannot be stored).
+void writeMap(TProjectFile &file, TElementDocXML *e, const TMapLayer &map,
+              std::unique_ptr<QTemporaryDir> &scratch)
+{
+    file.WriteInteger(e, S(u"LayID"), kPictureLayId);
+    file.WriteBoolean(e, S(u"IsCrop"), false);
+    file.WriteBoolean(e, S(u"IsGray"), false);
+    file.WriteBoolean(e, S(u"IsFlipH"), false);
+    file.WriteBoolean(e, S(u"IsFlipV"), false);
+    file.WriteBoolean(e, S(u"IsCat"), false);
+    file.WriteBoolean(e, S(u"IsProps"), map.AspectProp);
+    file.WriteInteger(e, S(u"Opas"), map.MasterAlpha());
+    file.WriteInteger(e, S(u"Fixa"), map.Fixa);
+    if (map.Bitmap().isNull())
+        return;
+    if (!scratch)
+        scratch = std::make_unique<QTemporaryDir>();
+    const QString copy = scratch->filePath(S(u"map.png"));
+    if (scratch->isValid() && map.Bitmap().save(copy, "PNG"))
+        file.WriteFile(e, S(u"ImageLayer"), copy);
+}
+
 void writeBack(TProjectFile &file, TElementDocXML *back, const TSideWriteSource &source, TCardFileKind kind)
 {
     const TCardInfo &card = *source.card;
@@ -338,6 +433,179 @@ QString storedFile(TProjectFile &file, const TElementDocXML *element, const QStr
     if (!extracted && !clean.startsWith(ProgramFolders::programFolder()))
         return {};
     return QFileInfo(clean).isFile() ? clean : QString();
+}
+
+QRectF storedLocation(const TProjectFile &file, const TElementDocXML *e, const SideFrame &f)
+{
+    const auto at = [&](const char16_t *tag, int length) {
+        return CardUnits::UnitsToPosition(double(file.ReadInteger(e, S(tag), 0)), length, f.m);
+    };
+    return QRectF(QPointF(at(u"PosX", f.W), at(u"PosY", f.H)), QPointF(at(u"PosX2", f.W), at(u"PosY2", f.H)));
+}
+
+// The element of a shape or picture id, when it carries the "LayID" of its kind.
+const TElementDocXML *layerElement(const TProjectFile &file, const TElementDocXML *parent, int id, int layId)
+{
+    const TElementDocXML *e = file.GetElementXML(QString::number(id), parent);
+    if (!e || file.ReadInteger(e, S(u"LayID"), -1) != layId)
+        return nullptr;
+    return e;
+}
+
+void applyShapeCommon(const TProjectFile &file, const TElementDocXML *e, TShapesLayer &shape,
+                      const SideFrame &f)
+{
+    shape.setLocation(storedLocation(file, e, f));
+    shape.FShapePosit = readInt(file, e, S(u"Position"), 0);
+    shape.setOpacity(std::clamp(readInt(file, e, S(u"Opas"), 255), 0, 255));
+}
+
+// Stroke measures beyond a tenth of the card are no stroke; they are kept within that.
+qreal strokeOf(const TProjectFile &file, const TElementDocXML *e, const char16_t *tag, int fallback,
+               int length)
+{
+    const int value = std::clamp(readInt(file, e, S(tag), fallback), 0, int(CardUnits::kStrokeBase));
+    return CardUnits::StrokeFromUnits(value, length);
+}
+
+void readShapes(TProjectFile &file, const TElementDocXML *parent, TPageBC &side, bool reverse,
+                const SideFrame &f, std::map<TBitmapLayer *, const TElementDocXML *> &stored)
+{
+    const int longSide = f.W > f.H ? f.W : f.H;
+    for (int id = CardIds::kLineFirst; id <= CardIds::kLineLast + 1; ++id) {
+        const TElementDocXML *e = layerElement(file, parent, id, kLineLayId);
+        if (!e)
+            continue;
+        auto *line = side.Layers().Create<TShapesLine>();
+        line->setTag(SideId(id, reverse));
+        applyShapeCommon(file, e, *line, f);
+        line->setOutlineWidth(strokeOf(file, e, u"Width", 2, longSide));
+        line->setAngle(std::clamp(readInt(file, e, S(u"Angle"), 0), -360, 360));
+        line->setOutlineColor(Color32(readColor(file, e, S(u"Color"), 0x000000)));
+        line->setOutlineType(file.ReadBoolean(e, S(u"Outype"), true) ? otSolid : otDashed);
+        line->setDashLength(strokeOf(file, e, u"Length", 23, longSide));
+        const int arrow = readInt(file, e, S(u"Arrow"), 0);
+        TArrows arrows;
+        if (arrow == 1 || arrow == 3)
+            arrows |= akTail;
+        if (arrow == 2 || arrow == 3)
+            arrows |= akOrigin;
+        line->setArrows(arrows);
+        line->setArrowSize(strokeOf(file, e, u"ArrowSoze", 20, f.W));
+        stored[line] = e;
+    }
+    const auto fillShape = [&](TShapesLayer &shape, const TElementDocXML *e) {
+        applyShapeCommon(file, e, shape, f);
+        const bool solid = file.ReadBoolean(e, S(u"Fill"), true);
+        shape.setFillType(solid ? ftSolid : ftGradient);
+        shape.setGradientColor1(Color32(readColor(file, e, S(u"Color1"), 0x000000)));
+        shape.setGradientColor2(Color32(readColor(file, e, S(u"Color2"), 0x000000)));
+        const int grados = readInt(file, e, S(u"Grados"), 0);
+        shape.setGradientType(grados == 1 ? gtVertical : grados == 2 ? gtRadial : gtHorisontal);
+        shape.setFillColor(Color32(readColor(file, e, S(u"Color"), 0x000000)));
+        shape.setOutline(file.ReadBoolean(e, S(u"Outline"), true));
+        shape.setOutlineWidth(strokeOf(file, e, u"OutWidth", 3, f.W));
+        shape.setOutlineColor(Color32(readColor(file, e, S(u"OutColor"), 0x000000)));
+        stored[&shape] = e;
+    };
+    for (int id = CardIds::kRectangleFirst; id <= CardIds::kRectangleLast + 1; ++id) {
+        const TElementDocXML *e = layerElement(file, parent, id, kRectangleLayId);
+        if (!e)
+            continue;
+        auto *rect = side.Layers().Create<TShapesRectangle>();
+        rect->setTag(SideId(id, reverse));
+        fillShape(*rect, e);
+        rect->setRounded(file.ReadBoolean(e, S(u"Rounded"), true));
+        if (rect->Rounded())
+            rect->setRadius(0.05 * rect->Location().width());
+    }
+    for (int id = CardIds::kOvalFirst; id <= CardIds::kOvalLast + 1; ++id) {
+        const TElementDocXML *e = layerElement(file, parent, id, kOvalLayId);
+        if (!e)
+            continue;
+        auto *oval = side.Layers().Create<TShapesOval>();
+        oval->setTag(SideId(id, reverse));
+        fillShape(*oval, e);
+        oval->setCircle(file.ReadBoolean(e, S(u"Circle"), true));
+    }
+}
+
+// The picture file of a picture element: the stored file, else the old plain path.
+QString pictureSource(TProjectFile &file, const TElementDocXML *e)
+{
+    if (file.TagExists(e, S(u"ImageLayer"))) {
+        const QString stored = storedFile(file, e, S(u"ImageLayer"));
+        if (!stored.isEmpty())
+            return stored;
+    }
+    return programPath(file.ReadString(e, S(u"Image"), QString()));
+}
+
+void applyPicture(TProjectFile &file, const TElementDocXML *e, TPicturesLayer &picture, const SideFrame &f)
+{
+    picture.setLocation(storedLocation(file, e, f));
+    picture.IsCrop = file.ReadBoolean(e, S(u"IsCrop"), false);
+    picture.IsGrayscale = file.ReadBoolean(e, S(u"IsGray"), false);
+    picture.IsFlipH = file.ReadBoolean(e, S(u"IsFlipH"), false);
+    picture.IsFlipV = file.ReadBoolean(e, S(u"IsFlipV"), false);
+    picture.IsCat = file.ReadBoolean(e, S(u"IsCat"), false);
+    picture.AspectProp = file.ReadBoolean(e, S(u"IsProps"), true);
+    picture.setMasterAlpha(std::clamp(readInt(file, e, S(u"Opas"), 255), 0, 255));
+    picture.Fixa = readInt(file, e, S(u"Fixa"), 4);
+    picture.CatGroup = file.ReadString(e, S(u"CatGroup"), QString());
+    // Without stored values the crop covers the first 100 x 100 picture pixels.
+    const int left = readInt(file, e, S(u"CropLeft"), 0);
+    const int right = readInt(file, e, S(u"CropRight"), 100);
+    const int top = readInt(file, e, S(u"CropTop"), 0);
+    const int bottom = readInt(file, e, S(u"CropBottom"), 100);
+    picture.CropRect = QRect(QPoint(left, top), QSize(right - left, bottom - top));
+
+    const QString source = pictureSource(file, e);
+    if (picture.IsCat) {
+        // A catalogue logo is found by its group and name in the program's logo folder, and only there.
+        picture.Image = QFileInfo(source).fileName();
+        const QString program = ProgramFolders::programFolder();
+        const QString path = QDir::cleanPath(picture.SourcePath(program));
+        if (picture.Image.isEmpty() || !path.startsWith(program + S(u"Data/Logo/")))
+            picture.Image.clear();
+    } else {
+        picture.Image = source;
+    }
+    const QRectF r = picture.Location();
+    if (r.width() == 0 && r.height() == 0)
+        return;
+    TPictureSources sources;
+    sources.ProgramFolder = ProgramFolders::programFolder();
+    if (!picture.Image.isEmpty())
+        picture.RebuildBitmap(sources);
+}
+
+void readPictures(TProjectFile &file, const TElementDocXML *parent, TPageBC &side, bool reverse,
+                  const SideFrame &f, std::map<TBitmapLayer *, const TElementDocXML *> &stored)
+{
+    for (int id = CardIds::kPictureFirst; id <= CardIds::kPictureLast; ++id) {
+        const TElementDocXML *e = layerElement(file, parent, id, kPictureLayId);
+        if (!e)
+            continue;
+        auto *picture = side.Layers().Create<TPicturesLayer>();
+        picture->setTag(SideId(id, reverse));
+        applyPicture(file, e, *picture, f);
+        stored[picture] = e;
+    }
+    // The map picture: the format keeps no map to rebuild, but the picture it showed stays.
+    if (const TElementDocXML *e = layerElement(file, parent, CardIds::kMap, kPictureLayId)) {
+        auto *map = side.Layers().Create<TMapLayer>();
+        map->setTag(SideId(CardIds::kMap, reverse));
+        map->setLocation(storedLocation(file, e, f));
+        map->setMasterAlpha(std::clamp(readInt(file, e, S(u"Opas"), 255), 0, 255));
+        const QString source = pictureSource(file, e);
+        if (!source.isEmpty()) {
+            const TPictureLoadResult loaded = LoadPicture(source);
+            if (!loaded.Bitmap.isNull())
+                map->setBitmap(loaded.Bitmap);
+        }
+        stored[map] = e;
+    }
 }
 
 void readBack(TProjectFile &file, const TElementDocXML *parent, TPageBC &side, TCardInfo &card,
@@ -648,6 +916,8 @@ void WriteSideXML(TProjectFile &file, TElementDocXML *parent, const TSideWriteSo
     for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id)
         file.WriteBoolean(flags, QString::number(id), side.TxtEnable(id));
 
+    // Map pictures are embedded from a copy written here.
+    std::unique_ptr<QTemporaryDir> scratch;
     int index = 0;
     for (const auto &layer : side.Layers()) {
         if (isGrid(*layer))
@@ -655,8 +925,14 @@ void WriteSideXML(TProjectFile &file, TElementDocXML *parent, const TSideWriteSo
         const int faceId = FaceId(layer->Tag());
         TElementDocXML *e = file.AddElementXML(QString::number(faceId), parent);
         writeCommon(file, e, *layer, index, f);
-        if (const auto *text = dynamic_cast<const TTextLayer *>(layer.get());
-            text && faceId >= 1 && faceId <= CardIds::kFreeTextLast)
+        if (const auto *shape = dynamic_cast<const TShapesLayer *>(layer.get()))
+            writeShape(file, e, *shape);
+        else if (const auto *map = dynamic_cast<const TMapLayer *>(layer.get()))
+            writeMap(file, e, *map, scratch);
+        else if (const auto *picture = dynamic_cast<const TPicturesLayer *>(layer.get()))
+            writePicture(file, e, *picture);
+        else if (const auto *text = dynamic_cast<const TTextLayer *>(layer.get());
+                 text && faceId >= 1 && faceId <= CardIds::kFreeTextLast)
             writeText(file, e, *text, f);
         ++index;
     }
@@ -710,6 +986,8 @@ TCreateSideResult CreateSide(int sideNumber, TProjectFile &file, TPageBC &side, 
                       Units::CardMmToPixels(geometry.bleedMm, geometry.dpi)};
     const int inset = Units::MmToPixels(card.Borders + geometry.bleedMm, geometry.dpi);
     std::map<TBitmapLayer *, const TElementDocXML *> stored;
+    readShapes(file, parent, side, reverse, f, stored);
+    readPictures(file, parent, side, reverse, f, stored);
     readTexts(file, parent, side, card, reverse, f, result.version, geometry.dpi, inset, options, stored);
     restoreStacking(file, side, stored);
     return result;

@@ -7,6 +7,8 @@
 #include "card/cardids.h"
 #include "card/gradient.h"
 #include "card/pagebc.h"
+#include "card/picturelayer.h"
+#include "card/shapeslayer.h"
 #include "card/textlayer.h"
 #include "card/units.h"
 #include "persist/cardschema.h"
@@ -205,6 +207,66 @@ inline void compareText(const TTextLayer &a, const TTextLayer &b)
     QCOMPARE(tb.CoreAngle(), std::round(ta.CoreAngle()));
 }
 
+inline void compareShape(const TShapesLayer &a, const TShapesLayer &b)
+{
+    QCOMPARE(b.Opacity(), a.Opacity());
+    QCOMPARE(b.OutlineWidth(), a.OutlineWidth());
+    QCOMPARE(b.OutlineColor(), a.OutlineColor() | 0xFF000000u);
+    if (const auto *la = dynamic_cast<const TShapesLine *>(&a)) {
+        const auto *lb = dynamic_cast<const TShapesLine *>(&b);
+        QVERIFY(lb);
+        QCOMPARE(lb->Angle(), la->Angle());
+        QCOMPARE(lb->OutlineType(), la->OutlineType());
+        QCOMPARE(lb->DashLength(), la->DashLength());
+        QCOMPARE(int(lb->Arrows()), int(la->Arrows()));
+        QCOMPARE(lb->ArrowSize(), la->ArrowSize());
+        return;
+    }
+    QCOMPARE(b.FillType(), a.FillType());
+    if (a.FillType() == ftSolid) {
+        QCOMPARE(b.FillColor(), a.FillColor() | 0xFF000000u);
+    } else {
+        QCOMPARE(b.GradientColor1(), a.GradientColor1() | 0xFF000000u);
+        QCOMPARE(b.GradientColor2(), a.GradientColor2() | 0xFF000000u);
+        QCOMPARE(b.GradientType(), a.GradientType());
+    }
+    QCOMPARE(b.Outline(), a.Outline());
+    if (const auto *ra = dynamic_cast<const TShapesRectangle *>(&a)) {
+        const auto *rb = dynamic_cast<const TShapesRectangle *>(&b);
+        QVERIFY(rb);
+        QCOMPARE(rb->Rounded(), ra->Rounded());
+        if (ra->Rounded())
+            QCOMPARE(rb->Radius(), ra->Radius());
+    }
+    if (const auto *oa = dynamic_cast<const TShapesOval *>(&a)) {
+        const auto *ob = dynamic_cast<const TShapesOval *>(&b);
+        QVERIFY(ob);
+        QCOMPARE(ob->Circle(), oa->Circle());
+    }
+    QCOMPARE(b.Bitmap().size(), a.Bitmap().size());
+}
+
+inline void comparePicture(const TPicturesLayer &a, const TPicturesLayer &b)
+{
+    QCOMPARE(bool(dynamic_cast<const TMapLayer *>(&b)), bool(dynamic_cast<const TMapLayer *>(&a)));
+    if (!dynamic_cast<const TMapLayer *>(&a)) {
+        QCOMPARE(b.Image, a.Image);
+        QCOMPARE(b.IsCat, a.IsCat);
+        QCOMPARE(b.CatGroup, a.CatGroup);
+        QCOMPARE(b.IsCrop, a.IsCrop);
+        if (a.IsCrop)
+            QCOMPARE(b.CropRect, a.CropRect);
+        QCOMPARE(b.IsGrayscale, a.IsGrayscale);
+        QCOMPARE(b.IsFlipH, a.IsFlipH);
+        QCOMPARE(b.IsFlipV, a.IsFlipV);
+        QCOMPARE(b.AspectProp, a.AspectProp);
+        QCOMPARE(b.Fixa, a.Fixa);
+    }
+    QCOMPARE(b.Bitmap().size(), a.Bitmap().size());
+    QCOMPARE(b.Bitmap().convertToFormat(QImage::Format_ARGB32),
+             a.Bitmap().convertToFormat(QImage::Format_ARGB32));
+}
+
 // Everything of a side that a file keeps.
 inline void compareSide(const TCardDocument &expectedDoc, const TCardDocument &actualDoc, bool reverse)
 {
@@ -244,6 +306,22 @@ inline void compareSide(const TCardDocument &expectedDoc, const TCardDocument &a
         QCOMPARE(units(b.Location().top(), c.height(), g), units(a.Location().top(), c.height(), g));
         QCOMPARE(units(b.Location().right(), c.width(), g), units(a.Location().right(), c.width(), g));
         QCOMPARE(units(b.Location().bottom(), c.height(), g), units(a.Location().bottom(), c.height(), g));
+        const auto *sa = dynamic_cast<const TShapesLayer *>(&a);
+        const auto *sb = dynamic_cast<const TShapesLayer *>(&b);
+        QCOMPARE(sb != nullptr, sa != nullptr);
+        if (sa) {
+            compareShape(*sa, *sb);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const auto *pa = dynamic_cast<const TPicturesLayer *>(&a);
+        const auto *pb = dynamic_cast<const TPicturesLayer *>(&b);
+        QCOMPARE(pb != nullptr, pa != nullptr);
+        if (pa) {
+            comparePicture(*pa, *pb);
+            if (QTest::currentTestFailed())
+                return;
+        }
         const auto *ta = dynamic_cast<const TTextLayer *>(&a);
         const auto *tb = dynamic_cast<const TTextLayer *>(&b);
         QCOMPARE(tb != nullptr, ta != nullptr);

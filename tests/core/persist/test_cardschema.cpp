@@ -25,6 +25,7 @@ enum CardCase
     ReadyPicture,
     TwoSidedWithUserPicture,
     EveryTextStyle,
+    ShapesAndPictures,
 };
 
 QStringList childNames(const TElementDocXML *e)
@@ -95,6 +96,9 @@ private Q_SLOTS:
     void templateKeepsKindAndContacts();
     void textureFromAnotherComputerFoundByName();
     void oldVersionPlacesTextsLower();
+    void layIdMustMatch();
+    void layerIndexPutsPictureBelowLine();
+    void mapPictureStays();
     void layerIndexRestoresStacking_data();
     void layerIndexRestoresStacking();
     void pathsLeavingProgramFolderAreMissing_data();
@@ -128,6 +132,7 @@ void TestCardSchema::init()
     writePicture(program(QStringLiteral("Data/Images/Textures/sky.png")), qRgb(80, 160, 240));
     writePicture(program(QStringLiteral("Data/Images/Pictures/sea.png")), qRgb(0, 60, 200), QSize(40, 20));
     writePicture(path(QStringLiteral("home/photo.png")), qRgb(10, 200, 10), QSize(30, 20));
+    writePicture(program(QStringLiteral("Data/Logo/Техника/gear.png")), qRgb(200, 30, 30), QSize(24, 24));
 }
 
 void TestCardSchema::cleanup()
@@ -315,9 +320,10 @@ void TestCardSchema::layerCornersStoredAsZeroAnd300()
     resize(doc, widthMm, heightMm, bleedMm);
     const int m = Units::CardMmToPixels(bleedMm, 600);
     const QSize c = doc.Imaga().CanvasSize();
-    auto *line = doc.Imaga().Layers().Create<TBitmapLayer>();
+    auto *line = doc.Imaga().Layers().Create<TShapesLine>();
     line->setTag(801);
     line->setLocation(QRectF(QPointF(m, m), QPointF(c.width() - m, c.height() - m)));
+    line->setOutlineWidth(2);
     writeCard(path(QStringLiteral("line.prgi")), doc, TCardFileKind::Project);
 
     TProjectFile file;
@@ -331,6 +337,16 @@ void TestCardSchema::layerCornersStoredAsZeroAnd300()
     QCOMPARE(file.ReadInteger(e, QStringLiteral("PosY2"), -1), 300);
     QCOMPARE(file.ReadInteger(file.GetElementXML(QStringLiteral("Back")), QStringLiteral("BackObrez"), -1),
              bleedMm);
+    QCOMPARE(file.ReadInteger(e, QStringLiteral("LayID"), -1), 800);
+    QCOMPARE(file.ReadInteger(e, QStringLiteral("Width"), -1), 2);
+    file.CloseFile();
+
+    TCardDocument loaded;
+    QVERIFY(LoadProjectFile(path(QStringLiteral("line.prgi")), loaded).ok);
+    const auto *back = dynamic_cast<TShapesLine *>(loaded.Imaga().Layers().FindByTag(801));
+    QVERIFY(back);
+    QCOMPARE(back->Location(), line->Location());
+    QCOMPARE(back->OutlineWidth(), 2.0);
 }
 
 void TestCardSchema::reverseIdsLessThousand()
@@ -339,7 +355,7 @@ void TestCardSchema::reverseIdsLessThousand()
     doc.CreateReverse();
     auto *text = addText(doc, true, 21, QStringLiteral("Обратная"), 100, 100, 60);
     finishText(doc, true, text);
-    auto *rect = doc.Imagb()->Layers().Create<TBitmapLayer>();
+    auto *rect = doc.Imagb()->Layers().Create<TShapesRectangle>();
     rect->setTag(1902);
     rect->setLocation(QRectF(10, 10, 100, 50));
     writeCard(path(QStringLiteral("two.prgi")), doc, TCardFileKind::Project);
@@ -364,6 +380,8 @@ void TestCardSchema::reverseIdsLessThousand()
     QVERIFY(back);
     QCOMPARE(back->OriginalText(), QStringLiteral("Обратная"));
     QVERIFY(loaded.Imagb()->Layers().FindByTag(1010));
+    QVERIFY(dynamic_cast<TShapesRectangle *>(loaded.Imagb()->Layers().FindByTag(1902)));
+    QVERIFY(!loaded.Imagb()->Layers().FindByTag(902));
     QVERIFY(!loaded.Imaga().Layers().FindByTag(21));
 }
 
@@ -472,6 +490,78 @@ void TestCardSchema::build(TCardDocument &doc, int which)
         finishText(doc, false, turned);
         break;
     }
+    case ShapesAndPictures: {
+        addContactTexts(doc, false);
+        TPageBC &side = doc.Imaga();
+        const QSize c = side.CanvasSize();
+        const auto at = [&](int x1, int y1, int x2, int y2) {
+            return QRectF(QPointF(CardUnits::UnitsToPosition(x1, c.width(), 0),
+                                  CardUnits::UnitsToPosition(y1, c.height(), 0)),
+                          QPointF(CardUnits::UnitsToPosition(x2, c.width(), 0),
+                                  CardUnits::UnitsToPosition(y2, c.height(), 0)));
+        };
+        auto *line = side.Layers().Create<TShapesLine>();
+        line->setTag(802);
+        line->setLocation(at(10, 250, 290, 260));
+        line->setOutlineWidth(6);
+        line->setOutlineColor(0xFF336699);
+        line->setOutlineType(otDashed);
+        line->setDashLength(30);
+        line->setArrows(akTail);
+        line->setArrowSize(24);
+        line->setAngle(15);
+        line->setOpacity(200);
+        auto *both = side.Layers().Create<TShapesLine>();
+        both->setTag(803);
+        both->setLocation(at(10, 100, 100, 110));
+        both->setOutlineWidth(2);
+        both->setDashLength(23);
+        both->setArrowSize(20);
+        both->setArrows(akTail | akOrigin);
+        auto *rect = side.Layers().Create<TShapesRectangle>();
+        rect->setTag(905);
+        rect->setLocation(at(150, 20, 280, 120));
+        rect->setFillType(ftGradient);
+        rect->setGradientColor1(0xFFFF8000);
+        rect->setGradientColor2(0xFF0080FF);
+        rect->setGradientType(gtRadial);
+        rect->setOutlineWidth(5);
+        rect->setOutlineColor(0xFF000080);
+        rect->setRounded(true);
+        rect->setRadius(0.05 * rect->Location().width());
+        auto *oval = side.Layers().Create<TShapesOval>();
+        oval->setTag(501);
+        oval->setLocation(at(20, 150, 90, 240));
+        oval->setFillColor(0xFF20C040);
+        oval->setOutline(false);
+        oval->setOutlineWidth(3);
+        oval->setCircle(true);
+        TPictureSources sources;
+        sources.ProgramFolder = mProgram;
+        auto *sea = side.Layers().Create<TPicturesLayer>();
+        sea->setTag(302);
+        sea->setLocation(at(100, 130, 200, 230));
+        sea->Image = program(QStringLiteral("Data/Images/Pictures/sea.png"));
+        sea->IsCrop = true;
+        sea->CropRect = QRect(5, 2, 20, 10);
+        sea->IsFlipH = true;
+        sea->IsGrayscale = true;
+        sea->AspectProp = true;
+        sea->Fixa = 4;
+        sea->setMasterAlpha(180);
+        QVERIFY(sea->RebuildBitmap(sources));
+        auto *logo = side.Layers().Create<TPicturesLayer>();
+        logo->setTag(301);
+        logo->setLocation(at(230, 200, 280, 280));
+        logo->IsCat = true;
+        logo->CatGroup = QStringLiteral("Техника");
+        logo->Image = QStringLiteral("gear.png");
+        logo->Fixa = 2;
+        QVERIFY(logo->RebuildBitmap(sources));
+        // A picture below the line it was drawn after.
+        side.Layers().Move(side.Layers().IndexOf(sea), 0);
+        break;
+    }
     }
     // The background mirrors the record's margin, as the background panel keeps them.
     doc.Imaga().Background().Margins = Units::RoundHalfEven(doc.CardA().Borders);
@@ -492,6 +582,7 @@ void TestCardSchema::roundTrip_data()
     // The second file names the temporary copy the first one was read into.
     QTest::newRow("two-sided card with the user's own picture") << int(TwoSidedWithUserPicture) << false;
     QTest::newRow("texts of every style") << int(EveryTextStyle) << true;
+    QTest::newRow("lines, rectangles, ellipses and pictures") << int(ShapesAndPictures) << true;
 }
 
 void TestCardSchema::roundTrip()
@@ -606,6 +697,95 @@ void TestCardSchema::oldVersionPlacesTextsLower()
     // 118-pixel text: 0.2 font heights is 23.6 pixels.
     QCOMPARE(tops[1], 1179 * 90 / 300.0);
     QVERIFY(qAbs(tops[0] - tops[1] - 0.2 * 118) < 1e-9);
+}
+
+void TestCardSchema::layIdMustMatch()
+{
+    HandFile hand(path(QStringLiteral("layid.prgi")));
+    hand.file().WriteInteger(hand.back(), QStringLiteral("Ver"), 815);
+    const auto element = [&](int id, int layId) {
+        TElementDocXML *e = hand.file().AddElementXML(QString::number(id), hand.root());
+        hand.file().WriteInteger(e, QStringLiteral("PosX"), 10);
+        hand.file().WriteInteger(e, QStringLiteral("PosY"), 10);
+        hand.file().WriteInteger(e, QStringLiteral("PosX2"), 100);
+        hand.file().WriteInteger(e, QStringLiteral("PosY2"), 100);
+        hand.file().WriteInteger(e, QStringLiteral("LayID"), layId);
+    };
+    element(305, 800);
+    element(801, 800);
+    element(802, 300);
+    element(511, 500);
+    element(911, 900);
+    element(912, 900);
+    hand.save();
+    TCardDocument doc;
+    QVERIFY(LoadProjectFile(path(QStringLiteral("layid.prgi")), doc).ok);
+    QVERIFY(!doc.Imaga().Layers().FindByTag(305));
+    QVERIFY(!doc.Imaga().Layers().FindByTag(802));
+    QVERIFY(dynamic_cast<TShapesLine *>(doc.Imaga().Layers().FindByTag(801)));
+    // One id beyond each shape range is still read.
+    QVERIFY(dynamic_cast<TShapesOval *>(doc.Imaga().Layers().FindByTag(511)));
+    QVERIFY(dynamic_cast<TShapesRectangle *>(doc.Imaga().Layers().FindByTag(911)));
+    QVERIFY(!doc.Imaga().Layers().FindByTag(912));
+    QCOMPARE(doc.Imaga().Layers().Count(), 11 + 3);
+}
+
+void TestCardSchema::layerIndexPutsPictureBelowLine()
+{
+    HandFile hand(path(QStringLiteral("below.prgi")));
+    hand.file().WriteInteger(hand.back(), QStringLiteral("Ver"), 815);
+    const auto element = [&](int id, int x1, int x2, int layerIndex, int layId) {
+        TElementDocXML *e = hand.file().AddElementXML(QString::number(id), hand.root());
+        hand.file().WriteInteger(e, QStringLiteral("PosX"), x1);
+        hand.file().WriteInteger(e, QStringLiteral("PosY"), x1);
+        hand.file().WriteInteger(e, QStringLiteral("PosX2"), x2);
+        hand.file().WriteInteger(e, QStringLiteral("PosY2"), x2);
+        hand.file().WriteInteger(e, QStringLiteral("LayerIndex"), layerIndex);
+        hand.file().WriteInteger(e, QStringLiteral("LayID"), layId);
+        return e;
+    };
+    element(801, 0, 300, 1, 800);
+    TElementDocXML *picture = element(301, 100, 200, 0, 300);
+    hand.file().WriteString(picture, QStringLiteral("Image"),
+                            QStringLiteral("\\Data\\Images\\Pictures\\sea.png"));
+    hand.save();
+    TCardDocument doc;
+    QVERIFY(LoadProjectFile(path(QStringLiteral("below.prgi")), doc).ok);
+    TLayerCollection &layers = doc.Imaga().Layers();
+    const auto *pic = dynamic_cast<TPicturesLayer *>(layers.FindByTag(301));
+    QVERIFY(pic);
+    // Lines are created before pictures; the stored order puts the picture below the line.
+    QCOMPARE(layers.IndexOf(pic), 0);
+    QCOMPARE(layers.IndexOf(layers.FindByTag(801)), 1);
+    QCOMPARE(pic->Image, program(QStringLiteral("Data/Images/Pictures/sea.png")));
+    QCOMPARE(pic->Bitmap().size(), QSize(40, 20));
+    QCOMPARE(pic->Location(), QRectF(QPointF(707, 393), QPointF(1415, 786)));
+}
+
+void TestCardSchema::mapPictureStays()
+{
+    TCardDocument doc;
+    auto *map = doc.Imaga().Layers().Create<TMapLayer>();
+    map->setTag(2000);
+    map->setLocation(
+        QRectF(QPointF(CardUnits::UnitsToPosition(30, 2122, 0), CardUnits::UnitsToPosition(30, 1179, 0)),
+               QPointF(CardUnits::UnitsToPosition(130, 2122, 0), CardUnits::UnitsToPosition(130, 1179, 0))));
+    QImage tiles(64, 48, QImage::Format_ARGB32_Premultiplied);
+    tiles.fill(qRgb(230, 220, 180));
+    for (int x = 0; x < 64; ++x)
+        tiles.setPixel(x, 20, qRgb(200, 0, 0));
+    map->setBitmap(tiles);
+    writeCard(path(QStringLiteral("map.prgi")), doc, TCardFileKind::Project);
+
+    TCardDocument loaded;
+    TLoadOptions options;
+    options.tempManager = mTemp.get();
+    QVERIFY(LoadProjectFile(path(QStringLiteral("map.prgi")), loaded, options).ok);
+    const auto *back = dynamic_cast<TMapLayer *>(loaded.Imaga().Layers().FindByTag(2000));
+    QVERIFY(back);
+    QCOMPARE(back->Location(), map->Location());
+    QCOMPARE(back->Bitmap().convertToFormat(QImage::Format_ARGB32),
+             tiles.convertToFormat(QImage::Format_ARGB32));
 }
 
 void TestCardSchema::layerIndexRestoresStacking_data()
