@@ -2,6 +2,7 @@
 #include "projectio.h"
 
 #include "card/carddocument.h"
+#include "card/cardids.h"
 #include "card/pagebc.h"
 #include "card/siderenderer.h"
 #include "card/units.h"
@@ -63,6 +64,11 @@ TLoadResult LoadProjectFile(const QString &fileName, TCardDocument &document, co
         CardGeometry geometry;
         geometry.dpi = document.Geometry().dpi;
         fresh.setGeometry(geometry);
+        // A file without contact values (a template or blank card) keeps the ones the user has.
+        for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id) {
+            *fresh.CardA().ContactText(id) = *document.CardA().ContactText(id);
+            *fresh.CardB().ContactText(id) = *document.CardA().ContactText(id);
+        }
         TProjectFile file(options.tempManager);
         file.SetFileName(fileName);
         file.OpenFile(true);

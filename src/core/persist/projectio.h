@@ -35,7 +35,8 @@ struct TLoadResult
 // Reads a project file into the document: the face, and the reverse when the file is two-sided (an
 // existing reverse is removed otherwise). The card is built in a separate document and replaces the
 // open card only when the whole file was read, so a broken file leaves the open card as it was. On
-// success the document is named after the file, its path is the file and it is not modified. The design
+// success the document is named after the file, its path is the file and it is not modified. A file
+// without contact values (a template or a blank card) keeps the document's. The design
 // resolution of the document's geometry is kept; card size, bleed and margin come from the file.
 TLoadResult LoadProjectFile(const QString &fileName, TCardDocument &document,
                             const TLoadOptions &options = {});

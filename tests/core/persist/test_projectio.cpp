@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "persist/projectio.h"
+
+#include "base/programfolders.h"
+#include "cardfixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vellumo;
+using namespace cardfixtures;
+
+class TestProjectIO : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void drawCard_data();
+    void drawCard();
+    void drawCardOfMissingFileTouchesNothing();
+    void drawCardUsesEditorContacts();
+    void shippedBlankCard();
+    void saveBaseName_data();
+    void saveBaseName();
+    void previewIs150PixelsWide_data();
+    void previewIs150PixelsWide();
+
+private:
+    QString path(const QString &name) const { return mDir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> mDir;
+};
+
+void TestProjectIO::init()
+{
+    mDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(mDir->isValid());
+}
+
+void TestProjectIO::cleanup()
+{
+    mDir.reset();
+}
+
+void TestProjectIO::drawCard_data()
+{
+    QTest::addColumn<bool>("twoSided");
+    QTest::addColumn<int>("bleedMm");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("one-sided 90 x 50 mm") << false << 0 << QSize(2122, 1179);
+    QTest::newRow("two-sided with 2 mm bleed") << true << 2 << QSize(2216, 1273);
+}
+
+void TestProjectIO::drawCard()
+{
+    QFETCH(bool, twoSided);
+    QFETCH(int, bleedMm);
+    QFETCH(QSize, size);
+    TCardDocument doc;
+    resize(doc, 90, 50, bleedMm);
+    doc.CardA().BGType = bgSolid;
+    doc.CardA().BGColor1 = 0x0000FF; // red
+    if (twoSided) {
+        doc.CreateReverse();
+        doc.CardB().BGType = bgTwoColors;
+        doc.CardB().BGStyle = 0;
+        doc.CardB().BGColor1 = 0xFF0000; // blue
+        doc.CardB().BGColor2 = 0x00FF00;
+    }
+    writeCard(path(QStringLiteral("card.prgi")), doc, TCardFileKind::Project);
+
+    QImage face;
+    QImage reverse(7, 7, QImage::Format_ARGB32);
+    reverse.fill(0xFF123456);
+    QVERIFY(DrawCard(path(QStringLiteral("card.prgi")), &face, &reverse));
+    QCOMPARE(face.size(), size);
+    QCOMPARE(face.pixel(size.width() / 2, size.height() / 2), qRgb(255, 0, 0));
+    if (twoSided) {
+        QCOMPARE(reverse.size(), size);
+        QCOMPARE(reverse.pixel(2, 2), qRgb(0, 0, 255));
+        QCOMPARE(reverse.pixel(size.width() - 3, size.height() - 3), qRgb(0, 255, 0));
+    } else {
+        // The reverse bitmap of a one-sided card is left as it was.
+        QCOMPARE(reverse.size(), QSize(7, 7));
+        QCOMPARE(reverse.pixel(3, 3), 0xFF123456u);
+    }
+}
+
+void TestProjectIO::drawCardOfMissingFileTouchesNothing()
+{
+    QImage face(5, 5, QImage::Format_ARGB32);
+    face.fill(0xFF010203);
+    QVERIFY(!DrawCard(path(QStringLiteral("missing.prgi")), &face, nullptr));
+    QCOMPARE(face.size(), QSize(5, 5));
+    QCOMPARE(face.pixel(1, 1), 0xFF010203u);
+}
+
+void TestProjectIO::drawCardUsesEditorContacts()
+{
+    TCardDocument doc;
+    doc.CardA().text_CompanyName = QString(); // nothing drawn for the company in the file
+    auto *company = addText(doc, false, 10, QString(), 30, 30, 200);
+    company->Text().setFillSolid(0xFF000000);
+    finishText(doc, false, company);
+    writeCard(path(QStringLiteral("contacts.prgi")), doc, TCardFileKind::Project);
+
+    QImage plain;
+    QVERIFY(DrawCard(path(QStringLiteral("contacts.prgi")), &plain, nullptr));
+    TCardInfo contacts;
+    contacts.text_CompanyName = QStringLiteral("ВЕКТОР");
+    QImage filled;
+    QVERIFY(DrawCard(path(QStringLiteral("contacts.prgi")), &filled, nullptr, &contacts));
+    QCOMPARE(filled.size(), plain.size());
+    // The company text of the editor's contacts is drawn in black where the file has none.
+    int darkPlain = 0;
+    int darkFilled = 0;
+    for (int y = 0; y < plain.height(); y += 2) {
+        for (int x = 0; x < plain.width(); x += 2) {
+            darkPlain += qGray(plain.pixel(x, y)) < 100;
+            darkFilled += qGray(filled.pixel(x, y)) < 100;
+        }
+    }
+    QCOMPARE(darkPlain, 0);
+    QVERIFY(darkFilled > 100);
+}
+
+void TestProjectIO::shippedBlankCard()
+{
+    const QString blank = ProgramFolders::programFolder() + QStringLiteral("Data/Blank/5.prgi");
+    QVERIFY2(QFileInfo::exists(blank), qPrintable(blank));
+    TCardDocument doc;
+    setContacts(doc.CardA());
+    const TLoadResult result = LoadProjectFile(blank, doc);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY(!result.doubleSided);
+    QCOMPARE(doc.Geometry().widthMm, 90.0);
+    QCOMPARE(doc.Geometry().heightMm, 50.0);
+    QCOMPARE(doc.Geometry().bleedMm, 0);
+    QCOMPARE(doc.Imaga().CanvasSize(), QSize(2122, 1179));
+    QCOMPARE(doc.CardA().BGType, int(bgSolid));
+    QCOMPARE(doc.Imaga().Canvas().pixel(3, 3), qRgb(255, 255, 255));
+    // A blank carries no contact values of its own: the user's stay and fill its texts.
+    QCOMPARE(doc.CardA().text_FIO, QStringLiteral("Иван Петров"));
+    QCOMPARE(doc.Imaga().Layers().Count(), 11);
+    const int inset = Units::MmToPixels(3, 600);
+    for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id) {
+        const auto *text = dynamic_cast<TTextLayer *>(doc.Imaga().Layers().FindByTag(id));
+        QVERIFY(text);
+        QVERIFY(text->Visible());
+        QCOMPARE(text->OriginalText(), *doc.CardA().ContactText(id));
+        QVERIFY(text->PageTextAlign() == taLeft || text->PageTextAlign() == taRight);
+        const QRectF r = text->Location();
+        // Every text lies inside the safe margin.
+        if (text->PageTextAlign() == taLeft)
+            QCOMPARE(r.left(), double(inset));
+        else
+            QCOMPARE(r.right(), double(2122 - inset));
+        QVERIFY2(r.top() >= inset && r.bottom() <= 1179 - inset / 2.0, qPrintable(QString::number(id)));
+        QVERIFY(text->Text().FillSolid() != 0xFFFFFFFFu);
+    }
+}
+
+void TestProjectIO::saveBaseName_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("project");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("project") << QStringLiteral("/u/Визитка.prgi") << true << 90.0 << 50.0
+                             << QStringLiteral("/u/Визитка");
+    QTest::newRow("only the last extension goes")
+        << QStringLiteral("/u/card.txt.prgi") << true << 90.0 << 50.0 << QStringLiteral("/u/card.txt");
+    QTest::newRow("portrait project stays in its folder")
+        << QStringLiteral("/u/a.prgi") << true << 50.0 << 90.0 << QStringLiteral("/u/a");
+    QTest::newRow("landscape template")
+        << QStringLiteral("/t/a.prgi") << false << 90.0 << 50.0 << QStringLiteral("/t/a");
+    QTest::newRow("portrait template goes to Vertical")
+        << QStringLiteral("/t/a.prgi") << false << 50.0 << 90.0 << QStringLiteral("/t/Vertical/a");
+    QTest::newRow("square template counts as vertical")
+        << QStringLiteral("/t/a.prgi") << false << 60.0 << 60.0 << QStringLiteral("/t/Vertical/a");
+}
+
+void TestProjectIO::saveBaseName()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, project);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(QString, base);
+    QCOMPARE(SaveBaseName(chosen, project, width, height), base);
+}
+
+void TestProjectIO::previewIs150PixelsWide_data()
+{
+    QTest::addColumn<QSize>("side");
+    QTest::addColumn<QSize>("preview");
+    QTest::newRow("90 x 50 mm card") << QSize(2122, 1179) << QSize(150, 83);
+    QTest::newRow("50 x 90 mm card") << QSize(1179, 2122) << QSize(150, 270);
+}
+
+void TestProjectIO::previewIs150PixelsWide()
+{
+    QFETCH(QSize, side);
+    QFETCH(QSize, preview);
+    QImage image(side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0xFF3366CC);
+    const QImage small = ProjectPreview(image);
+    QCOMPARE(small.size(), preview);
+    QCOMPARE(small.format(), QImage::Format_RGB888);
+    QCOMPARE(small.pixel(10, 10), qRgb(0x33, 0x66, 0xCC));
+}
+
+QTEST_MAIN(TestProjectIO)
+#include "test_projectio.moc"
