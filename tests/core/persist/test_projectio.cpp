@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persist/projectio.h"
 
+#include "base/appsettings.h"
 #include "base/programfolders.h"
+#include "card/backgroundpainter.h"
 #include "cardfixtures.h"
+#include "persist/projectmanager.h"
 
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +26,10 @@ private Q_SLOTS:
     void drawCardOfMissingFileTouchesNothing();
     void drawCardUsesEditorContacts();
     void shippedBlankCard();
+    void saveNewProject();
+    void saveAgainReplacesPreview();
+    void saveTemplates_data();
+    void saveTemplates();
     void saveBaseName_data();
     void saveBaseName();
     void previewIs150PixelsWide_data();
@@ -159,6 +167,143 @@ void TestProjectIO::shippedBlankCard()
             QCOMPARE(r.right(), double(2122 - inset));
         QVERIFY2(r.top() >= inset && r.bottom() <= 1179 - inset / 2.0, qPrintable(QString::number(id)));
         QVERIFY(text->Text().FillSolid() != 0xFFFFFFFFu);
+    }
+}
+
+void TestProjectIO::saveNewProject()
+{
+    const QString user = path(QStringLiteral("user/"));
+    AppSettings settings(path(QStringLiteral("settings.ini")));
+    TProjectManager catalogue(user, settings);
+    TCardDocument doc;
+    setContacts(doc.CardA());
+    doc.CardA().BGColor1 = 0x0000FF;
+    SetVisaBack(doc.Imaga(), doc.CardA(), doc.Geometry());
+    doc.setProjectModified(true);
+    TSaveOptions options;
+    options.catalogue = &catalogue;
+    options.userDataFolder = user;
+    const TSaveResult result = SaveMyCardXML(path(QStringLiteral("cards/Визитка.prgi")), doc, options);
+    QVERIFY2(result.written, qPrintable(result.error));
+    QCOMPARE(result.projectPath, path(QStringLiteral("cards/Визитка.prgi")));
+    QVERIFY(QFileInfo::exists(result.projectPath));
+    QCOMPARE(result.previewPath, user + QStringLiteral("Data/Projects/Pic/0.jpg"));
+    const QImage preview(result.previewPath);
+    QCOMPARE(preview.size(), QSize(150, 83));
+    QVERIFY(qRed(preview.pixel(75, 40)) > 240 && qBlue(preview.pixel(75, 40)) < 15);
+    QVERIFY(!doc.ProjectModified());
+    QCOMPARE(doc.CurrentProjName(), QStringLiteral("Визитка"));
+    QCOMPARE(doc.CurrentProjFullPath(), result.projectPath);
+
+    // The recent list on disk names the project with its preview and kind.
+    TProjectManager reread(user, settings);
+    QCOMPARE(reread.Projects().size(), 1);
+    QCOMPARE(reread.Projects().first().ProjPathA, result.projectPath);
+    QCOMPARE(reread.Projects().first().ProjName, QStringLiteral("Визитка"));
+    QCOMPARE(reread.Projects().first().ProjPrewPathA, result.previewPath);
+    QCOMPARE(reread.Projects().first().ProjectType, 1);
+
+    TCardDocument loaded;
+    QVERIFY(LoadProjectFile(result.projectPath, loaded).ok);
+    QCOMPARE(loaded.CardA().text_FIO, QStringLiteral("Иван Петров"));
+}
+
+void TestProjectIO::saveAgainReplacesPreview()
+{
+    const QString user = path(QStringLiteral("user/"));
+    AppSettings settings(path(QStringLiteral("settings.ini")));
+    TProjectManager catalogue(user, settings);
+    TSaveOptions options;
+    options.catalogue = &catalogue;
+    options.userDataFolder = user;
+    TCardDocument first;
+    QVERIFY(SaveMyCardXML(path(QStringLiteral("a.prgi")), first, options).written);
+    TCardDocument second;
+    const TSaveResult b = SaveMyCardXML(path(QStringLiteral("b.prgi")), second, options);
+    QVERIFY(b.written);
+    QCOMPARE(b.previewPath, user + QStringLiteral("Data/Projects/Pic/1.jpg"));
+
+    first.CardA().BGColor1 = 0x00FF00;
+    SetVisaBack(first.Imaga(), first.CardA(), first.Geometry());
+    const TSaveResult again = SaveMyCardXML(path(QStringLiteral("a.prgi")), first, options);
+    QVERIFY(again.written);
+    // The old preview of "a" is gone, the new one is green, "b"'s is untouched.
+    QCOMPARE(QDir(user + QStringLiteral("Data/Projects/Pic")).entryList(QDir::Files).size(), 2);
+    QVERIFY(QFileInfo::exists(b.previewPath));
+    const QImage preview(again.previewPath);
+    QVERIFY(qGreen(preview.pixel(75, 40)) > 240 && qRed(preview.pixel(75, 40)) < 15);
+    catalogue.ReloadProjects();
+    QCOMPARE(catalogue.Projects().size(), 2);
+    QCOMPARE(catalogue.Projects().first().ProjPathA, path(QStringLiteral("a.prgi")));
+}
+
+void TestProjectIO::saveTemplates_data()
+{
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<double>("heightMm");
+    QTest::addColumn<bool>("twoSided");
+    QTest::addColumn<bool>("face");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("one-sided landscape") << 90.0 << 50.0 << false << true << true
+                                         << QStringList({QStringLiteral("t.jpg"), QStringLiteral("t.prgi")});
+    QTest::newRow("two-sided, both sides")
+        << 90.0 << 50.0 << true << true << true
+        << QStringList({QStringLiteral("tA.jpg"), QStringLiteral("tA.prgi"), QStringLiteral("tB.jpg"),
+                        QStringLiteral("tB.prgi")});
+    QTest::newRow("two-sided, reverse only")
+        << 90.0 << 50.0 << true << false << true
+        << QStringList({QStringLiteral("tB.jpg"), QStringLiteral("tB.prgi")});
+    QTest::newRow("portrait goes to Vertical")
+        << 50.0 << 90.0 << true << true << true
+        << QStringList({QStringLiteral("Vertical/tA.jpg"), QStringLiteral("Vertical/tA.prgi"),
+                        QStringLiteral("Vertical/tB.jpg"), QStringLiteral("Vertical/tB.prgi")});
+}
+
+void TestProjectIO::saveTemplates()
+{
+    QFETCH(double, widthMm);
+    QFETCH(double, heightMm);
+    QFETCH(bool, twoSided);
+    QFETCH(bool, face);
+    QFETCH(bool, reverse);
+    QFETCH(QStringList, files);
+    TCardDocument doc;
+    if (twoSided)
+        doc.CreateReverse();
+    resize(doc, widthMm, heightMm, 0);
+    auto *front = addText(doc, false, 21, QStringLiteral("Лицо"), 10, 10, 80);
+    finishText(doc, false, front);
+    if (twoSided) {
+        auto *back = addText(doc, true, 22, QStringLiteral("Оборот"), 10, 10, 80);
+        finishText(doc, true, back);
+        doc.CardB().BGColor1 = 0xFF0000;
+    }
+    doc.setProjectModified(true);
+    TSaveOptions options;
+    options.project = false;
+    options.templateFace = face;
+    options.templateReverse = reverse;
+    const TSaveResult result = SaveMyCardXML(path(QStringLiteral("tpl/t.prgi")), doc, options);
+    QVERIFY2(result.written, qPrintable(result.error));
+    QStringList found;
+    QDirIterator it(path(QStringLiteral("tpl")), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(path(QStringLiteral("tpl"))).relativeFilePath(it.next());
+    found.sort();
+    QCOMPARE(found, files);
+    QVERIFY(!doc.ProjectModified());
+    // A template names no project.
+    QCOMPARE(doc.CurrentProjName(), QStringLiteral("Новый проект"));
+
+    if (twoSided && reverse) {
+        // The reverse is stored as a one-side file: its elements directly under the root, face ids.
+        const QString b = path(QStringLiteral("tpl/")) + files.at(files.size() - 1);
+        TCardDocument applied;
+        QVERIFY(ApplyTemplateFile(b, applied, false).ok);
+        QVERIFY(applied.Imaga().Layers().FindByTag(22));
+        QCOMPARE(applied.CardA().BGColor1, TColor(0xFF0000));
+        QCOMPARE(QImage(path(QStringLiteral("tpl/")) + files.at(files.size() - 2)).width(), 150);
     }
 }
 
