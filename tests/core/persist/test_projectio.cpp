@@ -234,7 +234,12 @@ void TestProjectIO::saveAgainReplacesPreview()
     QVERIFY(qGreen(preview.pixel(75, 40)) > 240 && qRed(preview.pixel(75, 40)) < 15);
     catalogue.ReloadProjects();
     QCOMPARE(catalogue.Projects().size(), 2);
-    QCOMPARE(catalogue.Projects().first().ProjPathA, path(QStringLiteral("a.prgi")));
+    for (const TProjInfo &entry : catalogue.Projects()) {
+        if (entry.ProjPathA == path(QStringLiteral("a.prgi")))
+            QCOMPARE(entry.ProjPrewPathA, again.previewPath);
+        else
+            QCOMPARE(entry.ProjPrewPathA, b.previewPath);
+    }
 }
 
 void TestProjectIO::saveTemplates_data()
