@@ -11,5 +11,6 @@ using Command = int (*)(const QStringList &arguments);
 
 int dumpCommand(const QStringList &arguments);
 int convertCommand(const QStringList &arguments);
+int exportCommand(const QStringList &arguments);
 
 } // namespace vellumo::cli

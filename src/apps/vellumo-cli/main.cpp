@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -20,6 +20,8 @@ struct CommandEntry
 const CommandEntry kCommands[] = {
     {"dump", "print a container's document (--entries: embedded files, --tree: elements)",
      vellumo::cli::dumpCommand},
+    {"export", "write a project's sides as .jpg, .png, .tif or .pdf at 300, 600 or 1200 dpi",
+     vellumo::cli::exportCommand},
     {"convert", "convert an old-format template (.vlt) into a project file beside it",
      vellumo::cli::convertCommand},
     {nullptr, nullptr, nullptr},
@@ -40,7 +42,11 @@ int usage(int status)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Text needs the font system of a GUI application; the tool never opens a window, so it runs on the
+    // offscreen platform unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Vellumo"));
 

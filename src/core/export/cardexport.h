@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "export/imagewriters.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace vellumo {
+
+class TCardDocument;
+class TTempManager;
+
+struct CardExportResult
+{
+    bool ok = false;
+    QString error;
+    // Every file written, the face first.
+    QStringList files;
+};
+
+// The resolutions a card can be exported at.
+bool IsExportResolution(int dpi);
+
+// A side of a document as exported: at 600 dpi the side flattened, at 300 flattened and halved. At
+// 1200 dpi the document must have been built at 1200 (see ExportProjectFile): the side is then
+// flattened as it stands. Null when the side is missing.
+QImage RenderSideForExport(const TCardDocument &document, bool reverse, int dpi);
+
+// Exports a project file as the editor's export of that project writes it: the face to fileName and,
+// for a two-sided card, the reverse to the same name with "r" before the extension. The card is built
+// at the export resolution (at 1200 dpi every size, stroke, radius and font doubles and pictures are
+// reloaded, so nothing is enlarged from the 600-dpi picture). Nothing is written when the project
+// cannot be read or the extension names no known format.
+CardExportResult ExportProjectFile(const QString &projectFile, const QString &fileName,
+                                   const ExportOptions &options, TTempManager *tempManager);
+
+} // namespace vellumo

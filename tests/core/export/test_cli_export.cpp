@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Runs `vellumo-cli export` on a two-sided project and checks the files it writes.
+#include "persist/projectfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <tiffio.h>
+
+using namespace vellumo;
+
+namespace {
+
+// A 90 x 50 mm card, red on the face and blue on the reverse.
+void writeTwoSidedProject(const QString &path)
+{
+    TProjectFile file;
+    file.SetFileName(path);
+    file.OpenFile(false);
+    TElementDocXML *root = file.AddElementXML(QStringLiteral("DataBase"));
+    TElementDocXML *back = file.AddElementXML(QStringLiteral("Back"), root);
+    file.WriteString(back, QStringLiteral("Kind"), QStringLiteral("Solid"));
+    file.WriteString(back, QStringLiteral("Color"), QStringLiteral("clRed"));
+    file.WriteBoolean(root, QStringLiteral("DoubleSided"), true);
+    TElementDocXML *reverse = file.AddElementXML(QStringLiteral("DataBaseReverse"), root);
+    TElementDocXML *backB = file.AddElementXML(QStringLiteral("Back"), reverse);
+    file.WriteString(backB, QStringLiteral("Kind"), QStringLiteral("Solid"));
+    file.WriteString(backB, QStringLiteral("Color"), QStringLiteral("clBlue"));
+    file.FlushXML();
+    file.CloseFile();
+}
+
+struct Run
+{
+    int status;
+    QString err;
+};
+
+Run cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VELLUMO_CLI), args);
+    if (!p.waitForFinished(120000))
+        return {-1, QStringLiteral("timed out")};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2,
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+class TestCliExport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void pictures_data();
+    void pictures();
+    void cmykTiff();
+    void pdfPageSize();
+    void errorsWriteNothing_data();
+    void errorsWriteNothing();
+
+private:
+    QTemporaryDir mDir;
+    QString mProject;
+};
+
+void TestCliExport::initTestCase()
+{
+    mProject = mDir.filePath(QStringLiteral("card.prgi"));
+    writeTwoSidedProject(mProject);
+}
+
+void TestCliExport::pictures_data()
+{
+    QTest::addColumn<QString>("dpi");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("600 dpi png") << QStringLiteral("600") << QStringLiteral("png") << QSize(2122, 1179);
+    QTest::newRow("300 dpi png is half")
+        << QStringLiteral("300") << QStringLiteral("png") << QSize(1061, 590);
+    QTest::newRow("1200 dpi jpg") << QStringLiteral("1200") << QStringLiteral("jpg") << QSize(4244, 2358);
+}
+
+void TestCliExport::pictures()
+{
+    QFETCH(QString, dpi);
+    QFETCH(QString, ext);
+    QFETCH(QSize, size);
+    const QString out = mDir.filePath(QStringLiteral("out%1.%2").arg(dpi, ext));
+    const Run r =
+        cli({QStringLiteral("export"), mProject, QStringLiteral("-o"), out, QStringLiteral("--dpi"), dpi});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+
+    const QImage face(out);
+    const QImage reverse(mDir.filePath(QStringLiteral("out%1r.%2").arg(dpi, ext)));
+    QCOMPARE(face.size(), size);
+    QCOMPARE(reverse.size(), size);
+    const QPoint centre(size.width() / 2, size.height() / 2);
+    QVERIFY(qRed(face.pixel(centre)) > 250 && qBlue(face.pixel(centre)) < 5);
+    QVERIFY(qBlue(reverse.pixel(centre)) > 250 && qRed(reverse.pixel(centre)) < 5);
+    QCOMPARE(face.dotsPerMeterX(), qRound(dpi.toInt() / 0.0254));
+}
+
+void TestCliExport::cmykTiff()
+{
+    const QString out = mDir.filePath(QStringLiteral("print.tif"));
+    const Run r =
+        cli({QStringLiteral("export"), mProject, QStringLiteral("-o"), out, QStringLiteral("--cmyk")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    for (const QString &name : {out, mDir.filePath(QStringLiteral("printr.tif"))}) {
+        TIFF *tif = TIFFOpen(QFile::encodeName(name).constData(), "r");
+        QVERIFY(tif);
+        uint16_t spp = 0, photometric = 0;
+        uint32_t w = 0;
+        TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+        TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+        TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+        TIFFClose(tif);
+        QCOMPARE(spp, uint16_t(4));
+        QCOMPARE(photometric, uint16_t(PHOTOMETRIC_SEPARATED));
+        QCOMPARE(w, 2122u);
+    }
+}
+
+void TestCliExport::pdfPageSize()
+{
+    const QString out = mDir.filePath(QStringLiteral("card.pdf"));
+    const Run r = cli({QStringLiteral("export"), mProject, QStringLiteral("-o"), out});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"))
+            .match(QString::fromLatin1(f.readAll()));
+    QVERIFY(m.hasMatch());
+    QCOMPARE(m.captured(1), QStringLiteral("254.64"));
+    QCOMPARE(m.captured(2), QStringLiteral("141.48"));
+    QVERIFY(QFile::exists(mDir.filePath(QStringLiteral("cardr.pdf"))));
+}
+
+void TestCliExport::errorsWriteNothing_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing project") << QStringLiteral("missing.prgi") << QStringLiteral("e1.png")
+                                     << QStringLiteral("File not found");
+    QTest::newRow("not a container") << QStringLiteral("junk.prgi") << QStringLiteral("e2.png")
+                                     << QStringLiteral("Invalid file header");
+    QTest::newRow("unknown extension") << QStringLiteral("card.prgi") << QStringLiteral("e3.bmp")
+                                       << QStringLiteral("Unknown picture format");
+}
+
+void TestCliExport::errorsWriteNothing()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QFile junk(dir.filePath(QStringLiteral("junk.prgi")));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("this is not a card");
+    junk.close();
+    QFile::copy(mProject, dir.filePath(QStringLiteral("card.prgi")));
+
+    const Run r =
+        cli({QStringLiteral("export"), dir.filePath(input), QStringLiteral("-o"), dir.filePath(output)});
+    QVERIFY(r.status > 0);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // the two inputs only
+}
+
+QTEST_GUILESS_MAIN(TestCliExport)
+#include "test_cli_export.moc"
