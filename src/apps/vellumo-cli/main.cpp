@@ -4,8 +4,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
-#include <cstdio>
-#include <utility>
+#include <memory>
 
 namespace {
 
@@ -14,17 +13,19 @@ struct CommandEntry
     const char *name;
     const char *summary;
     vellumo::cli::Command run;
+    // Renders text, which needs the font system of a GUI application.
+    bool needsFonts;
 };
 
 // Filled as commands are added.
 const CommandEntry kCommands[] = {
     {"dump", "print a container's document (--entries: embedded files, --tree: elements)",
-     vellumo::cli::dumpCommand},
+     vellumo::cli::dumpCommand, false},
     {"export", "write a project's sides as .jpg, .png, .tif or .pdf at 300, 600 or 1200 dpi",
-     vellumo::cli::exportCommand},
+     vellumo::cli::exportCommand, true},
     {"convert", "convert an old-format template (.vlt) into a project file beside it",
-     vellumo::cli::convertCommand},
-    {nullptr, nullptr, nullptr},
+     vellumo::cli::convertCommand, false},
+    {nullptr, nullptr, nullptr, false},
 };
 
 int usage(int status)
@@ -38,15 +39,32 @@ int usage(int status)
     return status;
 }
 
+const CommandEntry *findCommand(int argc, char *argv[])
+{
+    if (argc < 2)
+        return nullptr;
+    for (const CommandEntry &c : kCommands) {
+        if (c.name && qstrcmp(argv[1], c.name) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // Text needs the font system of a GUI application; the tool never opens a window, so it runs on the
-    // offscreen platform unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    const CommandEntry *command = findCommand(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (command && command->needsFonts) {
+        // The tool never opens a window: the GUI application runs on the offscreen platform unless told
+        // otherwise.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Vellumo"));
 
@@ -55,10 +73,8 @@ int main(int argc, char *argv[])
         return usage(2);
     if (args.first() == u"--help" || args.first() == u"-h")
         return usage(0);
-    for (const CommandEntry &c : kCommands) {
-        if (c.name && args.first() == QLatin1StringView(c.name))
-            return c.run(args);
-    }
+    if (command)
+        return command->run(args);
     QTextStream(stderr) << "Unknown command: " << args.first() << "\n";
     return usage(2);
 }
