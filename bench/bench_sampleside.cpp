@@ -2,6 +2,7 @@
 // The sample side (one object of every kind): building it (every layer rendered) and flattening it.
 #include "samplecard.h"
 
+#include "card/cardinfo.h"
 #include "card/pagebc.h"
 #include "card/rendercontext.h"
 #include "card/siderenderer.h"
@@ -22,7 +23,8 @@ void BM_BuildSampleSide(benchmark::State &state)
     context.geometry.dpi = static_cast<double>(state.range(0));
     for (auto _ : state) {
         TPageBC side;
-        BuildSampleSide(side, context, work.path() + u'/');
+        TCardInfo card;
+        BuildSampleSide(side, card, context, work.path() + u'/');
         benchmark::DoNotOptimize(side.Layers().Count());
     }
 }
@@ -33,7 +35,8 @@ void BM_FlattenSampleSide(benchmark::State &state)
     RenderContext context;
     context.geometry.dpi = static_cast<double>(state.range(0));
     TPageBC side;
-    BuildSampleSide(side, context, work.path() + u'/');
+    TCardInfo card;
+    BuildSampleSide(side, card, context, work.path() + u'/');
     for (auto _ : state) {
         if (!FlattenSave(side, context))
             state.SkipWithError("flatten failed");

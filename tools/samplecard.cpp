@@ -39,14 +39,13 @@ QString writeSamplePicture(const QString &workFolder)
 
 } // namespace
 
-void BuildSampleSide(TPageBC &side, RenderContext &context, const QString &workFolder)
+void BuildSampleSide(TPageBC &side, TCardInfo &card, RenderContext &context, const QString &workFolder)
 {
     CreateNewProject(side, context.geometry);
     // Everything below is laid out in 600-dpi pixels and scaled to the context's resolution.
     const double k = context.geometry.dpi / 600.0;
     auto at = [k](double x, double y, double w, double h) { return QRectF(x * k, y * k, w * k, h * k); };
 
-    TCardInfo card;
     card.BGType = bgTwoColors;
     card.BGColor1 = 0xF8F0E8; // 0x00BBGGRR
     card.BGColor2 = 0xC08040;
@@ -58,7 +57,7 @@ void BuildSampleSide(TPageBC &side, RenderContext &context, const QString &workF
     side.Background().Color1 = card.BGColor1;
     side.Background().Color2 = card.BGColor2;
     side.Background().ColorFillStyle = card.BGStyle;
-    SetVisaBack(side, card, context.geometry);
+    SetVisaBack(side, card, context);
 
     auto *rect = side.Layers().Create<TShapesRectangle>();
     rect->setTag(901);
@@ -100,6 +99,10 @@ void BuildSampleSide(TPageBC &side, RenderContext &context, const QString &workF
     picture->setLocation(at(1300, 600, 340, 262));
     picture->RebuildBitmap(TPictureSources{});
 
+    card.text_CompanyName = QStringLiteral("Орвейн Принт");
+    card.text_FIO = QStringLiteral("Анна Петрова\nарт-директор");
+    card.text_Phone1 = QStringLiteral("+7 495 010-02-00\nanna@orvane.example");
+
     auto text = [&](int tag, const QString &content, double x, double y, const QString &font, double height) {
         auto *layer = side.Layers().Create<TTextLayer>();
         layer->setTag(tag);
@@ -109,8 +112,7 @@ void BuildSampleSide(TPageBC &side, RenderContext &context, const QString &workF
         layer->setLocation(at(x, y, 1, 1));
         return layer;
     };
-    TTextLayer *company =
-        text(10, QStringLiteral("Орвейн Принт"), 110, 90, QStringLiteral("Liberation Serif"), 150);
+    TTextLayer *company = text(10, card.text_CompanyName, 110, 90, QStringLiteral("Liberation Serif"), 150);
     company->Text().setFontStyle(fsBold);
     company->Text().setFillMode(tfmGradient);
     company->Text().FillGradient().setColor1(0xFFB01818);
@@ -120,13 +122,11 @@ void BuildSampleSide(TPageBC &side, RenderContext &context, const QString &workF
     company->Text().setContureLength(3);
     company->Text().setContureColor(0xFFFFFFFF);
 
-    TTextLayer *person =
-        text(15, QStringLiteral("Анна Петрова\nарт-директор"), 110, 380, QStringLiteral("DejaVu Sans"), 90);
+    TTextLayer *person = text(15, card.text_FIO, 110, 380, QStringLiteral("DejaVu Sans"), 90);
     person->Text().setFillSolid(0xFF203060);
     person->Text().setShadowEnable(true);
 
-    TTextLayer *phone = text(17, QStringLiteral("+7 495 010-02-00\nanna@orvane.example"), 110, 690,
-                             QStringLiteral("Arial"), 64);
+    TTextLayer *phone = text(17, card.text_Phone1, 110, 690, QStringLiteral("Arial"), 64);
     phone->Text().setFillSolid(0xFF303030);
 
     TTextLayer *turned =

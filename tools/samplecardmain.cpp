@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the sample side (one object of every kind) into a PNG to look at:
-//   vellumo-sample-card out.png [dpi]
+//   vellumo-sample-card-render out.png [dpi]
+// or saves it as a project to open in the editor or export from the command line:
+//   vellumo-sample-card-render out.prgi
 #include "samplecard.h"
 
+#include "card/carddocument.h"
+#include "card/cardinfo.h"
 #include "card/pagebc.h"
 #include "card/rendercontext.h"
 #include "card/siderenderer.h"
+#include "persist/projectio.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -21,12 +26,24 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s out.png [dpi]\n", argv[0]);
         return 2;
     }
+    const QString out = QString::fromLocal8Bit(argv[1]);
     vellumo::RenderContext context;
     context.geometry.dpi = argc > 2 ? QByteArray(argv[2]).toInt() : 600;
     QTemporaryDir work;
+    if (out.endsWith(QStringLiteral(".prgi"))) {
+        // The picture must outlive the temporary folder: it is embedded in the project.
+        vellumo::TCardDocument document;
+        vellumo::BuildSampleSide(document.Imaga(), document.CardA(), context, work.path() + u'/');
+        vellumo::TSaveOptions options;
+        const vellumo::TSaveResult saved = vellumo::SaveMyCardXML(out, document, options);
+        if (!saved.written)
+            std::fprintf(stderr, "%s\n", qPrintable(saved.error));
+        return saved.written ? 0 : 1;
+    }
     vellumo::TPageBC side;
-    vellumo::BuildSampleSide(side, context, work.path() + u'/');
-    if (!vellumo::FlattenSave(side, context) || !context.sideImage.save(QString::fromLocal8Bit(argv[1])))
+    vellumo::TCardInfo card;
+    vellumo::BuildSampleSide(side, card, context, work.path() + u'/');
+    if (!vellumo::FlattenSave(side, context) || !context.sideImage.save(out))
         return 1;
     return 0;
 }

@@ -52,8 +52,11 @@ int TextSizeToUnits(double fontHeight, int height, int m)
 
 int UnitsToTextSize(double units, int height, int m, double dpi)
 {
-    const int pixels = Units::RoundHalfEven((height - 2 * m) * units / 10000.0);
-    return Units::RoundHalfEven(pixels / (dpi / 600.0));
+    // The size is a share of the trimmed height, so it already scales with the canvas: a card read at
+    // 1200 dpi gets twice the font height of the same card at 600. Dividing again by the resolution, as
+    // files read only at 600 dpi could afford, would halve every text of a 1200-dpi export.
+    Q_UNUSED(dpi);
+    return Units::RoundHalfEven((height - 2 * m) * units / 10000.0);
 }
 
 int StrokeFromUnits(double units, int length)
@@ -625,7 +628,8 @@ void readBack(TProjectFile &file, const TElementDocXML *parent, TPageBC &side, T
     if (card.UseFrame) {
         card.FrameColor = TryStringToColor(frameColor).value_or(0x000000);
         const double backFrame = double(file.ReadInteger(back, S(u"BackFrame"), 1));
-        card.FrameSize = std::clamp(Units::RoundHalfEven(backFrame / (geometry.dpi / 600.0)), 0, 1000);
+        // Millimetres, whatever the resolution the card is read at (the painter converts them).
+        card.FrameSize = std::clamp(Units::RoundHalfEven(backFrame), 0, 1000);
     }
     bg.Frame = card.UseFrame;
     bg.FrameColor = card.FrameColor;

@@ -14,6 +14,8 @@
 #include "card/textlayer.h"
 #include "editor/sideview.h"
 #include "history/cardrecorder.h"
+#include "persist/projectio.h"
+#include "persist/projectmanager.h"
 #include "pictures/pictureloader.h"
 
 #include <QAction>
@@ -187,6 +189,42 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
     };
     mChooseSaveName = [this](const QString &name) {
         return QFileDialog::getSaveFileName(this, QString(), name, QStringLiteral("Проект визитки (*.prgi)"));
+    };
+    mLoader = [this](const QString &fileName) {
+        TLoadOptions options;
+        options.tempManager = &mTempFiles;
+        const TLoadResult loaded = LoadProjectFile(fileName, *mDoc, options);
+        if (!loaded.ok) {
+            Tell(loaded.error);
+            return false;
+        }
+        // The sides were rebuilt: show them afresh, fitted to the window.
+        mFaceView->setSide(nullptr);
+        mFaceView->setSide(&mDoc->Imaga());
+        mFaceView->AdaptiveFit();
+        mReverseView->setSide(mDoc->Imagb());
+        if (mDoc->Imagb())
+            mReverseView->AdaptiveFit();
+        return true;
+    };
+    mSaver = [this](const QString &fileName) {
+        // The catalogue is opened on the first save only, so a session that never saves never touches the
+        // recent list.
+        if (!mCatalogue) {
+            mCatalogueSettings = OpenSettings(mOptions);
+            mCatalogue =
+                std::make_unique<TProjectManager>(ProgramFolders::userDataFolder(), *mCatalogueSettings);
+        }
+        TSaveOptions options;
+        options.project = true;
+        options.catalogue = mCatalogue.get();
+        options.userDataFolder = ProgramFolders::userDataFolder();
+        const TSaveResult saved = SaveMyCardXML(fileName, *mDoc, options);
+        if (!saved.written) {
+            Tell(saved.error.isEmpty() ? QStringLiteral("Не удалось сохранить проект.") : saved.error);
+            return false;
+        }
+        return true;
     };
     RefreshTitle();
     RefreshStatus();

@@ -3,6 +3,7 @@
 
 #include "card/carddocument.h"
 #include "history/historymanager.h"
+#include "persist/tempmanager.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -23,8 +24,10 @@ class QTimer;
 
 namespace vellumo {
 
+class AppSettings;
 class TBitmapLayer;
 class TPageBC;
+class TProjectManager;
 class TShapesLayer;
 class TSideView;
 class TTextLayer;
@@ -193,6 +196,10 @@ private:
     std::function<bool(const QString &)> mLoader;
     std::function<bool(const QString &)> mSaver;
     std::function<QString(const QString &)> mChooseSaveName;
+    // Pictures embedded in opened projects are extracted here for as long as the window lives.
+    TTempManager mTempFiles;
+    std::unique_ptr<AppSettings> mCatalogueSettings;
+    std::unique_ptr<TProjectManager> mCatalogue;
 };
 
 } // namespace vellumo

@@ -178,7 +178,8 @@ void TestCardSchema::textSizeUnits_data()
     QTest::addColumn<int>("readBack");
     QTest::newRow("118 on 1179 pixels") << 118.0 << 1179 << 0 << 600.0 << 1001 << 118;
     QTest::newRow("with 2 mm bleed the trimmed height counts") << 118.0 << 1273 << 47 << 600.0 << 1001 << 118;
-    QTest::newRow("read at 1200 dpi is halved") << 118.0 << 1179 << 0 << 1200.0 << 1001 << 59;
+    QTest::newRow("read at 1200 dpi doubles with the canvas") << 118.0 << 1179 << 0 << 1200.0 << 1001 << 118;
+    QTest::newRow("read on the 1200-dpi canvas") << 236.0 << 2358 << 0 << 1200.0 << 1001 << 236;
 }
 
 void TestCardSchema::textSizeUnits()
