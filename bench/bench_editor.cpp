@@ -2,7 +2,11 @@
 // Editor figures: dragging a text over a 600-dpi card in a large window, including the repaint, and the
 // cost and memory of whole-card history records.
 #include "app/mainwindow.h"
+#include "card/cardinfo.h"
 #include "card/pagebc.h"
+#include "card/picturelayer.h"
+#include "card/rendercontext.h"
+#include "card/shapeslayer.h"
 #include "card/textlayer.h"
 #include "editor/sideview.h"
 #include "history/cardrecorder.h"
@@ -104,15 +108,18 @@ void BM_DragText(benchmark::State &state)
 }
 BENCHMARK(BM_DragText)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// A one-sided card of 10 texts and 20 picture-sized objects.
+// A one-sided 90 x 50 card at 600 dpi with 10 texts, 10 pictures (one photo file) and 10 rectangles.
 class BenchCard : public TCardRecorder
 {
 public:
     TPageBC face;
     TCardInfo info;
+    mutable CardGeometry geometry;
+    QTemporaryDir dir;
 
     BenchCard()
     {
+        CreateNewProject(face, geometry);
         for (int i = 0; i < 10; ++i) {
             auto *text = face.Layers().Create<TTextLayer>();
             text->setTag(21 + i);
@@ -121,18 +128,26 @@ public:
             text->setLocation(QRectF(50, 50 + i * 90, 1, 1));
             text->RepaintText();
         }
-        for (int i = 0; i < 20; ++i) {
-            auto *layer = face.Layers().Create<TKdBitmapLayer>();
-            layer->setTag(i < 10 ? 301 + i : 901 + i - 10);
-            QImage bitmap(400, 300, QImage::Format_ARGB32_Premultiplied);
-            bitmap.fill(QColor(i * 10, 100, 200));
-            layer->setBitmap(bitmap);
-            layer->setLocation(QRectF(1000 + i * 20, 100 + i * 30, 400, 300));
+        QImage photo(400, 300, QImage::Format_RGB32);
+        photo.fill(QColor(10, 100, 200));
+        const QString photoPath = dir.filePath(QStringLiteral("photo.png"));
+        photo.save(photoPath);
+        TPictureSources sources;
+        for (int i = 0; i < 10; ++i) {
+            auto *picture = face.Layers().Create<TPicturesLayer>();
+            picture->setTag(301 + i);
+            picture->Image = photoPath;
+            picture->setLocation(QRectF(1000 + i * 20, 100 + i * 30, 400, 300));
+            picture->RebuildBitmap(sources);
+            auto *rect = face.Layers().Create<TShapesRectangle>();
+            rect->setTag(901 + i);
+            rect->setFillColor(0xFF336699);
+            rect->setLocation(QRectF(200 + i * 40, 600 + i * 20, 300, 200));
         }
     }
     TPageBC *Side(int page) const override { return page == 0 ? const_cast<TPageBC *>(&face) : nullptr; }
     TCardInfo *Info(int) const override { return const_cast<TCardInfo *>(&info); }
-    void RestoreBackground(const QString &, int, int) override {}
+    CardGeometry *Geometry() const override { return &geometry; }
     void ShowPage(int) override {}
     void CreateReverse(const QString &) override {}
     void DeleteReverse() override {}

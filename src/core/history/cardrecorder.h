@@ -4,26 +4,39 @@
 #include "history/historymanager.h"
 
 #include <QHash>
-#include <QImage>
-#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+class QTemporaryDir;
 
 namespace vellumo {
 
-class TPageBC;
 class TBitmapLayer;
+class TElementDocXML;
+class TPageBC;
+class TProjectFile;
+struct CardGeometry;
 struct TCardInfo;
 
-// History records of the layers a card holds: texts, shapes and pictures with their properties, their
-// place, opacity and visibility; pictures and other objects keep their bitmap by reference. The editor
-// supplies the sides and the window-level steps (showing a page, creating and deleting the reverse).
+// History records of a card in the card schema: the root "HistoryRec" with "PAGE_A" (the face) and
+// "PAGE_B" (the reverse, empty while the card has none), each opening with the action note
+// "ActionInf". The editor supplies the sides and the window-level steps (showing a page, creating and
+// deleting the reverse).
 class TCardRecorder : public THistoryCard
 {
 public:
+    TCardRecorder();
+    ~TCardRecorder() override;
+
     // The side of a page (0 face, 1 reverse), null when it does not exist.
     virtual TPageBC *Side(int page) const = 0;
     virtual TCardInfo *Info(int page) const = 0;
+    virtual CardGeometry *Geometry() const = 0;
     // Called for every layer the recorder builds, so the editor can wire it up.
     virtual void LayerBuilt(TBitmapLayer *layer) { Q_UNUSED(layer); }
+    // Called after a page's background, frame or margin came back from a record.
+    virtual void BackgroundRestored(int page) { Q_UNUSED(page); }
 
     QString WriteRecord(const THistoryNote &note) override;
     std::optional<THistoryNote> ReadNote(const QString &record, int page) override;
@@ -34,13 +47,21 @@ public:
     void ReapplyLayer(const QString &record, int page, int id) override;
     void DeleteLayer(int page, int id) override;
     void GridToBack(int page) override;
+    void RestoreBackground(const QString &record, int page, int part) override;
     void ClearLayers(int page) override;
     void LoadFull(const QString &record) override;
 
 private:
-    // Bitmaps of objects other than texts, shared with the layers (copied only when a layer repaints its
-    // own), so a record names them by key instead of holding pixels.
-    QHash<qint64, QImage> mBitmaps;
+    // The parsed record and its page element; a restore step reads the same record several times.
+    TProjectFile &Parsed(const QString &record);
+    const TElementDocXML *Page(const QString &record, int page);
+    QString KeepBitmap(const QImage &bitmap);
+
+    QString mParsedText;
+    std::unique_ptr<TProjectFile> mParsed;
+    // Bitmaps without a file of their own (the map), written once each so records can name them.
+    std::unique_ptr<QTemporaryDir> mKept;
+    QHash<qint64, QString> mKeptFiles;
 };
 
 } // namespace vellumo

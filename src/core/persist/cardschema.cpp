@@ -168,16 +168,41 @@ struct SideFrame
     int W = 0;
     int H = 0;
     int m = 0;
+    // An undo record rather than a file: see HistorySchema.
+    bool history = false;
 };
+
+// Undo records keep positions in the file's unit without rounding them to whole units: a unit is some
+// seven canvas pixels, and undoing a one-pixel nudge must give the pixel back.
+double exactUnits(double pixel, int length, int m)
+{
+    const int trimmed = length - 2 * m;
+    return trimmed > 0 ? (pixel - m) / trimmed * 300.0 : 0.0;
+}
+
+double exactPosition(double units, int length, int m)
+{
+    // Fifteen significant digits leave a residue of 1e-12 pixels; snap it away.
+    return std::round(((length - 2 * m) * units / 300.0 + m) * 1024.0) / 1024.0;
+}
+
+void writePosition(TProjectFile &file, TElementDocXML *e, const char16_t *tag, double pixel, int length,
+                   const SideFrame &f)
+{
+    if (f.history)
+        file.WriteDouble(e, S(tag), exactUnits(pixel, length, f.m));
+    else
+        file.WriteInteger(e, S(tag), CardUnits::PositionToUnits(pixel, length, f.m));
+}
 
 void writeCommon(TProjectFile &file, TElementDocXML *e, const TBitmapLayer &layer, int index,
                  const SideFrame &f)
 {
     const QRectF r = layer.Location();
-    file.WriteInteger(e, S(u"PosX"), CardUnits::PositionToUnits(r.left(), f.W, f.m));
-    file.WriteInteger(e, S(u"PosY"), CardUnits::PositionToUnits(r.top(), f.H, f.m));
-    file.WriteInteger(e, S(u"PosX2"), CardUnits::PositionToUnits(r.right(), f.W, f.m));
-    file.WriteInteger(e, S(u"PosY2"), CardUnits::PositionToUnits(r.bottom(), f.H, f.m));
+    writePosition(file, e, u"PosX", r.left(), f.W, f);
+    writePosition(file, e, u"PosY", r.top(), f.H, f);
+    writePosition(file, e, u"PosX2", r.right(), f.W, f);
+    writePosition(file, e, u"PosY2", r.bottom(), f.H, f);
     file.WriteInteger(e, S(u"Position"), index);
     file.WriteInteger(e, S(u"LayerIndex"), index);
 }
@@ -241,7 +266,8 @@ TTextAlign alignOfPosFixa(int value)
 void writeText(TProjectFile &file, TElementDocXML *e, const TTextLayer &layer, const SideFrame &f)
 {
     const TGR32_Text &t = layer.Text();
-    if (FaceId(layer.Tag()) > CardIds::kContactLast)
+    // Undo gives contact texts back with the text they showed, so the record holds every text.
+    if (f.history || FaceId(layer.Tag()) > CardIds::kContactLast)
         file.WriteString(e, S(u"Text"), layer.OriginalText());
     file.WriteInteger(e, S(u"Opas"), layer.MasterAlpha());
     file.WriteInteger(e, S(u"Size"), CardUnits::TextSizeToUnits(t.FontHeight(), f.H, f.m));
@@ -316,7 +342,7 @@ void writeShape(TProjectFile &file, TElementDocXML *e, const TShapesLayer &shape
     file.WriteInteger(e, S(u"LayID"), face >= CardIds::kRectangleFirst ? kRectangleLayId : kOvalLayId);
 }
 
-void writePicture(TProjectFile &file, TElementDocXML *e, const TPicturesLayer &picture)
+void writePicture(TProjectFile &file, TElementDocXML *e, const TPicturesLayer &picture, const SideFrame &f)
 {
     file.WriteInteger(e, S(u"LayID"), kPictureLayId);
     file.WriteBoolean(e, S(u"IsCrop"), picture.IsCrop);
@@ -329,7 +355,10 @@ void writePicture(TProjectFile &file, TElementDocXML *e, const TPicturesLayer &p
     file.WriteInteger(e, S(u"Fixa"), picture.Fixa);
     // A catalogue logo is referred to by its place in the program folder.
     const QString source = picture.SourcePath(ProgramFolders::programFolder());
-    if (worthStoring(source))
+    // An undo record names the file the picture came from; it stays on disk while the program runs.
+    if (f.history)
+        file.WriteString(e, S(u"Image"), source);
+    else if (worthStoring(source))
         file.WriteFile(e, S(u"ImageLayer"), source);
     file.WriteString(e, S(u"CatGroup"), picture.CatGroup);
     if (picture.IsCrop) {
@@ -344,7 +373,7 @@ void writePicture(TProjectFile &file, TElementDocXML *e, const TPicturesLayer &p
 // The map editor's picture has no file of its own: its bitmap is embedded as a PNG, so the card shows the
 // same map after reopening (the map itself, its centre and markers, cannot be stored).
 void writeMap(TProjectFile &file, TElementDocXML *e, const TMapLayer &map,
-              std::unique_ptr<QTemporaryDir> &scratch)
+              std::unique_ptr<QTemporaryDir> &scratch, const HistorySchema::TKeepBitmap &keep = {})
 {
     file.WriteInteger(e, S(u"LayID"), kPictureLayId);
     file.WriteBoolean(e, S(u"IsCrop"), false);
@@ -357,6 +386,10 @@ void writeMap(TProjectFile &file, TElementDocXML *e, const TMapLayer &map,
     file.WriteInteger(e, S(u"Fixa"), map.Fixa);
     if (map.Bitmap().isNull())
         return;
+    if (keep) {
+        file.WriteString(e, S(u"Image"), keep(map.Bitmap()));
+        return;
+    }
     if (!scratch)
         scratch = std::make_unique<QTemporaryDir>();
     const QString copy = scratch->filePath(S(u"map.png"));
@@ -438,11 +471,17 @@ QString storedFile(TProjectFile &file, const TElementDocXML *element, const QStr
     return QFileInfo(clean).isFile() ? clean : QString();
 }
 
+double storedPosition(const TProjectFile &file, const TElementDocXML *e, const char16_t *tag, int length,
+                      const SideFrame &f)
+{
+    if (f.history)
+        return exactPosition(file.ReadDouble(e, S(tag), 0), length, f.m);
+    return CardUnits::UnitsToPosition(double(file.ReadInteger(e, S(tag), 0)), length, f.m);
+}
+
 QRectF storedLocation(const TProjectFile &file, const TElementDocXML *e, const SideFrame &f)
 {
-    const auto at = [&](const char16_t *tag, int length) {
-        return CardUnits::UnitsToPosition(double(file.ReadInteger(e, S(tag), 0)), length, f.m);
-    };
+    const auto at = [&](const char16_t *tag, int length) { return storedPosition(file, e, tag, length, f); };
     return QRectF(QPointF(at(u"PosX", f.W), at(u"PosY", f.H)), QPointF(at(u"PosX2", f.W), at(u"PosY2", f.H)));
 }
 
@@ -471,56 +510,69 @@ qreal strokeOf(const TProjectFile &file, const TElementDocXML *e, const char16_t
     return CardUnits::StrokeFromUnits(value, length);
 }
 
+void applyLine(const TProjectFile &file, const TElementDocXML *e, TShapesLine &line, const SideFrame &f)
+{
+    const int longSide = f.W > f.H ? f.W : f.H;
+    applyShapeCommon(file, e, line, f);
+    line.setOutlineWidth(strokeOf(file, e, u"Width", 2, longSide));
+    line.setAngle(std::clamp(readInt(file, e, S(u"Angle"), 0), -360, 360));
+    line.setOutlineColor(Color32(readColor(file, e, S(u"Color"), 0x000000)));
+    line.setOutlineType(file.ReadBoolean(e, S(u"Outype"), true) ? otSolid : otDashed);
+    line.setDashLength(strokeOf(file, e, u"Length", 23, longSide));
+    const int arrow = readInt(file, e, S(u"Arrow"), 0);
+    TArrows arrows;
+    if (arrow == 1 || arrow == 3)
+        arrows |= akTail;
+    if (arrow == 2 || arrow == 3)
+        arrows |= akOrigin;
+    line.setArrows(arrows);
+    line.setArrowSize(strokeOf(file, e, u"ArrowSoze", 20, f.W));
+}
+
+// Rectangles and ellipses.
+void applyFilledShape(const TProjectFile &file, const TElementDocXML *e, TShapesLayer &shape,
+                      const SideFrame &f)
+{
+    applyShapeCommon(file, e, shape, f);
+    const bool solid = file.ReadBoolean(e, S(u"Fill"), true);
+    shape.setFillType(solid ? ftSolid : ftGradient);
+    shape.setGradientColor1(Color32(readColor(file, e, S(u"Color1"), 0x000000)));
+    shape.setGradientColor2(Color32(readColor(file, e, S(u"Color2"), 0x000000)));
+    const int grados = readInt(file, e, S(u"Grados"), 0);
+    shape.setGradientType(grados == 1 ? gtVertical : grados == 2 ? gtRadial : gtHorisontal);
+    shape.setFillColor(Color32(readColor(file, e, S(u"Color"), 0x000000)));
+    shape.setOutline(file.ReadBoolean(e, S(u"Outline"), true));
+    shape.setOutlineWidth(strokeOf(file, e, u"OutWidth", 3, f.W));
+    shape.setOutlineColor(Color32(readColor(file, e, S(u"OutColor"), 0x000000)));
+    if (auto *rect = dynamic_cast<TShapesRectangle *>(&shape)) {
+        rect->setRounded(file.ReadBoolean(e, S(u"Rounded"), true));
+        if (rect->Rounded())
+            rect->setRadius(0.05 * rect->Location().width());
+    }
+    if (auto *oval = dynamic_cast<TShapesOval *>(&shape))
+        oval->setCircle(file.ReadBoolean(e, S(u"Circle"), true));
+}
+
 void readShapes(TProjectFile &file, const TElementDocXML *parent, TPageBC &side, bool reverse,
                 const SideFrame &f, std::map<TBitmapLayer *, const TElementDocXML *> &stored)
 {
-    const int longSide = f.W > f.H ? f.W : f.H;
     for (int id = CardIds::kLineFirst; id <= CardIds::kLineLast + 1; ++id) {
         const TElementDocXML *e = layerElement(file, parent, id, kLineLayId);
         if (!e)
             continue;
         auto *line = side.Layers().Create<TShapesLine>();
         line->setTag(SideId(id, reverse));
-        applyShapeCommon(file, e, *line, f);
-        line->setOutlineWidth(strokeOf(file, e, u"Width", 2, longSide));
-        line->setAngle(std::clamp(readInt(file, e, S(u"Angle"), 0), -360, 360));
-        line->setOutlineColor(Color32(readColor(file, e, S(u"Color"), 0x000000)));
-        line->setOutlineType(file.ReadBoolean(e, S(u"Outype"), true) ? otSolid : otDashed);
-        line->setDashLength(strokeOf(file, e, u"Length", 23, longSide));
-        const int arrow = readInt(file, e, S(u"Arrow"), 0);
-        TArrows arrows;
-        if (arrow == 1 || arrow == 3)
-            arrows |= akTail;
-        if (arrow == 2 || arrow == 3)
-            arrows |= akOrigin;
-        line->setArrows(arrows);
-        line->setArrowSize(strokeOf(file, e, u"ArrowSoze", 20, f.W));
+        applyLine(file, e, *line, f);
         stored[line] = e;
     }
-    const auto fillShape = [&](TShapesLayer &shape, const TElementDocXML *e) {
-        applyShapeCommon(file, e, shape, f);
-        const bool solid = file.ReadBoolean(e, S(u"Fill"), true);
-        shape.setFillType(solid ? ftSolid : ftGradient);
-        shape.setGradientColor1(Color32(readColor(file, e, S(u"Color1"), 0x000000)));
-        shape.setGradientColor2(Color32(readColor(file, e, S(u"Color2"), 0x000000)));
-        const int grados = readInt(file, e, S(u"Grados"), 0);
-        shape.setGradientType(grados == 1 ? gtVertical : grados == 2 ? gtRadial : gtHorisontal);
-        shape.setFillColor(Color32(readColor(file, e, S(u"Color"), 0x000000)));
-        shape.setOutline(file.ReadBoolean(e, S(u"Outline"), true));
-        shape.setOutlineWidth(strokeOf(file, e, u"OutWidth", 3, f.W));
-        shape.setOutlineColor(Color32(readColor(file, e, S(u"OutColor"), 0x000000)));
-        stored[&shape] = e;
-    };
     for (int id = CardIds::kRectangleFirst; id <= CardIds::kRectangleLast + 1; ++id) {
         const TElementDocXML *e = layerElement(file, parent, id, kRectangleLayId);
         if (!e)
             continue;
         auto *rect = side.Layers().Create<TShapesRectangle>();
         rect->setTag(SideId(id, reverse));
-        fillShape(*rect, e);
-        rect->setRounded(file.ReadBoolean(e, S(u"Rounded"), true));
-        if (rect->Rounded())
-            rect->setRadius(0.05 * rect->Location().width());
+        applyFilledShape(file, e, *rect, f);
+        stored[rect] = e;
     }
     for (int id = CardIds::kOvalFirst; id <= CardIds::kOvalLast + 1; ++id) {
         const TElementDocXML *e = layerElement(file, parent, id, kOvalLayId);
@@ -528,14 +580,19 @@ void readShapes(TProjectFile &file, const TElementDocXML *parent, TPageBC &side,
             continue;
         auto *oval = side.Layers().Create<TShapesOval>();
         oval->setTag(SideId(id, reverse));
-        fillShape(*oval, e);
-        oval->setCircle(file.ReadBoolean(e, S(u"Circle"), true));
+        applyFilledShape(file, e, *oval, f);
+        stored[oval] = e;
     }
 }
 
 // The picture file of a picture element: the stored file, else the old plain path.
-QString pictureSource(TProjectFile &file, const TElementDocXML *e)
+QString pictureSource(TProjectFile &file, const TElementDocXML *e, const SideFrame &f)
 {
+    // Undo records are the program's own, made in this run: their paths are taken as they stand.
+    if (f.history) {
+        const QString path = file.ReadString(e, S(u"Image"), QString());
+        return QFileInfo(path).isFile() ? path : QString();
+    }
     if (file.TagExists(e, S(u"ImageLayer"))) {
         const QString stored = storedFile(file, e, S(u"ImageLayer"));
         if (!stored.isEmpty())
@@ -563,7 +620,7 @@ void applyPicture(TProjectFile &file, const TElementDocXML *e, TPicturesLayer &p
     const int bottom = readInt(file, e, S(u"CropBottom"), 100);
     picture.CropRect = QRect(QPoint(left, top), QSize(right - left, bottom - top));
 
-    const QString source = pictureSource(file, e);
+    const QString source = pictureSource(file, e, f);
     if (picture.IsCat) {
         // A catalogue logo is found by its group and name in the program's logo folder, and only there.
         picture.Image = QFileInfo(source).fileName();
@@ -583,6 +640,18 @@ void applyPicture(TProjectFile &file, const TElementDocXML *e, TPicturesLayer &p
         picture.RebuildBitmap(sources);
 }
 
+void applyMap(TProjectFile &file, const TElementDocXML *e, TMapLayer &map, const SideFrame &f)
+{
+    map.setLocation(storedLocation(file, e, f));
+    map.setMasterAlpha(std::clamp(readInt(file, e, S(u"Opas"), 255), 0, 255));
+    const QString source = pictureSource(file, e, f);
+    if (!source.isEmpty()) {
+        const TPictureLoadResult loaded = LoadPicture(source);
+        if (!loaded.Bitmap.isNull())
+            map.setBitmap(loaded.Bitmap);
+    }
+}
+
 void readPictures(TProjectFile &file, const TElementDocXML *parent, TPageBC &side, bool reverse,
                   const SideFrame &f, std::map<TBitmapLayer *, const TElementDocXML *> &stored)
 {
@@ -599,14 +668,7 @@ void readPictures(TProjectFile &file, const TElementDocXML *parent, TPageBC &sid
     if (const TElementDocXML *e = layerElement(file, parent, CardIds::kMap, kPictureLayId)) {
         auto *map = side.Layers().Create<TMapLayer>();
         map->setTag(SideId(CardIds::kMap, reverse));
-        map->setLocation(storedLocation(file, e, f));
-        map->setMasterAlpha(std::clamp(readInt(file, e, S(u"Opas"), 255), 0, 255));
-        const QString source = pictureSource(file, e);
-        if (!source.isEmpty()) {
-            const TPictureLoadResult loaded = LoadPicture(source);
-            if (!loaded.Bitmap.isNull())
-                map->setBitmap(loaded.Bitmap);
-        }
+        applyMap(file, e, *map, f);
         stored[map] = e;
     }
 }
@@ -739,6 +801,8 @@ void applyText(TProjectFile &file, const TElementDocXML *e, TTextLayer &layer, c
     TGR32_Text &t = layer.Text();
     if (FaceId(layer.Tag()) > CardIds::kContactLast)
         layer.setOriginalText(file.ReadString(e, S(u"Text"), options.defaultText));
+    else if (f.history && file.TagExists(e, S(u"Text")))
+        layer.setOriginalText(file.ReadString(e, S(u"Text"), QString()));
     if (file.TagExists(e, S(u"Size"))) {
         const double units = double(file.ReadInteger(e, S(u"Size"), 0));
         const int height = CardUnits::UnitsToTextSize(units, f.H, f.m, dpi);
@@ -788,7 +852,11 @@ void applyText(TProjectFile &file, const TElementDocXML *e, TTextLayer &layer, c
     const QSizeF size = layer.Location().size();
     double left = f.m + (f.W - 2 * f.m) * double(file.ReadInteger(e, S(u"PosX"), 0)) / 300.0;
     double top = f.m + (f.H - 2 * f.m) * double(file.ReadInteger(e, S(u"PosY"), 0)) / 300.0;
-    if (version < kFirstVersionWithoutTextOffset)
+    if (f.history) {
+        left = storedPosition(file, e, u"PosX", f.W, f);
+        top = storedPosition(file, e, u"PosY", f.H, f);
+    }
+    if (!f.history && version < kFirstVersionWithoutTextOffset)
         top += 0.2 * t.FontHeight();
     switch (layer.PageTextAlign()) {
     case taCenter:
@@ -934,7 +1002,7 @@ void WriteSideXML(TProjectFile &file, TElementDocXML *parent, const TSideWriteSo
         else if (const auto *map = dynamic_cast<const TMapLayer *>(layer.get()))
             writeMap(file, e, *map, scratch);
         else if (const auto *picture = dynamic_cast<const TPicturesLayer *>(layer.get()))
-            writePicture(file, e, *picture);
+            writePicture(file, e, *picture, f);
         else if (const auto *text = dynamic_cast<const TTextLayer *>(layer.get());
                  text && faceId >= 1 && faceId <= CardIds::kFreeTextLast)
             writeText(file, e, *text, f);
@@ -996,5 +1064,321 @@ TCreateSideResult CreateSide(int sideNumber, TProjectFile &file, TPageBC &side, 
     restoreStacking(file, side, stored);
     return result;
 }
+
+// ---------------------------------------------------------------- undo records
+
+namespace HistorySchema {
+
+namespace {
+
+constexpr int kTextLayId = 100;
+constexpr int kGridLayId = 700;
+
+SideFrame historyFrame(const TPageBC &side, const CardGeometry &geometry)
+{
+    return SideFrame{side.CanvasSize().width(), side.CanvasSize().height(),
+                     Units::CardMmToPixels(geometry.bleedMm, geometry.dpi), true};
+}
+
+// The values the painter uses: the side's record where it keeps them, the side's background for the rest.
+void writeHistoryBack(TProjectFile &file, TElementDocXML *back, const TPageBC &side, const TCardInfo &card,
+                      const CardGeometry &geometry)
+{
+    const TBCBackground &bg = side.Background();
+    file.WriteInteger(back, S(u"BackObrez"), geometry.bleedMm);
+    if (card.UseFrame) {
+        file.WriteBoolean(back, S(u"Frame"), true);
+        file.WriteInteger(back, S(u"BackFrame"), card.FrameSize);
+        file.WriteString(back, S(u"FrameColor"), ColorToString(card.FrameColor));
+    }
+    const bool two = card.BGType == bgTwoColors;
+    file.WriteString(back, S(u"Color"), ColorToString(card.BGType == bgSolid ? card.BGColor1 : bg.Color));
+    file.WriteString(back, S(u"Color1"), ColorToString(two ? card.BGColor1 : bg.Color1));
+    file.WriteString(back, S(u"Color2"), ColorToString(two ? card.BGColor2 : bg.Color2));
+    const int mode = std::clamp(card.BGType, 0, int(kKindNames.size()) - 1);
+    file.WriteString(back, S(u"Kind"), S(kKindNames[size_t(mode)]));
+    if (two)
+        file.WriteInteger(back, S(u"GradType"), card.BGStyle);
+    file.WriteString(back, S(u"PictureUser"), card.BGPictureUser);
+    file.WriteString(back, S(u"PictureTexture"), card.BGPictureTexture);
+    file.WriteString(back, S(u"PictureTemplate"), card.BGPictureTemplate);
+    for (const PictureKindNames &k : kBcsKinds) {
+        const TBCS &bcs = bg.*(k.member);
+        const QString prefix = S(k.bcs);
+        file.WriteInteger(back, prefix + S(u"Brightness"), bcs.Brightness);
+        file.WriteInteger(back, prefix + S(u"Contrast"), bcs.Contrast);
+        file.WriteInteger(back, prefix + S(u"Saturation"), bcs.Saturation);
+        file.WriteInteger(back, prefix + S(u"Transparent"), bcs.Transparent);
+    }
+    for (const FlipName &flip : kFlips)
+        file.WriteBoolean(back, S(flip.name), bg.*(flip.member));
+    file.WriteInteger(back, S(u"Polem"), Units::RoundHalfEven(card.Borders));
+}
+
+// One part of the recorded background (see RestoreBackground); the side is not repainted here.
+void readHistoryBack(const TProjectFile &file, const TElementDocXML *back, TPageBC &side, TCardInfo &card,
+                     CardGeometry &geometry, bool reverse, int part)
+{
+    TBCBackground &bg = side.Background();
+    const bool all = part < 0;
+    if (all || part == 0) {
+        const QString kindName = file.ReadString(back, S(u"Kind"), QString()).trimmed();
+        for (size_t i = 0; i < kKindNames.size(); ++i) {
+            if (SameTextAscii(kindName, kKindNames[i]))
+                bg.FillMode = TFillMode(int(i));
+        }
+        bg.Color = readColor(file, back, S(u"Color"), bg.Color);
+        bg.Color1 = readColor(file, back, S(u"Color1"), bg.Color1);
+        bg.Color2 = readColor(file, back, S(u"Color2"), bg.Color2);
+        bg.ColorFillStyle =
+            std::clamp(readInt(file, back, S(u"GradType"), bg.ColorFillStyle), 0, kLastTwoColorStyle);
+        // Gallery pictures are found by name in this program's folders; the user's picture is the
+        // file this run named.
+        bg.PictureUser = file.ReadString(back, S(u"PictureUser"), QString());
+        bg.PictureTexture =
+            GalleryPicturePath(kTexturesFolder, file.ReadString(back, S(u"PictureTexture"), {}));
+        bg.PictureTemplate =
+            GalleryPicturePath(kPicturesFolder, file.ReadString(back, S(u"PictureTemplate"), {}));
+        for (const PictureKindNames &k : kBcsKinds) {
+            TBCS &bcs = bg.*(k.member);
+            const QString prefix = S(k.bcs);
+            bcs.Brightness = std::clamp(readInt(file, back, prefix + S(u"Brightness"), 50), 0, 100);
+            bcs.Contrast = std::clamp(readInt(file, back, prefix + S(u"Contrast"), 50), 0, 100);
+            bcs.Saturation = std::clamp(readInt(file, back, prefix + S(u"Saturation"), 50), 0, 100);
+            bcs.Transparent = std::clamp(readInt(file, back, prefix + S(u"Transparent"), 50), 0, 100);
+        }
+        for (const FlipName &flip : kFlips)
+            bg.*(flip.member) = file.ReadBoolean(back, S(flip.name), false);
+
+        card.BGType = bg.FillMode;
+        card.BGColor1 = bg.FillMode == bgTwoColors ? bg.Color1 : bg.Color;
+        card.BGColor2 = bg.Color2;
+        card.BGStyle = bg.ColorFillStyle;
+        card.BGPictureUser = bg.PictureUser;
+        card.BGPictureTexture = bg.PictureTexture;
+        card.BGPictureTemplate = bg.PictureTemplate;
+    }
+    if (all || part == 1) {
+        bg.Frame = file.ReadBoolean(back, S(u"Frame"), false);
+        if (bg.Frame) {
+            bg.FrameWidth = std::clamp(readInt(file, back, S(u"BackFrame"), card.FrameSize), 0, 1000);
+            bg.FrameColor = readColor(file, back, S(u"FrameColor"), card.FrameColor);
+        }
+        card.UseFrame = bg.Frame;
+        card.FrameSize = bg.FrameWidth;
+        card.FrameColor = bg.FrameColor;
+    }
+    if (all || part == 2) {
+        bg.Margins = std::clamp(readInt(file, back, S(u"Polem"), 3), 0, 1000);
+        card.Borders = bg.Margins;
+        if (!reverse) {
+            geometry.marginMm = card.Borders;
+            geometry.safeMarginPixels = geometry.SafeMarginPixels();
+        }
+    }
+}
+
+const TElementDocXML *elementOf(const TProjectFile &file, const TElementDocXML *page, int id)
+{
+    return page ? file.GetElementXML(QString::number(FaceId(id)), page) : nullptr;
+}
+
+// The class a recorded element names, created and appended to the side; null for the grid and for
+// anything the record cannot rebuild.
+TBitmapLayer *createFor(const TProjectFile &file, const TElementDocXML *e, TPageBC &side, int id)
+{
+    const qint64 layId = file.ReadInteger(e, S(u"LayID"), -1);
+    const int face = FaceId(id);
+    TBitmapLayer *layer = nullptr;
+    if (layId == kTextLayId && face >= CardIds::kContactFirst && face <= CardIds::kFreeTextLast)
+        layer = side.Layers().Create<TTextLayer>();
+    else if (layId == kLineLayId && LayerKindOfId(face) == TLayerKind::Line)
+        layer = side.Layers().Create<TShapesLine>();
+    else if (layId == kRectangleLayId && LayerKindOfId(face) == TLayerKind::Rectangle)
+        layer = side.Layers().Create<TShapesRectangle>();
+    else if (layId == kOvalLayId && LayerKindOfId(face) == TLayerKind::Oval)
+        layer = side.Layers().Create<TShapesOval>();
+    else if (layId == kPictureLayId && face == CardIds::kMap)
+        layer = side.Layers().Create<TMapLayer>();
+    else if (layId == kPictureLayId && LayerKindOfId(face) == TLayerKind::Picture)
+        layer = side.Layers().Create<TPicturesLayer>();
+    if (layer)
+        layer->setTag(id);
+    return layer;
+}
+
+void apply(TProjectFile &file, const TElementDocXML *e, TBitmapLayer &layer, TPageBC &side,
+           const TCardInfo &card, const CardGeometry &geometry)
+{
+    const SideFrame f = historyFrame(side, geometry);
+    if (auto *text = dynamic_cast<TTextLayer *>(&layer)) {
+        const int inset = Units::MmToPixels(card.Borders + geometry.bleedMm, geometry.dpi);
+        applyText(file, e, *text, f, kVersion, geometry.dpi, inset, TCreateSideOptions{});
+        const int face = FaceId(text->Tag());
+        text->setVisible(face > CardIds::kContactLast || side.TxtEnable(face));
+    } else if (auto *line = dynamic_cast<TShapesLine *>(&layer)) {
+        applyLine(file, e, *line, f);
+    } else if (auto *shape = dynamic_cast<TShapesLayer *>(&layer)) {
+        applyFilledShape(file, e, *shape, f);
+    } else if (auto *map = dynamic_cast<TMapLayer *>(&layer)) {
+        applyMap(file, e, *map, f);
+    } else if (auto *picture = dynamic_cast<TPicturesLayer *>(&layer)) {
+        applyPicture(file, e, *picture, f);
+    }
+}
+
+void placeAt(TPageBC &side, TBitmapLayer &layer, qint64 index)
+{
+    TLayerCollection &layers = side.Layers();
+    if (index < 0)
+        return;
+    const int to = int(std::min<qint64>(index, layers.Count() - 1));
+    const int from = layers.IndexOf(&layer);
+    if (from >= 0 && from != to)
+        layers.Move(from, to);
+}
+
+void gridToBack(TPageBC &side)
+{
+    TLayerCollection &layers = side.Layers();
+    for (int i = 0; i < layers.Count(); ++i) {
+        if (isGrid(*layers.Items(i))) {
+            layers.SendToBack(layers.Items(i));
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void WritePage(TProjectFile &file, TElementDocXML *page, const TPageBC &side, const TCardInfo &card,
+               const CardGeometry &geometry, const TKeepBitmap &keepBitmap)
+{
+    TElementDocXML *project = file.AddElementXML(S(u"Project"), page);
+    file.WriteInteger(project, S(u"Width"), card.CardW);
+    file.WriteInteger(project, S(u"Height"), card.CardH);
+    file.WriteInteger(project, S(u"LogoType"), card.LogoType);
+    writeHistoryBack(file, file.AddElementXML(S(u"Back"), page), side, card, geometry);
+    TElementDocXML *flags = file.AddElementXML(S(u"PageTxtEnable"), page);
+    for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id)
+        file.WriteBoolean(flags, QString::number(id), side.TxtEnable(id));
+
+    const SideFrame f = historyFrame(side, geometry);
+    std::unique_ptr<QTemporaryDir> scratch;
+    int index = 0;
+    for (const auto &layer : side.Layers()) {
+        const int faceId = FaceId(layer->Tag());
+        TElementDocXML *e = file.AddElementXML(QString::number(faceId), page);
+        if (dynamic_cast<const TTextLayer *>(layer.get()))
+            file.WriteInteger(e, S(u"LayID"), kTextLayId);
+        writeCommon(file, e, *layer, index++, f);
+        if (isGrid(*layer))
+            file.WriteInteger(e, S(u"LayID"), kGridLayId);
+        else if (const auto *shape = dynamic_cast<const TShapesLayer *>(layer.get()))
+            writeShape(file, e, *shape);
+        else if (const auto *map = dynamic_cast<const TMapLayer *>(layer.get()))
+            writeMap(file, e, *map, scratch, keepBitmap);
+        else if (const auto *picture = dynamic_cast<const TPicturesLayer *>(layer.get()))
+            writePicture(file, e, *picture, f);
+        else if (const auto *text = dynamic_cast<const TTextLayer *>(layer.get()))
+            writeText(file, e, *text, f);
+    }
+}
+
+int ReadLogoType(const TProjectFile &file, const TElementDocXML *page, int fallback)
+{
+    const TElementDocXML *project = page ? file.GetElementXML(S(u"Project"), page) : nullptr;
+    return readInt(file, project, S(u"LogoType"), fallback);
+}
+
+TBitmapLayer *RebuildLayer(TProjectFile &file, const TElementDocXML *page, TPageBC &side,
+                           const TCardInfo &card, const CardGeometry &geometry, int id)
+{
+    const TElementDocXML *e = elementOf(file, page, id);
+    if (!e || side.Layers().FindByTag(id))
+        return nullptr;
+    TBitmapLayer *layer = createFor(file, e, side, id);
+    if (!layer)
+        return nullptr;
+    apply(file, e, *layer, side, card, geometry);
+    placeAt(side, *layer, file.ReadInteger(e, S(u"LayerIndex"), -1));
+    return layer;
+}
+
+bool ReapplyLayer(TProjectFile &file, const TElementDocXML *page, TPageBC &side, const TCardInfo &card,
+                  const CardGeometry &geometry, int id)
+{
+    const TElementDocXML *e = elementOf(file, page, id);
+    TBitmapLayer *layer = side.Layers().FindByTag(id);
+    if (!e || !layer || isGrid(*layer))
+        return false;
+    apply(file, e, *layer, side, card, geometry);
+    placeAt(side, *layer, file.ReadInteger(e, S(u"LayerIndex"), -1));
+    return true;
+}
+
+void RestoreBackground(const TProjectFile &file, const TElementDocXML *page, TPageBC &side, TCardInfo &card,
+                       CardGeometry &geometry, bool reverse, int part)
+{
+    const TElementDocXML *back = page ? file.GetElementXML(S(u"Back"), page) : nullptr;
+    if (!back)
+        return;
+    readHistoryBack(file, back, side, card, geometry, reverse, part);
+    SetVisaBack(side, card, geometry);
+}
+
+void LoadSide(TProjectFile &file, const TElementDocXML *page, TPageBC &side, TCardInfo &card,
+              CardGeometry &geometry, bool reverse)
+{
+    if (!page)
+        return;
+    TLayerCollection &layers = side.Layers();
+    for (int i = layers.Count() - 1; i >= 0; --i) {
+        if (!isGrid(*layers.Items(i)))
+            layers.Delete(i);
+    }
+
+    const TElementDocXML *project = file.GetElementXML(S(u"Project"), page);
+    const int w = readInt(file, project, S(u"Width"), 90);
+    const int h = readInt(file, project, S(u"Height"), 50);
+    card.CardW = w > 0 ? w : 90;
+    card.CardH = h > 0 ? h : 50;
+    card.LogoType = readInt(file, project, S(u"LogoType"), card.LogoType);
+    geometry.widthMm = card.CardW;
+    geometry.heightMm = card.CardH;
+
+    if (const TElementDocXML *back = file.GetElementXML(S(u"Back"), page))
+        readHistoryBack(file, back, side, card, geometry, reverse, -1);
+    CreateNewProject(side, geometry);
+    SetVisaBack(side, card, geometry);
+
+    const TElementDocXML *flags = file.GetElementXML(S(u"PageTxtEnable"), page);
+    for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id)
+        side.setTxtEnable(id, file.ReadBoolean(flags, QString::number(id), true));
+
+    // Lines, rectangles, ellipses, pictures and texts, in that order, then the recorded stacking.
+    std::map<TBitmapLayer *, const TElementDocXML *> stored;
+    const auto rebuildRange = [&](int first, int last) {
+        for (int id = first; id <= last; ++id) {
+            const TElementDocXML *e = elementOf(file, page, id);
+            if (!e)
+                continue;
+            if (TBitmapLayer *layer = createFor(file, e, side, SideId(id, reverse))) {
+                apply(file, e, *layer, side, card, geometry);
+                stored[layer] = e;
+            }
+        }
+    };
+    rebuildRange(CardIds::kLineFirst, CardIds::kLineLast + 1);
+    rebuildRange(CardIds::kRectangleFirst, CardIds::kRectangleLast + 1);
+    rebuildRange(CardIds::kOvalFirst, CardIds::kOvalLast + 1);
+    rebuildRange(CardIds::kPictureFirst, CardIds::kPictureLast);
+    rebuildRange(CardIds::kMap, CardIds::kMap);
+    rebuildRange(CardIds::kContactFirst, CardIds::kFreeTextLast);
+    restoreStacking(file, side, stored);
+    gridToBack(side);
+}
+
+} // namespace HistorySchema
 
 } // namespace vellumo

@@ -95,7 +95,12 @@ public:
 
     TPageBC *Side(int page) const override { return w.mDoc->Side(page == 1); }
     TCardInfo *Info(int page) const override { return &w.mDoc->Card(page == 1); }
-    void RestoreBackground(const QString &, int, int) override {}
+    CardGeometry *Geometry() const override { return &w.mDoc->Geometry(); }
+    void BackgroundRestored(int page) override
+    {
+        if (TSideView *view = page == 1 ? w.mReverseView : w.mFaceView)
+            view->setSafeMarginPixels(w.mDoc->Geometry().safeMarginPixels);
+    }
     void ShowPage(int page) override
     {
         if (page == 1 && !w.mDoc->Imagb())
