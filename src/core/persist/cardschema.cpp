@@ -161,6 +161,35 @@ int readInt(const TProjectFile &file, const TElementDocXML *element, const QStri
     return int(v);
 }
 
+// The picture adjustments and flips of the three picture kinds, kept whatever the fill mode.
+void writeAdjustments(TProjectFile &file, TElementDocXML *back, const TBCBackground &bg)
+{
+    for (const PictureKindNames &k : kBcsKinds) {
+        const TBCS &bcs = bg.*(k.member);
+        const QString prefix = S(k.bcs);
+        file.WriteInteger(back, prefix + S(u"Brightness"), bcs.Brightness);
+        file.WriteInteger(back, prefix + S(u"Contrast"), bcs.Contrast);
+        file.WriteInteger(back, prefix + S(u"Saturation"), bcs.Saturation);
+        file.WriteInteger(back, prefix + S(u"Transparent"), bcs.Transparent);
+    }
+    for (const FlipName &flip : kFlips)
+        file.WriteBoolean(back, S(flip.name), bg.*(flip.member));
+}
+
+void readAdjustments(const TProjectFile &file, const TElementDocXML *back, TBCBackground &bg)
+{
+    for (const PictureKindNames &k : kBcsKinds) {
+        TBCS &bcs = bg.*(k.member);
+        const QString prefix = S(k.bcs);
+        bcs.Brightness = std::clamp(readInt(file, back, prefix + S(u"Brightness"), 50), 0, 100);
+        bcs.Contrast = std::clamp(readInt(file, back, prefix + S(u"Contrast"), 50), 0, 100);
+        bcs.Saturation = std::clamp(readInt(file, back, prefix + S(u"Saturation"), 50), 0, 100);
+        bcs.Transparent = std::clamp(readInt(file, back, prefix + S(u"Transparent"), 50), 0, 100);
+    }
+    for (const FlipName &flip : kFlips)
+        bg.*(flip.member) = file.ReadBoolean(back, S(flip.name), false);
+}
+
 // ---------------------------------------------------------------- writing
 
 struct SideFrame
@@ -424,16 +453,7 @@ void writeBack(TProjectFile &file, TElementDocXML *back, const TSideWriteSource 
     file.WriteString(back, S(u"PictureTexture"), card.BGPictureTexture);
     if (!card.BGPictureUser.isEmpty() && worthStoring(card.BGPictureUser))
         file.WriteFile(back, S(u"PictureUser"), card.BGPictureUser);
-    for (const PictureKindNames &k : kBcsKinds) {
-        const TBCS &bcs = bg.*(k.member);
-        const QString prefix = S(k.bcs);
-        file.WriteInteger(back, prefix + S(u"Brightness"), bcs.Brightness);
-        file.WriteInteger(back, prefix + S(u"Contrast"), bcs.Contrast);
-        file.WriteInteger(back, prefix + S(u"Saturation"), bcs.Saturation);
-        file.WriteInteger(back, prefix + S(u"Transparent"), bcs.Transparent);
-    }
-    for (const FlipName &flip : kFlips)
-        file.WriteBoolean(back, S(flip.name), bg.*(flip.member));
+    writeAdjustments(file, back, bg);
     file.WriteDouble(back, S(u"Polem"), std::round(card.Borders));
 }
 
@@ -752,16 +772,7 @@ void readBack(TProjectFile &file, const TElementDocXML *parent, TPageBC &side, T
     }
     bg.FillMode = TFillMode(card.BGType);
 
-    for (const PictureKindNames &k : kBcsKinds) {
-        TBCS &bcs = bg.*(k.member);
-        const QString prefix = S(k.bcs);
-        bcs.Brightness = std::clamp(readInt(file, back, prefix + S(u"Brightness"), 50), 0, 100);
-        bcs.Contrast = std::clamp(readInt(file, back, prefix + S(u"Contrast"), 50), 0, 100);
-        bcs.Saturation = std::clamp(readInt(file, back, prefix + S(u"Saturation"), 50), 0, 100);
-        bcs.Transparent = std::clamp(readInt(file, back, prefix + S(u"Transparent"), 50), 0, 100);
-    }
-    for (const FlipName &flip : kFlips)
-        bg.*(flip.member) = file.ReadBoolean(back, S(flip.name), false);
+    readAdjustments(file, back, bg);
 
     const int kind = readInt(file, back, S(u"BCkind"), 0);
     if (IsValidCardKind(kind))
@@ -1102,16 +1113,7 @@ void writeHistoryBack(TProjectFile &file, TElementDocXML *back, const TPageBC &s
     file.WriteString(back, S(u"PictureUser"), card.BGPictureUser);
     file.WriteString(back, S(u"PictureTexture"), card.BGPictureTexture);
     file.WriteString(back, S(u"PictureTemplate"), card.BGPictureTemplate);
-    for (const PictureKindNames &k : kBcsKinds) {
-        const TBCS &bcs = bg.*(k.member);
-        const QString prefix = S(k.bcs);
-        file.WriteInteger(back, prefix + S(u"Brightness"), bcs.Brightness);
-        file.WriteInteger(back, prefix + S(u"Contrast"), bcs.Contrast);
-        file.WriteInteger(back, prefix + S(u"Saturation"), bcs.Saturation);
-        file.WriteInteger(back, prefix + S(u"Transparent"), bcs.Transparent);
-    }
-    for (const FlipName &flip : kFlips)
-        file.WriteBoolean(back, S(flip.name), bg.*(flip.member));
+    writeAdjustments(file, back, bg);
     file.WriteInteger(back, S(u"Polem"), Units::RoundHalfEven(card.Borders));
 }
 
@@ -1139,16 +1141,7 @@ void readHistoryBack(const TProjectFile &file, const TElementDocXML *back, TPage
             GalleryPicturePath(kTexturesFolder, file.ReadString(back, S(u"PictureTexture"), {}));
         bg.PictureTemplate =
             GalleryPicturePath(kPicturesFolder, file.ReadString(back, S(u"PictureTemplate"), {}));
-        for (const PictureKindNames &k : kBcsKinds) {
-            TBCS &bcs = bg.*(k.member);
-            const QString prefix = S(k.bcs);
-            bcs.Brightness = std::clamp(readInt(file, back, prefix + S(u"Brightness"), 50), 0, 100);
-            bcs.Contrast = std::clamp(readInt(file, back, prefix + S(u"Contrast"), 50), 0, 100);
-            bcs.Saturation = std::clamp(readInt(file, back, prefix + S(u"Saturation"), 50), 0, 100);
-            bcs.Transparent = std::clamp(readInt(file, back, prefix + S(u"Transparent"), 50), 0, 100);
-        }
-        for (const FlipName &flip : kFlips)
-            bg.*(flip.member) = file.ReadBoolean(back, S(flip.name), false);
+        readAdjustments(file, back, bg);
 
         card.BGType = bg.FillMode;
         card.BGColor1 = bg.FillMode == bgTwoColors ? bg.Color1 : bg.Color;
