@@ -116,6 +116,8 @@ MainWindow *TestEditor::makeWindow(const QStringList &arguments)
     options.showStartWindow = false;
     options.openWebPages = false;
     options.settingsFile = mDir.filePath(QStringLiteral("settings.ini"));
+    options.userDataFolder = mDir.filePath(QStringLiteral("user/"));
+    options.registerFileType = false;
     auto *window = new MainWindow(options);
     window->setMessageHandler([this](const QString &text) { mMessages.append(text); });
     window->setQuestionHandler([](const QString &) { return QMessageBox::Cancel; });

@@ -8,6 +8,8 @@
 namespace vellumo {
 
 class TCardDocument;
+class TPageBC;
+struct CardGeometry;
 class TProjectManager;
 class TTempManager;
 struct TCardInfo;
@@ -63,10 +65,9 @@ struct TSaveOptions
     // Templates of a two-sided card: which sides to write ("A" and "B" files).
     bool templateFace = true;
     bool templateReverse = true;
-    // Projects: the catalogue that receives the entry; may be null (no entry, no preview).
+    // Projects: the catalogue that receives the entry and whose user data folder keeps the preview
+    // ("Data/Projects/Pic/"); may be null (no entry, no preview).
     TProjectManager *catalogue = nullptr;
-    // Projects: the user data folder (ends in '/'); previews go to its "Data/Projects/Pic/".
-    QString userDataFolder;
 };
 
 struct TSaveResult
@@ -93,5 +94,9 @@ TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TS
 
 // The 150-pixel-wide preview of a flattened side: 24 bits, smooth scaling, proportions kept.
 QImage ProjectPreview(const QImage &sideImage);
+
+// The preview the catalogue shows for a side: the side flattened at `geometry`, then ProjectPreview.
+// Null when the side cannot be flattened.
+QImage SidePreview(const TPageBC &side, const CardGeometry &geometry);
 
 } // namespace vellumo

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -19,6 +21,22 @@ QStringList projectFilesIn(const QString &folder)
 }
 
 } // namespace
+
+bool SavePreviewJpeg(const QImage &image, const QString &fileName)
+{
+    if (image.isNull())
+        return false;
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&out, "jpg");
+    writer.setQuality(100);
+    if (!writer.write(image)) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
 
 TProjectManager::TProjectManager(const QString &userDataFolder, AppSettings &settings)
     : FUserDataFolder(userDataFolder), FSettings(settings)
@@ -167,6 +185,73 @@ QList<TProjInfo> TProjectManager::FillProjListByCat(int projCategory) const
             list.append(p);
     }
     return list;
+}
+
+qsizetype TProjectManager::IndexOf(const QString &projectPath) const
+{
+    for (qsizetype i = 0; i < FProjects.size(); ++i) {
+        if (FProjects[i].ProjPathA == projectPath)
+            return i;
+    }
+    return -1;
+}
+
+QString TProjectManager::PreviewFolder() const
+{
+    return FUserDataFolder + QStringLiteral("Data/Projects/Pic/");
+}
+
+QString TProjectManager::ReplacePreview(qsizetype index, const QImage &preview)
+{
+    if (index < 0 || index >= FProjects.size() || FUserDataFolder.isEmpty() || preview.isNull())
+        return {};
+    TProjInfo &entry = FProjects[index];
+    const QString folder = PreviewFolder();
+    // Only pictures the program made itself are ever deleted: the path comes from the recent list file.
+    if (!entry.ProjPrewPathA.isEmpty()) {
+        const QString old = QDir::cleanPath(QFileInfo(entry.ProjPrewPathA).absoluteFilePath());
+        if (old.startsWith(QDir::cleanPath(folder) + u'/') &&
+            old.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive))
+            QFile::remove(old);
+    }
+    if (!QDir().mkpath(folder))
+        return {};
+    qsizetype n = index;
+    while (QFileInfo::exists(folder + QString::number(n) + QStringLiteral(".jpg")))
+        ++n;
+    const QString path = folder + QString::number(n) + QStringLiteral(".jpg");
+    if (!SavePreviewJpeg(preview, path))
+        return {};
+    entry.ProjPrewPathA = path;
+    return path;
+}
+
+qsizetype TProjectManager::ProjectOpened(const QString &projectPath, int kind, const QImage &preview)
+{
+    ReloadProjects();
+    qsizetype index = IndexOf(projectPath);
+    if (index < 0) {
+        TProjInfo entry;
+        entry.ProjPathA = projectPath;
+        entry.ProjectType = kind;
+        FProjects.append(entry);
+        index = FProjects.size() - 1;
+    }
+    FProjects[index].LastOpen = QDateTime::currentDateTime();
+    // A built-in project is never stored in the recent list, so a preview made for it would be lost and
+    // left behind; it is shown with the picture beside it.
+    if (!FProjects[index].OldProject)
+        ReplacePreview(index, preview);
+    SaveRecently();
+    return index;
+}
+
+bool TProjectManager::ClearRecently()
+{
+    FSettings.writeBool(QStringLiteral("ClearOldCards"), true);
+    FOldProjectsFound = false;
+    Clear();
+    return SaveRecently();
 }
 
 } // namespace vellumo

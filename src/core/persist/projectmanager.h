@@ -2,12 +2,16 @@
 #pragma once
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QString>
 
 namespace vellumo {
 
 class AppSettings;
+
+// Writes a preview picture as a JPEG of quality 100, whole or not at all; false when nothing was written.
+bool SavePreviewJpeg(const QImage &image, const QString &fileName);
 
 // One project the user can reopen from the recent-projects window.
 struct TProjInfo
@@ -55,6 +59,23 @@ public:
     void Clear() { FProjects.clear(); }
     // Copies of the entries of one kind (all for 0; none for a kind outside 0 to 4).
     QList<TProjInfo> FillProjListByCat(int projCategory) const;
+
+    // The index of the entry of a project file (exact comparison of the paths), -1 when there is none.
+    qsizetype IndexOf(const QString &projectPath) const;
+    // Where the previews of opened and saved projects go: "Data/Projects/Pic/" in the user data folder.
+    QString PreviewFolder() const;
+    // Gives entry `index` a new preview: the entry's previous picture is deleted when it is one of the
+    // previews folder's own, and `preview` is written there as "<n>.jpg", n being the first number from
+    // `index` up that names no file yet. Returns the new path, empty when nothing could be written (the
+    // entry then keeps its previous path).
+    QString ReplacePreview(qsizetype index, const QImage &preview);
+    // A project file was opened: the catalogue is reloaded, the file's entry found or appended (kind
+    // `kind`), its time of last use set to now and its preview replaced, and the recent list saved.
+    // Built-in projects keep the picture beside them. Returns the entry's index.
+    qsizetype ProjectOpened(const QString &projectPath, int kind, const QImage &preview);
+    // The user cleared the list: built-in projects no longer count as found ("ClearOldCards"), the list
+    // is emptied and the empty recent list written. False when the file cannot be written.
+    bool ClearRecently();
 
     // The built-in category folder of a card kind 1 to 4, relative to the user data folder.
     static QString CategoryFolder(int kind);

@@ -11,40 +11,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
-#include <QSaveFile>
 
 namespace vellumo {
 
 namespace {
 
 const QString kExtension = QStringLiteral(".prgi");
-const QString kPreviewFolder = QStringLiteral("Data/Projects/Pic/");
-
-// Writes a picture whole or not at all.
-bool saveJpeg(const QImage &image, const QString &fileName)
-{
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&out, "jpg");
-    writer.setQuality(100);
-    if (!writer.write(image)) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
-}
-
-// The flattened side, as the preview shows it.
-QImage flattenedPreview(const TPageBC &side, const CardGeometry &geometry)
-{
-    RenderContext context;
-    context.geometry = geometry;
-    if (!FlattenSave(side, context))
-        return {};
-    return ProjectPreview(context.sideImage);
-}
 
 // Writes one side (or both sides of a project) into a container committed only when complete.
 void writeContainer(const QString &fileName, TCardDocument &document, bool project, bool reverseOnly)
@@ -72,17 +44,16 @@ void writeContainer(const QString &fileName, TCardDocument &document, bool proje
     file.CloseFile();
 }
 
-// Only previews the program made itself are ever deleted: the catalogue file names the path.
-bool isOwnPreview(const QString &path, const QString &userDataFolder)
-{
-    if (path.isEmpty() || userDataFolder.isEmpty())
-        return false;
-    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QString folder = QDir::cleanPath(userDataFolder + kPreviewFolder) + u'/';
-    return clean.startsWith(folder) && clean.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive);
-}
-
 } // namespace
+
+QImage SidePreview(const TPageBC &side, const CardGeometry &geometry)
+{
+    RenderContext context;
+    context.geometry = geometry;
+    if (!FlattenSave(side, context))
+        return {};
+    return ProjectPreview(context.sideImage);
+}
 
 TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TSaveOptions &options)
 {
@@ -102,34 +73,18 @@ TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TS
             if (options.catalogue) {
                 TProjectManager &catalogue = *options.catalogue;
                 catalogue.ReloadProjects();
-                qsizetype index = -1;
-                for (qsizetype i = 0; i < catalogue.Projects().size(); ++i) {
-                    if (catalogue.Projects()[i].ProjPathA == result.projectPath) {
-                        index = i;
-                        break;
-                    }
-                }
-                if (index >= 0) {
-                    const QString old = catalogue.Projects()[index].ProjPrewPathA;
-                    if (isOwnPreview(old, options.userDataFolder))
-                        QFile::remove(old);
-                } else {
+                qsizetype index = catalogue.IndexOf(result.projectPath);
+                if (index < 0) {
                     catalogue.Projects().append(TProjInfo());
                     index = catalogue.Projects().size() - 1;
                 }
-                TProjInfo &entry = catalogue.Projects()[index];
-                const QString folder = options.userDataFolder + kPreviewFolder;
-                if (!options.userDataFolder.isEmpty() && QDir().mkpath(folder)) {
-                    qsizetype n = index;
-                    while (QFileInfo::exists(folder + QString::number(n) + QStringLiteral(".jpg")))
-                        ++n;
-                    const QString preview = folder + QString::number(n) + QStringLiteral(".jpg");
-                    if (saveJpeg(flattenedPreview(document.Imaga(), document.Geometry()), preview)) {
-                        entry.ProjPrewPathA = preview;
-                        result.previewPath = preview;
-                        result.files << preview;
-                    }
+                const QString preview =
+                    catalogue.ReplacePreview(index, SidePreview(document.Imaga(), document.Geometry()));
+                if (!preview.isEmpty()) {
+                    result.previewPath = preview;
+                    result.files << preview;
                 }
+                TProjInfo &entry = catalogue.Projects()[index];
                 entry.ProjName = QFileInfo(result.projectPath).completeBaseName();
                 entry.ProjPathA = result.projectPath;
                 entry.LastOpen = QDateTime::currentDateTime();
@@ -141,8 +96,8 @@ TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TS
             writeContainer(base + kExtension, document, false, false);
             result.files << base + kExtension;
             result.written = true;
-            if (saveJpeg(flattenedPreview(document.Imaga(), document.Geometry()),
-                         base + QStringLiteral(".jpg")))
+            if (SavePreviewJpeg(SidePreview(document.Imaga(), document.Geometry()),
+                                base + QStringLiteral(".jpg")))
                 result.files << base + QStringLiteral(".jpg");
         } else {
             for (const bool reverse : {false, true}) {
@@ -152,8 +107,8 @@ TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TS
                 writeContainer(side + kExtension, document, false, reverse);
                 result.files << side + kExtension;
                 result.written = true;
-                if (saveJpeg(flattenedPreview(*document.Side(reverse), document.Geometry()),
-                             side + QStringLiteral(".jpg")))
+                if (SavePreviewJpeg(SidePreview(*document.Side(reverse), document.Geometry()),
+                                    side + QStringLiteral(".jpg")))
                     result.files << side + QStringLiteral(".jpg");
             }
         }

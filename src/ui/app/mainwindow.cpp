@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 
+#include "app/formrecentlyproj.h"
 #include "app/registryext.h"
 #include "app/startform.h"
 #include "base/appsettings.h"
@@ -32,6 +33,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -131,13 +133,27 @@ private:
     MainWindow &w;
 };
 
-MainWindow::MainWindow(QWidget *parent) : MainWindow(TMainWindowOptions{{}, false, false, {}}, parent) {}
+namespace {
+
+// A window that starts on its own: no start window, no web page.
+TMainWindowOptions QuietOptions()
+{
+    TMainWindowOptions options;
+    options.showStartWindow = false;
+    options.openWebPages = false;
+    return options;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : MainWindow(QuietOptions(), parent) {}
 
 MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
     : QMainWindow(parent), mOptions(options), mDoc(new TCardDocument(this))
 {
     setAcceptDrops(true);
-    RegistryExt(QString(), QCoreApplication::applicationFilePath());
+    if (mOptions.registerFileType)
+        RegistryExt(QString(), QCoreApplication::applicationFilePath());
     mRecorder = std::make_unique<Recorder>(*this);
     connect(mDoc, &TCardDocument::modifiedChanged, this, [this] {
         RefreshTitle();
@@ -176,9 +192,12 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
         setWindowOpacity(1.0);
         auto settings = OpenSettings(mOptions);
         if (settings->readBool(kFirstStart, true)) {
-            if (mOptions.openWebPages)
+            // Without a screen (tests, build machines) nobody could see the page.
+            const QString platform = QGuiApplication::platformName();
+            if (mOptions.openWebPages && platform != u"offscreen" && platform != u"minimal")
                 QDesktopServices::openUrl(QUrl(kWelcomePage));
             settings->writeBool(kFirstStart, false);
+            Catalogue().SaveRecently();
         }
     });
     mStartTimer->start();
@@ -195,35 +214,16 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
     mChooseSaveName = [this](const QString &name) {
         return QFileDialog::getSaveFileName(this, QString(), name, QStringLiteral("Проект визитки (*.prgi)"));
     };
-    mLoader = [this](const QString &fileName) {
-        TLoadOptions options;
-        options.tempManager = &mTempFiles;
-        const TLoadResult loaded = LoadProjectFile(fileName, *mDoc, options);
-        if (!loaded.ok) {
-            Tell(loaded.error);
-            return false;
-        }
-        // The sides were rebuilt: show them afresh, fitted to the window.
-        mFaceView->setSide(nullptr);
-        mFaceView->setSide(&mDoc->Imaga());
-        mFaceView->AdaptiveFit();
-        mReverseView->setSide(mDoc->Imagb());
-        if (mDoc->Imagb())
-            mReverseView->AdaptiveFit();
-        return true;
+    mChooseOpenName = [this] {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow() ? QApplication::activeWindow()
+                                                                         : this,
+                                            QString(), QString(), QStringLiteral("Проект визитки (*.prgi)"));
     };
+    mLoader = [this](const QString &fileName) { return ReadCardFile(fileName); };
     mSaver = [this](const QString &fileName) {
-        // The catalogue is opened on the first save only, so a session that never saves never touches the
-        // recent list.
-        if (!mCatalogue) {
-            mCatalogueSettings = OpenSettings(mOptions);
-            mCatalogue =
-                std::make_unique<TProjectManager>(ProgramFolders::userDataFolder(), *mCatalogueSettings);
-        }
         TSaveOptions options;
         options.project = true;
-        options.catalogue = mCatalogue.get();
-        options.userDataFolder = ProgramFolders::userDataFolder();
+        options.catalogue = &Catalogue();
         const TSaveResult saved = SaveMyCardXML(fileName, *mDoc, options);
         if (!saved.written) {
             Tell(saved.error.isEmpty() ? QStringLiteral("Не удалось сохранить проект.") : saved.error);
@@ -259,20 +259,18 @@ void MainWindow::BuildMenus()
     QAction *newCard = add(
         file, QStringLiteral("actNewCard"), QStringLiteral("Новая визитка"),
         [this] {
-            BlankCard();
+            // The card in hand is offered for saving before it is replaced.
+            if (MSGSave() == QMessageBox::Cancel)
+                return;
             Tell(kNotYet);
+            LoadBlankCard();
         },
         QKeySequence::New);
     QAction *open = add(
-        file, QStringLiteral("actOpen"), QStringLiteral("Открыть проект"),
-        [this] {
-            const QString name = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                              QStringLiteral("Проект визитки (*.prgi)"));
-            if (!name.isEmpty() && MSGSave() != QMessageBox::Cancel)
-                LoadProj(name);
-        },
+        file, QStringLiteral("actOpen"), QStringLiteral("Открыть проект"), [this] { OpenProject(); },
         QKeySequence::Open);
-    add(file, QStringLiteral("actRecent"), QStringLiteral("Недавние проекты"), [this] { Tell(kNotYet); });
+    add(file, QStringLiteral("actRecent"), QStringLiteral("Недавние проекты"),
+        [this] { OpenRecentlyCard(); });
     file->addSeparator();
     QAction *save = add(
         file, QStringLiteral("actSave"), QStringLiteral("Сохранить проект"), [this] { SaveProj(); },
@@ -909,16 +907,59 @@ QString MainWindow::WithProjectExtension(const QString &fileName)
     return fileName + QStringLiteral(".prgi");
 }
 
+QString MainWindow::UserDataFolder() const
+{
+    if (mOptions.userDataFolder.isEmpty())
+        return ProgramFolders::userDataFolder();
+    return mOptions.userDataFolder.endsWith(u'/') ? mOptions.userDataFolder : mOptions.userDataFolder + u'/';
+}
+
+TProjectManager &MainWindow::Catalogue()
+{
+    // Opened on first use, so a session that neither opens nor saves a project leaves the recent list alone.
+    if (!mCatalogue) {
+        mCatalogueSettings = OpenSettings(mOptions);
+        mCatalogue = std::make_unique<TProjectManager>(UserDataFolder(), *mCatalogueSettings);
+    }
+    return *mCatalogue;
+}
+
+bool MainWindow::ReadCardFile(const QString &fileName)
+{
+    TLoadOptions options;
+    options.tempManager = &mTempFiles;
+    const TLoadResult loaded = LoadProjectFile(fileName, *mDoc, options);
+    if (!loaded.ok) {
+        Tell(loaded.error);
+        return false;
+    }
+    // The sides were rebuilt: show them afresh, fitted to the window.
+    mFaceView->setSide(nullptr);
+    mFaceView->setSide(&mDoc->Imaga());
+    mFaceView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
+    mFaceView->AdaptiveFit();
+    mReverseView->setSide(mDoc->Imagb());
+    if (mDoc->Imagb()) {
+        mReverseView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
+        mReverseView->AdaptiveFit();
+    }
+    return true;
+}
+
 bool MainWindow::LoadProj(const QString &fileName)
 {
     if (!mLoader) {
         Tell(kNotYet);
         return false;
     }
+    // The catalogue and the status bar keep full paths: a name given relative to the working folder
+    // would name another file, or none, once that folder changes.
+    const QString path = QFileInfo(fileName).absoluteFilePath();
     ShownView()->Deselect();
-    if (!mLoader(fileName))
+    if (!mLoader(path))
         return false;
-    mDoc->setCurrentProject(QFileInfo(fileName).completeBaseName(), fileName);
+    Catalogue().ProjectOpened(path, Imaga()->Kind(), SidePreview(*Imaga(), mDoc->Geometry()));
+    mDoc->setCurrentProject(QFileInfo(path).completeBaseName(), path);
     NewHistory();
     mHistory->NewRecord(asSideCreate, 0, 0);
     setProjectModified(false);
@@ -968,6 +1009,27 @@ QMessageBox::StandardButton MainWindow::MSGSave()
     if (answer == QMessageBox::Yes && !SaveProj())
         answer = QMessageBox::Cancel;
     return answer;
+}
+
+bool MainWindow::OpenProject(const QString &fileName)
+{
+    ShownView()->Deselect();
+    bool opened = false;
+    if (MSGSave() != QMessageBox::Cancel) {
+        const QString name = !fileName.isEmpty() ? fileName : mChooseOpenName ? mChooseOpenName() : QString();
+        if (!name.isEmpty())
+            opened = LoadProj(name);
+    }
+    RefreshStatus();
+    return opened;
+}
+
+bool MainWindow::OpenRecentlyCard()
+{
+    TFormRecentlyProj form(Catalogue(), QApplication::activeWindow() ? QApplication::activeWindow() : this);
+    if (form.exec() != TFormRecentlyProj::ProjectChosen)
+        return false;
+    return OpenProject(form.Path);
 }
 
 void MainWindow::DropFiles(const QStringList &paths)
@@ -1121,21 +1183,47 @@ void MainWindow::ShowStartForm()
 {
     TStartForm form(this);
     connect(&form, &TStartForm::newCardRequested, this, [this, &form] {
-        BlankCard();
         Tell(kNotYet);
+        LoadBlankCard();
         form.accept();
     });
+    // Without the template browser there is nothing to choose: the window stays for another choice and
+    // closing it gives the blank card.
     connect(&form, &TStartForm::templatesRequested, this, [this] { Tell(kNotYet); });
     connect(&form, &TStartForm::openRequested, this, [this, &form] {
-        const QString name = QFileDialog::getOpenFileName(&form, QString(), QString(),
-                                                          QStringLiteral("Проект визитки (*.prgi)"));
-        if (!name.isEmpty() && LoadProj(name))
+        if (OpenProject())
             form.accept();
     });
-    connect(&form, &TStartForm::recentRequested, this, [this] { Tell(kNotYet); });
+    connect(&form, &TStartForm::recentRequested, this, [this, &form] {
+        if (OpenRecentlyCard())
+            form.accept();
+    });
     form.exec();
+    // However the window closed: when no card was opened, the blank business card.
     if (mHistory->StepCount() == 0)
+        LoadBlankCard();
+}
+
+void MainWindow::LoadBlankCard()
+{
+    ShownView()->Deselect();
+    const QString blank = ProgramFolders::programFolder() + QStringLiteral("Data/Blank/5.prgi");
+    if (!QFileInfo(blank).isFile() || !ReadCardFile(blank)) {
         BlankCard();
+        return;
+    }
+    mSidePages->setCurrentIndex(0);
+    Imaga()->setKind(ckBusinessCard);
+    // The blank is where a new card starts, not a project of its own: saving asks for a name instead of
+    // writing over the program's file.
+    mDoc->ResetProject();
+    mRightPanel->setTabVisible(1, false);
+    mRightPanel->setCurrentIndex(0);
+    NewHistory();
+    mHistory->NewRecord(asSideCreate, 0, 0);
+    setProjectModified(false);
+    RefreshTitle();
+    RefreshStatus();
 }
 
 void MainWindow::BlankCard()

@@ -35,10 +35,12 @@ class TTextLayer;
 // How the window starts; tests and tools turn off what needs a user.
 struct TMainWindowOptions
 {
-    QStringList arguments;       // the program's arguments without the program name
-    bool showStartWindow = true; // the start window when no project is named
-    bool openWebPages = true;    // the welcome page on the very first start
-    QString settingsFile;        // an INI file instead of the user's settings (tests)
+    QStringList arguments;        // the program's arguments without the program name
+    bool showStartWindow = true;  // the start window when no project is named
+    bool openWebPages = true;     // the welcome page on the very first start
+    QString settingsFile;         // an INI file instead of the user's settings (tests)
+    QString userDataFolder;       // instead of the user's own data folder (tests); ends in '/'
+    bool registerFileType = true; // tell the desktop that the program opens ".prgi" files
 };
 
 // The editor window. It owns the card (face `Imaga`, reverse `Imagb`), the selection and the history for
@@ -86,8 +88,18 @@ public:
 
     // The save question; Cancel when the user cancels or the save fails.
     QMessageBox::StandardButton MSGSave();
-    // Loads a project file; false when it could not be loaded.
+    // Loads a project file without asking anything and records it in the catalogue; false when it
+    // could not be loaded.
     bool LoadProj(const QString &fileName);
+    // Opens a project: a modified card is offered for saving first, and without a name the user picks a
+    // file. True when a project was loaded.
+    bool OpenProject(const QString &fileName = {});
+    // Shows the recent projects and opens the one chosen; true when a project was loaded.
+    bool OpenRecentlyCard();
+    // The catalogue of projects with the recent list, opened on first use.
+    TProjectManager &Catalogue();
+    // The user data folder the window works with.
+    QString UserDataFolder() const;
     bool SaveProj();
     bool SaveProjAs();
     // Opens the files dropped on the window: the first that exists.
@@ -106,6 +118,7 @@ public:
     {
         mChooseSaveName = std::move(chooser);
     }
+    void setOpenNameChooser(std::function<QString()> chooser) { mChooseOpenName = std::move(chooser); }
 
     // Appends ".prgi" unless the name already ends with it (any letter case).
     static QString WithProjectExtension(const QString &fileName);
@@ -131,6 +144,11 @@ private:
     void StartStep();
     void ShowStartForm();
     void BlankCard();
+    // The blank business card of the program folder ("Data/Blank/5.prgi") as a new, unsaved card; the
+    // card built in code when that file cannot be read.
+    void LoadBlankCard();
+    // Reads a project file into the card and shows it; false (after telling why) when it cannot be read.
+    bool ReadCardFile(const QString &fileName);
     void ApplySkin(int skin);
     void ReadSettings();
     void WriteSettings();
@@ -196,6 +214,7 @@ private:
     std::function<bool(const QString &)> mLoader;
     std::function<bool(const QString &)> mSaver;
     std::function<QString(const QString &)> mChooseSaveName;
+    std::function<QString()> mChooseOpenName;
     // Pictures embedded in opened projects are extracted here for as long as the window lives.
     TTempManager mTempFiles;
     std::unique_ptr<AppSettings> mCatalogueSettings;

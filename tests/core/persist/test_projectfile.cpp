@@ -2,6 +2,8 @@
 #include "persist/projectfile.h"
 #include "persist/tempmanager.h"
 
+#include "containerbytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,40 +16,7 @@ namespace {
 
 const QString kDecl = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
 
-QByteArray i32(qint32 v)
-{
-    QByteArray b;
-    for (int k = 0; k < 4; ++k)
-        b += char((quint32(v) >> (8 * k)) & 0xFF);
-    return b;
-}
-
-QByteArray i64(qint64 v)
-{
-    QByteArray b;
-    for (int k = 0; k < 8; ++k)
-        b += char((quint64(v) >> (8 * k)) & 0xFF);
-    return b;
-}
-
-QByteArray u16(const QString &s)
-{
-    QByteArray b;
-    for (QChar c : s)
-        b += char(c.unicode() & 0xFF), b += char(c.unicode() >> 8);
-    return b;
-}
-
-QByteArray entry(const QString &name, const QByteArray &content)
-{
-    return i32(qint32(name.size())) + u16(name) + i64(content.size()) + content;
-}
-
-// A whole container: the entries, the length-prefixed document and the trailer naming where it starts.
-QByteArray container(const QByteArray &entries, const QString &xml)
-{
-    return entries + i32(qint32(xml.size())) + u16(xml) + i64(entries.size());
-}
+using namespace vellumo::ContainerBytes;
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {

@@ -182,7 +182,6 @@ void TestProjectIO::saveNewProject()
     doc.setProjectModified(true);
     TSaveOptions options;
     options.catalogue = &catalogue;
-    options.userDataFolder = user;
     const TSaveResult result = SaveMyCardXML(path(QStringLiteral("cards/Визитка.prgi")), doc, options);
     QVERIFY2(result.written, qPrintable(result.error));
     QCOMPARE(result.projectPath, path(QStringLiteral("cards/Визитка.prgi")));
@@ -215,7 +214,6 @@ void TestProjectIO::saveAgainReplacesPreview()
     TProjectManager catalogue(user, settings);
     TSaveOptions options;
     options.catalogue = &catalogue;
-    options.userDataFolder = user;
     TCardDocument first;
     QVERIFY(SaveMyCardXML(path(QStringLiteral("a.prgi")), first, options).written);
     TCardDocument second;

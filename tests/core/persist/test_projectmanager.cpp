@@ -31,6 +31,13 @@ TProjInfo entry(const QString &path, const QDateTime &when, int kind)
     return p;
 }
 
+QImage picture(QRgb colour)
+{
+    QImage image(150, 83, QImage::Format_RGB888);
+    image.fill(colour);
+    return image;
+}
+
 QStringList pathsOf(const QList<TProjInfo> &list)
 {
     QStringList paths;
@@ -65,6 +72,12 @@ private Q_SLOTS:
     void countLargerThanTheEntries();
     void filterByKind_data();
     void filterByKind();
+    void openingAppendsANewProject();
+    void openingUpdatesAKnownProject_data();
+    void openingUpdatesAKnownProject();
+    void previewNumberSkipsTakenNames();
+    void openingABuiltInProjectKeepsItsPicture();
+    void clearRecently();
 
 private:
     QTemporaryDir mDir;
@@ -213,6 +226,140 @@ void TestProjectManager::filterByKind()
                     entry(QStringLiteral("/x/3.prgi"), mT0, 1)};
     QCOMPARE(m.FillProjListByCat(kind).size(), found);
     m.Clear();
+}
+
+void TestProjectManager::openingAppendsANewProject()
+{
+    const QString a = mUser + QStringLiteral("a.prgi"), b = mUser + QStringLiteral("b.prgi");
+    const QString c = mUser + QStringLiteral("c.prgi");
+    for (const QString &p : {a, b, c})
+        touch(p);
+    {
+        TProjectManager m(mUser, *mSettings);
+        m.Projects() = {entry(a, mT0, 1), entry(b, mT0.addSecs(60), 2)};
+    }
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    TProjectManager m(mUser, *mSettings);
+    // Appended after the two known ones, so its preview is numbered from 2.
+    QCOMPARE(m.ProjectOpened(c, 3, picture(qRgb(255, 0, 0))), qsizetype(2));
+
+    TProjectManager reread(mUser, *mSettings);
+    QCOMPARE(pathsOf(reread.Projects()), (QStringList{c, b, a}));
+    const TProjInfo &opened = reread.Projects().first();
+    QVERIFY(opened.LastOpen >= before);
+    QCOMPARE(opened.ProjectType, 3);
+    QCOMPARE(opened.ProjName, QString());
+    QCOMPARE(opened.ProjPrewPathA, mUser + QStringLiteral("Data/Projects/Pic/2.jpg"));
+    const QImage preview(opened.ProjPrewPathA);
+    QCOMPARE(preview.size(), QSize(150, 83));
+    QVERIFY(qRed(preview.pixel(75, 40)) > 240 && qGreen(preview.pixel(75, 40)) < 15);
+    QCOMPARE(reread.Projects().at(1).LastOpen, mT0.addSecs(60));
+}
+
+void TestProjectManager::openingUpdatesAKnownProject_data()
+{
+    QTest::addColumn<QString>("oldPreview");
+    QTest::addColumn<bool>("oldRemoved");
+    QTest::newRow("own preview replaced") << "Data/Projects/Pic/0.jpg" << true;
+    QTest::newRow("picture elsewhere left alone") << "elsewhere/a.jpg" << false;
+    QTest::newRow("no preview yet") << "" << false;
+}
+
+void TestProjectManager::openingUpdatesAKnownProject()
+{
+    QFETCH(QString, oldPreview);
+    QFETCH(bool, oldRemoved);
+    const QString a = mUser + QStringLiteral("a.prgi");
+    touch(a);
+    const QString old = oldPreview.isEmpty() ? QString() : mUser + oldPreview;
+    if (!old.isEmpty()) {
+        QDir().mkpath(QFileInfo(old).path());
+        QVERIFY(picture(qRgb(0, 0, 255)).save(old));
+    }
+    {
+        TProjectManager m(mUser, *mSettings);
+        TProjInfo known = entry(a, mT0, 2);
+        known.ProjPrewPathA = old;
+        m.Projects() = {known};
+    }
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    TProjectManager m(mUser, *mSettings);
+    QCOMPARE(m.ProjectOpened(a, 1, picture(qRgb(0, 255, 0))), qsizetype(0));
+    QCOMPARE(m.Projects().size(), 1);
+    const TProjInfo &known = m.Projects().first();
+    // The kind and name it had stay; the time and the preview are new.
+    QCOMPARE(known.ProjectType, 2);
+    QCOMPARE(known.ProjName, QStringLiteral("a"));
+    QVERIFY(known.LastOpen >= before);
+    const QString expected = mUser + QStringLiteral("Data/Projects/Pic/0.jpg");
+    QCOMPARE(known.ProjPrewPathA, expected);
+    QVERIFY(qGreen(QImage(expected).pixel(75, 40)) > 240);
+    if (!old.isEmpty() && !oldRemoved)
+        QVERIFY(qBlue(QImage(old).pixel(75, 40)) > 240);
+    QCOMPARE(QDir(mUser + QStringLiteral("Data/Projects/Pic")).entryList(QDir::Files),
+             QStringList{QStringLiteral("0.jpg")});
+    TProjectManager reread(mUser, *mSettings);
+    // The list stores whole seconds.
+    QCOMPARE(reread.Projects().first().LastOpen.secsTo(known.LastOpen), 0);
+}
+
+void TestProjectManager::previewNumberSkipsTakenNames()
+{
+    const QString a = mUser + QStringLiteral("a.prgi"), b = mUser + QStringLiteral("b.prgi");
+    touch(a);
+    touch(b);
+    const QString pics = mUser + QStringLiteral("Data/Projects/Pic/");
+    QDir().mkpath(pics);
+    // Other projects' previews: the new one takes the first free number from the entry's index up.
+    for (const QString &name : {QStringLiteral("1.jpg"), QStringLiteral("2.jpg")})
+        QVERIFY(picture(qRgb(0, 0, 255)).save(pics + name));
+    TProjectManager m(mUser, *mSettings);
+    m.Projects() = {entry(a, mT0.addSecs(60), 1), entry(b, mT0, 1)};
+    m.Projects()[1].ProjPrewPathA.clear();
+    QCOMPARE(m.ReplacePreview(1, picture(qRgb(255, 0, 0))), pics + QStringLiteral("3.jpg"));
+    QCOMPARE(m.Projects()[1].ProjPrewPathA, pics + QStringLiteral("3.jpg"));
+    QVERIFY(qBlue(QImage(pics + QStringLiteral("1.jpg")).pixel(5, 5)) > 240);
+    QVERIFY(qBlue(QImage(pics + QStringLiteral("2.jpg")).pixel(5, 5)) > 240);
+    // Nothing to write: the entry keeps what it had.
+    QCOMPARE(m.ReplacePreview(0, QImage()), QString());
+    QCOMPARE(m.Projects()[0].ProjPrewPathA, a + QStringLiteral(".jpg"));
+    m.Clear();
+}
+
+void TestProjectManager::openingABuiltInProjectKeepsItsPicture()
+{
+    const QString badge = mUser + QStringLiteral("Data/Projects/Badge/Conference.prgi");
+    touch(badge);
+    TProjectManager m(mUser, *mSettings);
+    const qsizetype index = m.ProjectOpened(badge, 1, picture(qRgb(255, 0, 0)));
+    QCOMPARE(index, qsizetype(0));
+    QCOMPARE(m.Projects().size(), 1);
+    QVERIFY(m.Projects().first().OldProject);
+    QCOMPARE(m.Projects().first().ProjectType, 4);
+    QCOMPARE(m.Projects().first().ProjPrewPathA,
+             mUser + QStringLiteral("Data/Projects/Badge/Conference.jpg"));
+    QVERIFY(!QFileInfo::exists(mUser + QStringLiteral("Data/Projects/Pic")));
+    QVERIFY(storedList(m.RecentListPath()).contains(QStringLiteral("<ProjCount>0</ProjCount>")));
+}
+
+void TestProjectManager::clearRecently()
+{
+    const QString a = mUser + QStringLiteral("a.prgi");
+    touch(a);
+    touch(mUser + QStringLiteral("Data/Projects/Standart/Classic.prgi"));
+    TProjectManager m(mUser, *mSettings);
+    m.Projects().append(entry(a, mT0, 1));
+    QVERIFY(m.SaveRecently());
+    QVERIFY(m.OldProjectsFound());
+    QVERIFY(m.ClearRecently());
+    QVERIFY(m.Projects().isEmpty());
+    QVERIFY(!m.OldProjectsFound());
+    QVERIFY(mSettings->readBool(QStringLiteral("ClearOldCards"), false));
+    QVERIFY(storedList(m.RecentListPath()).contains(QStringLiteral("<ProjCount>0</ProjCount>")));
+    // Built-in projects are found again by the next scan; the cleared recent ones are gone.
+    m.ReloadProjects();
+    QCOMPARE(pathsOf(m.Projects()),
+             QStringList{mUser + QStringLiteral("Data/Projects/Standart/Classic.prgi")});
 }
 
 QTEST_GUILESS_MAIN(TestProjectManager)
