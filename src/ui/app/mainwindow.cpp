@@ -197,7 +197,6 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
             if (mOptions.openWebPages && platform != u"offscreen" && platform != u"minimal")
                 QDesktopServices::openUrl(QUrl(kWelcomePage));
             settings->writeBool(kFirstStart, false);
-            Catalogue().SaveRecently();
         }
     });
     mStartTimer->start();
