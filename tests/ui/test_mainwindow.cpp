@@ -8,6 +8,7 @@
 #include "card/pagebc.h"
 #include "persist/projectmanager.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
@@ -56,7 +57,10 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void opensAndCloses();
+    void closingStartWindowGivesBlankCard_data();
     void closingStartWindowGivesBlankCard();
+    void newCardCommandAsksFirst_data();
+    void newCardCommandAsksFirst();
     void startWindowRecentChoiceOpensProject();
     void recentChoiceAsksToSaveModifiedCard_data();
     void recentChoiceAsksToSaveModifiedCard();
@@ -68,6 +72,8 @@ private:
     std::unique_ptr<MainWindow> startWindow(const TMainWindowOptions &options);
     // A real project file (a copy of the program's blank card) in the temporary folder.
     QString makeProject(const QString &name);
+    // The program folder's blank business card as a new, unsaved card.
+    void verifyBlankCard(const MainWindow &window);
 
     QTemporaryDir mDir;
     QString mUser;
@@ -134,30 +140,89 @@ void TestMainWindow::opensAndCloses()
     QVERIFY(!window->isVisible());
 }
 
+void TestMainWindow::verifyBlankCard(const MainWindow &window)
+{
+    // 90 x 50 mm, white, with the eleven contact texts.
+    QCOMPARE(window.Geometry().widthMm, 90.0);
+    QCOMPARE(window.Geometry().heightMm, 50.0);
+    QCOMPARE(window.Imaga()->CanvasSize(), QSize(2122, 1179));
+    QCOMPARE(window.Document().CardA().BGType, int(bgSolid));
+    QCOMPARE(window.Imaga()->Canvas().pixel(3, 3), qRgb(255, 255, 255));
+    QCOMPARE(window.Imaga()->Layers().Count(), 11);
+    for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id)
+        QVERIFY(window.Imaga()->Layers().FindByTag(id));
+    QCOMPARE(window.Imaga()->Kind(), int(ckBusinessCard));
+    QVERIFY(!window.Imagb());
+    QVERIFY(!window.ProjectModified());
+    QCOMPARE(window.HistoryManager()->StepCount(), 1);
+    // A new card, not the program's file: saving asks for a name.
+    QCOMPARE(window.CurrentProjFullPath(), QString());
+    QCOMPARE(window.CurrentProjName(), QStringLiteral("Новый проект"));
+}
+
+void TestMainWindow::closingStartWindowGivesBlankCard_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("notYet");
+    QTest::newRow("close box") << "" << 0;
+    QTest::newRow("new card") << "btnNewCard" << 1;
+    QTest::newRow("templates, then the close box") << "btnTemplates" << 1;
+}
+
 void TestMainWindow::closingStartWindowGivesBlankCard()
 {
+    QFETCH(QString, button);
+    QFETCH(int, notYet);
     TMainWindowOptions o = options();
     o.showStartWindow = true;
-    WhenShown<TStartForm> closer([](TStartForm *form) { form->reject(); });
+    bool closedByButton = false;
+    WhenShown<TStartForm> closer([&](TStartForm *form) {
+        if (!button.isEmpty())
+            form->findChild<QPushButton *>(button)->click();
+        closedByButton = !form->isVisible();
+        if (form->isVisible())
+            form->reject();
+    });
     auto window = startWindow(o);
     QVERIFY(window);
     QCOMPARE(closer.seen(), 1);
-    // The program folder's blank business card: 90 x 50 mm, white, with the eleven contact texts.
-    QCOMPARE(window->Geometry().widthMm, 90.0);
-    QCOMPARE(window->Geometry().heightMm, 50.0);
-    QCOMPARE(window->Imaga()->CanvasSize(), QSize(2122, 1179));
-    QCOMPARE(window->Document().CardA().BGType, int(bgSolid));
-    QCOMPARE(window->Imaga()->Canvas().pixel(3, 3), qRgb(255, 255, 255));
-    QCOMPARE(window->Imaga()->Layers().Count(), 11);
-    QVERIFY(window->Imaga()->Layers().FindByTag(CardIds::kContactFirst));
-    QCOMPARE(window->Imaga()->Kind(), int(ckBusinessCard));
-    QVERIFY(!window->Imagb());
-    QVERIFY(!window->ProjectModified());
-    QCOMPARE(window->HistoryManager()->StepCount(), 1);
-    // A new card, not the program's file: saving asks for a name.
-    QCOMPARE(window->CurrentProjFullPath(), QString());
-    QCOMPARE(window->CurrentProjName(), QStringLiteral("Новый проект"));
-    QVERIFY(mMessages.isEmpty());
+    QCOMPARE(closedByButton, button == u"btnNewCard");
+    QCOMPARE(mMessages.size(), notYet);
+    verifyBlankCard(*window);
+}
+
+void TestMainWindow::newCardCommandAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("cancel keeps the modified card") << int(QMessageBox::Cancel) << false;
+    QTest::newRow("no gives the blank card") << int(QMessageBox::No) << true;
+}
+
+void TestMainWindow::newCardCommandAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    auto window = startWindow(options());
+    QVERIFY(window);
+    window->sbAddTextClick();
+    const int layers = window->Imaga()->Layers().Count();
+    QStringList asked;
+    window->setQuestionHandler([&](const QString &text) {
+        asked.append(text);
+        return static_cast<QMessageBox::StandardButton>(answer);
+    });
+    auto *action = window->findChild<QAction *>(QStringLiteral("actNewCard"));
+    QVERIFY(action);
+    action->trigger();
+    QCOMPARE(asked, QStringList{QStringLiteral("Сохранить текущий проект?")});
+    if (replaced) {
+        verifyBlankCard(*window);
+    } else {
+        QVERIFY(window->ProjectModified());
+        QCOMPARE(window->Imaga()->Layers().Count(), layers);
+        window->setProjectModified(false);
+    }
 }
 
 void TestMainWindow::startWindowRecentChoiceOpensProject()

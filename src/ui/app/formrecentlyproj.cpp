@@ -48,7 +48,7 @@ QPixmap thumbnail(const QString &previewPath)
 {
     QImage cell(TFormRecentlyProj::kThumbWidth, TFormRecentlyProj::kThumbHeight, QImage::Format_RGB32);
     cell.fill(Qt::white);
-    const QImage preview(previewPath);
+    const QImage preview = previewPath.isEmpty() ? QImage() : QImage(previewPath);
     if (!preview.isNull()) {
         const QImage fitted = preview.scaled(cell.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         const QRect where(QPoint((cell.width() - fitted.width()) / 2, (cell.height() - fitted.height()) / 2),
