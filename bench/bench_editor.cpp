@@ -61,6 +61,8 @@ void BM_DragText(benchmark::State &state)
     options.showStartWindow = false;
     options.openWebPages = false;
     options.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+    options.userDataFolder = dir.filePath(QStringLiteral("data/"));
+    options.registerFileType = false;
     MainWindow window(options);
     window.setMessageHandler([](const QString &) {});
     window.show();
