@@ -98,6 +98,8 @@ constexpr std::array<ContactTag, 11> kDataOrder = {{
 // Where a contact text is put before its stored values are applied (canvas pixels).
 constexpr int kContactTextX = 120;
 constexpr std::array<int, 11> kContactTextY = {10, 10, 50, 60, 70, 85, 85, 100, 115, 130, 140};
+// A text position files of the old program leave out; newer files store every position, -1 included.
+constexpr qint64 kPositionNotGiven = -1;
 
 constexpr std::array<const char16_t *, 5> kKindNames = {u"Solid", u"Two", u"Texture", u"Picture", u"File"};
 
@@ -861,13 +863,20 @@ void applyText(TProjectFile &file, const TElementDocXML *e, TTextLayer &layer, c
 
     layer.RepaintText();
     const QSizeF size = layer.Location().size();
-    double left = f.m + (f.W - 2 * f.m) * double(file.ReadInteger(e, S(u"PosX"), 0)) / 300.0;
-    double top = f.m + (f.H - 2 * f.m) * double(file.ReadInteger(e, S(u"PosY"), 0)) / 300.0;
+    // In files of the old program (converted old-format templates) -1 is a position that was not given:
+    // the text stays where it was created. Newer files mean -1 as a place just outside the trim.
+    const bool oldFile = !f.history && version < kFirstVersionWithoutTextOffset;
+    const qint64 posX = file.ReadInteger(e, S(u"PosX"), 0);
+    const qint64 posY = file.ReadInteger(e, S(u"PosY"), 0);
+    const bool givenX = !(oldFile && posX == kPositionNotGiven);
+    const bool givenY = !(oldFile && posY == kPositionNotGiven);
+    double left = givenX ? f.m + (f.W - 2 * f.m) * double(posX) / 300.0 : layer.Location().left();
+    double top = givenY ? f.m + (f.H - 2 * f.m) * double(posY) / 300.0 : layer.Location().top();
     if (f.history) {
         left = storedPosition(file, e, u"PosX", f.W, f);
         top = storedPosition(file, e, u"PosY", f.H, f);
     }
-    if (!f.history && version < kFirstVersionWithoutTextOffset)
+    if (oldFile && givenY)
         top += 0.2 * t.FontHeight();
     switch (layer.PageTextAlign()) {
     case taCenter:

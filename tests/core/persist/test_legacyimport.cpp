@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persist/legacyimport.h"
+
+#include "card/carddocument.h"
+#include "card/pagebc.h"
+#include "card/textlayer.h"
 #include "persist/projectfile.h"
+#include "persist/projectio.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,6 +80,8 @@ private Q_SLOTS:
     void contactDataInEveryEncoding();
     void missingFileGivesDefaults();
     void convertingTwiceGivesIdenticalFiles();
+    void textPositionsNotGiven_data();
+    void textPositionsNotGiven();
 };
 
 void TestLegacyImport::backOnlyFile()
@@ -208,5 +215,48 @@ void TestLegacyImport::convertingTwiceGivesIdenticalFiles()
     QCOMPARE(readAll(ImportLegacyFile(old)), first);
 }
 
-QTEST_GUILESS_MAIN(TestLegacyImport)
+void TestLegacyImport::textPositionsNotGiven_data()
+{
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("top");
+    // A 90 x 50 mm card without bleed at 600 dpi: 2122 x 1179 pixels. Contact texts are created at x 120
+    // and the y of their field; a size of 500 units is a font 59 pixels high, and a stored top of an old
+    // file lies 0.2 font heights lower.
+    QTest::newRow("neither given: where the company is created")
+        << QByteArray("Size=500") << 10 << 120.0 << 10.0;
+    QTest::newRow("neither given: where the address is created") << QByteArray() << 13 << 120.0 << 60.0;
+    QTest::newRow("both given") << QByteArray("PosX=150\nPosY=60\nSize=500") << 15 << 1061.0
+                                << 1179.0 * 60 / 300 + 0.2 * 59;
+    QTest::newRow("only the left given")
+        << QByteArray("PosX=30\nSize=500") << 17 << 2122.0 * 30 / 300 << 100.0;
+    QTest::newRow("only the top given") << QByteArray("PosY=0\nSize=500") << 19 << 120.0 << 0.2 * 59;
+}
+
+// Old files leave text positions out: the converted file keeps -1 for them, and the card puts such a text
+// where it creates it instead of at the corner.
+void TestLegacyImport::textPositionsNotGiven()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(int, id);
+    QFETCH(double, left);
+    QFETCH(double, top);
+    QTemporaryDir dir;
+    const QByteArray old = "[Back]\nKind=Solid\nColor=clWhite\n[" + QByteArray::number(id) +
+                           "]\nFont_name=DejaVu Sans\n" + keys + "\n";
+    const QString prgi = ImportLegacyFile(writeOld(dir, QStringLiteral("card.vlt"), old));
+    QVERIFY(documentOf(prgi).contains(QStringLiteral("<%1><PosX>").arg(id)));
+
+    TCardDocument document;
+    const TLoadResult loaded = LoadProjectFile(prgi, document);
+    QVERIFY2(loaded.ok, qPrintable(loaded.error));
+    QCOMPARE(document.Imaga().CanvasSize(), QSize(2122, 1179));
+    const auto *text = dynamic_cast<const TTextLayer *>(document.Imaga().Layers().FindByTag(id));
+    QVERIFY(text);
+    QCOMPARE(text->Location().left(), left);
+    QCOMPARE(text->Location().top(), top);
+}
+
+QTEST_MAIN(TestLegacyImport)
 #include "test_legacyimport.moc"
