@@ -51,6 +51,15 @@ TCardDocument::TCardDocument(QObject *parent)
     CleanCard(mCardB);
 }
 
+TCardDocument::TCardDocument(WithoutCanvas, QObject *parent)
+    : QObject(parent), mImaga(new TPageBC(this)), mCurrentProjName(DefaultProjectName())
+{
+    mGeometry.bleedPixels = mGeometry.BleedPixels();
+    mGeometry.safeMarginPixels = mGeometry.SafeMarginPixels();
+    CleanCard(mCardA);
+    CleanCard(mCardB);
+}
+
 TCardDocument::~TCardDocument() = default;
 
 QString TCardDocument::DefaultProjectName()
@@ -58,11 +67,12 @@ QString TCardDocument::DefaultProjectName()
     return QStringLiteral("Новый проект");
 }
 
-TPageBC &TCardDocument::CreateReverse()
+TPageBC &TCardDocument::CreateReverse(bool blankCanvas)
 {
     if (!mImagb) {
         mImagb = std::make_unique<TPageBC>();
-        CreateNewProject(*mImagb, mGeometry);
+        if (blankCanvas)
+            CreateNewProject(*mImagb, mGeometry);
         CleanCard(mCardB);
         Q_EMIT sidesChanged();
     }

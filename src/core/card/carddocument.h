@@ -22,6 +22,12 @@ class TCardDocument : public QObject
 
 public:
     explicit TCardDocument(QObject *parent = nullptr);
+    // A document whose face has no canvas yet: for a card about to be read from a file, which sizes
+    // and paints the canvas itself, so no blank canvas is made only to be thrown away.
+    struct WithoutCanvas
+    {
+    };
+    explicit TCardDocument(WithoutCanvas, QObject *parent = nullptr);
     ~TCardDocument() override;
 
     // The caption of a card that has not been saved yet.
@@ -42,7 +48,8 @@ public:
 
     // Creates an empty reverse side (canvas white, sized by the geometry) when there is none and
     // returns it; an existing reverse is returned untouched. Emits sidesChanged() when one was made.
-    TPageBC &CreateReverse();
+    // Without blankCanvas the new reverse has no canvas (a reader sizes and paints it).
+    TPageBC &CreateReverse(bool blankCanvas = true);
     // Removes the reverse side and resets its record's background. Emits sidesChanged() when there
     // was one.
     void DeleteReverse();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "card/gradient.h"
 
+#include "base/largeimage.h"
+
 #include <QtMath>
 
 #include <algorithm>
@@ -275,7 +277,7 @@ void TGR32_Gradient::Draw(QImage &Dest, const QRect &Rect)
         return;
     }
     if (Dest.size() != QSize(right, bottom) || Dest.format() != QImage::Format_ARGB32_Premultiplied)
-        Dest = QImage(right, bottom, QImage::Format_ARGB32_Premultiplied);
+        Dest = NewImage(QSize(right, bottom), QImage::Format_ARGB32_Premultiplied);
     if (Dest.isNull())
         return;
     StretchNearest(mBitmap, Dest);
@@ -439,7 +441,7 @@ QImage TGradientPolygonFiller::Pattern(const QRect &area) const
 {
     if (area.isEmpty())
         return {};
-    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image = NewImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
     const int width = area.width();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "card/kdbitmaplayer.h"
 
+#include "base/largeimage.h"
 #include "base/programfolders.h"
 #include "card/units.h"
 
@@ -42,7 +43,7 @@ void TKdBitmapLayer::RepaintBitmap()
     const int w = std::max(1, Units::RoundHalfEven(box.width()));
     const int h = std::max(1, Units::RoundHalfEven(box.height()));
 
-    QImage turned(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage turned = NewImage(QSize(w, h), QImage::Format_ARGB32_Premultiplied);
     turned.fill(Qt::transparent);
     {
         QPainter painter(&turned);

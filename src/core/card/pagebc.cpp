@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pagebc.h"
 
+#include "base/largeimage.h"
 #include "card/rendercontext.h"
 
 #include <QPainter>
@@ -72,7 +73,7 @@ void CreateNewProject(TPageBC &side, CardGeometry &geometry)
     geometry.bleedPixels = geometry.BleedPixels();
     geometry.safeMarginPixels = geometry.SafeMarginPixels();
     const QSize size = geometry.CanvasSize();
-    QImage canvas(size.expandedTo(QSize(0, 0)), QImage::Format_ARGB32_Premultiplied);
+    QImage canvas = NewImage(size.expandedTo(QSize(0, 0)), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(0xFFFFFFFFu);
     side.Canvas() = std::move(canvas);
     side.CanvasChanged();

@@ -4,9 +4,11 @@
 #include "pictures/pictureloader.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 
 #include <cmath>
+#include <tuple>
 
 namespace vellumo {
 
@@ -63,6 +65,18 @@ bool TPicturesLayer::RebuildBitmap(const TPictureSources &sources)
     return rebuild(this, sources);
 }
 
+void TPicturesLayer::setLocation(const QRectF &location)
+{
+    TBitmapLayer::setLocation(location);
+    if (mPictureScale >= 1 || Bitmap().isNull())
+        return;
+    // The bitmap covers the location while it has at least one pixel per canvas pixel on both axes.
+    if (std::ceil(std::abs(location.width())) <= Bitmap().width() &&
+        std::ceil(std::abs(location.height())) <= Bitmap().height())
+        return;
+    rebuild(this, TPictureSources{mProgramFolder, {}});
+}
+
 void TMapLayer::ClearParams()
 {
     Markers.clear();
@@ -73,6 +87,40 @@ bool TMapLayer::RebuildBitmap(const TPictureSources &sources)
 {
     return rebuild(this, sources);
 }
+
+namespace {
+
+// The size to ask the loader for so that the part of the picture shown covers the layer's location with at
+// least one pixel per canvas pixel, and the picture's upright size; (-1, -1) and no size when the whole
+// picture is needed (no location yet, or a picture that is not much larger than its location).
+std::tuple<int, int, QSize> reducedDecodeSize(const TPicturesLayer &layer, const QString &path)
+{
+    const QSizeF location(std::ceil(std::abs(layer.Location().width())),
+                          std::ceil(std::abs(layer.Location().height())));
+    if (location.isEmpty())
+        return {-1, -1, {}};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize upright = reader.size();
+    if (!upright.isValid() || upright.isEmpty())
+        return {-1, -1, {}};
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        upright.transpose();
+    QSizeF shown(upright);
+    if (layer.IsCrop) {
+        const QRect crop = layer.CropRect.normalized();
+        if (crop.isEmpty())
+            return {-1, -1, {}};
+        shown = QSizeF(crop.size());
+    }
+    const double scale = std::max(location.width() / shown.width(), location.height() / shown.height());
+    // Only halving and more is worth a second look at the file.
+    if (!(scale <= 0.5))
+        return {-1, -1, {}};
+    return {int(std::ceil(upright.width() * scale)), int(std::ceil(upright.height() * scale)), upright};
+}
+
+} // namespace
 
 bool OpenForPics(TPicturesLayer *layer, const TPictureSources &sources)
 {
@@ -89,14 +137,23 @@ bool OpenForPics(TPicturesLayer *layer, const TPictureSources &sources)
     const QString ext = QFileInfo(path).suffix().toLower();
     // Vector pictures are drawn at one and a half times the layer's width, so a logo keeps its detail.
     int width = -1;
-    if (ext == u"svg" || ext == u"svgz" || ext == u"wmf" || ext == u"emf") {
+    const bool vector = ext == u"svg" || ext == u"svgz" || ext == u"wmf" || ext == u"emf";
+    if (vector) {
         const int locationWidth = static_cast<int>(std::nearbyint(std::abs(layer->Location().width())));
         if (locationWidth > 0)
             width = static_cast<int>(std::nearbyint(1.5 * locationWidth));
     }
-    TPictureLoadResult loaded = LoadPicture(path, width, -1);
+    int height = -1;
+    QSize upright;
+    if (!vector)
+        std::tie(width, height, upright) = reducedDecodeSize(*layer, path);
+    TPictureLoadResult loaded = LoadPicture(path, width, height);
     if (!loaded.ok())
         return false;
+    layer->mProgramFolder = sources.ProgramFolder;
+    layer->mPictureScale = 1;
+    if (upright.isValid() && loaded.Bitmap.width() < upright.width())
+        layer->mPictureScale = double(loaded.Bitmap.width()) / upright.width();
     layer->setBitmap(loaded.Bitmap);
     layer->setResampler(TResampler::Draft);
     return true;
@@ -107,12 +164,14 @@ void ApplyCropTo(TPicturesLayer *layer)
     if (!layer || layer->Bitmap().isNull())
         return;
     const QRect r = layer->CropRect;
-    // Right and bottom are exclusive edges; a crop drawn backwards still names the same area.
-    const int left = r.x();
-    const int top = r.y();
-    const int right = r.x() + r.width();
-    const int bottom = r.y() + r.height();
-    const QSize size(std::abs(right - left), std::abs(bottom - top));
+    // Right and bottom are exclusive edges; a crop drawn backwards still names the same area. The crop is
+    // in picture pixels; a picture read reduced has fewer.
+    const double k = layer->PictureScale();
+    const double left = r.x() * k;
+    const double top = r.y() * k;
+    const double right = (r.x() + r.width()) * k;
+    const double bottom = (r.y() + r.height()) * k;
+    const QSize size(int(std::ceil(std::abs(right - left))), int(std::ceil(std::abs(bottom - top))));
     if (size.isEmpty())
         return;
     QImage cropped(size, QImage::Format_ARGB32_Premultiplied);
@@ -123,7 +182,8 @@ void ApplyCropTo(TPicturesLayer *layer)
         QPainter painter(&cropped);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        const QRectF source(QPointF(std::min(left, right), std::min(top, bottom)), QSizeF(size));
+        const QRectF source(QPointF(std::min(left, right), std::min(top, bottom)),
+                            QSizeF(std::abs(right - left), std::abs(bottom - top)));
         painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), layer->Bitmap(), source);
     }
     layer->setBitmap(cropped);

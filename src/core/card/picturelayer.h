@@ -55,10 +55,24 @@ public:
     // The file the picture is read from.
     QString SourcePath(const QString &programFolder) const;
 
+    // Bitmap pixels per picture pixel before cropping: 1 for a picture read whole. A large photo on a
+    // layer of known size is decoded reduced (by 2, 4 or 8) when that still gives at least one bitmap
+    // pixel per canvas pixel of its location; CropRect stays in picture pixels.
+    double PictureScale() const { return mPictureScale; }
+
+    // A reduced picture is read again, larger, when the location grows beyond what it covers.
+    void setLocation(const QRectF &location) override;
+
     // Reloads the source (OpenForPics), crops it when IsCrop, mirrors it and turns it grey when asked (alpha
     // kept). A picture that cannot be read leaves the layer's bitmap as it was; the result says whether the
     // source was read.
     virtual bool RebuildBitmap(const TPictureSources &sources);
+
+private:
+    friend bool OpenForPics(TPicturesLayer *layer, const TPictureSources &sources);
+    double mPictureScale = 1;
+    // The program folder of the last rebuild, to read the picture again.
+    QString mProgramFolder;
 };
 
 // One marker placed on a map.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "card/shapeslayer.h"
 
+#include "base/largeimage.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -128,7 +130,7 @@ void TShapesLayer::setLocation(const QRectF &location)
                      static_cast<int>(std::ceil(location.height())));
     if (size == Bitmap().size())
         return;
-    Bitmap() = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    Bitmap() = NewImage(size, QImage::Format_ARGB32_Premultiplied);
     if (Bitmap().isNull())
         return;
     Rebuild();

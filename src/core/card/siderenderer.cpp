@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "siderenderer.h"
 
+#include "base/largeimage.h"
 #include "card/cardids.h"
 #include "card/pagebc.h"
 #include "card/rendercontext.h"
@@ -8,6 +9,41 @@
 #include <QPainter>
 
 namespace vellumo {
+
+namespace {
+
+// The layers of a side from the bottom up, on a painter already scaled to canvas pixels.
+void drawLayers(QPainter &painter, const TPageBC &side, const SidePaintOptions &options, QSize canvasSize,
+                const QRectF &exposed)
+{
+    const QRectF canvasRect(QPointF(0, 0), QSizeF(canvasSize));
+    for (const auto &owned : side.Layers()) {
+        const TBitmapLayer &layer = *owned;
+        if (!layer.Visible())
+            continue;
+        if (!side.TxtEnable(layer.Tag()))
+            continue;
+        if (!options.includeGrid && LayerKindOfId(layer.Tag()) == TLayerKind::Grid)
+            continue;
+        painter.save();
+        if (!layer.Scaled()) {
+            // The location is in device pixels: undo the side's scale for this layer.
+            painter.scale(1.0 / options.scale, 1.0 / options.scale);
+        } else if (!layer.Location().intersects(exposed)) {
+            painter.restore();
+            continue;
+        }
+        if (layer.Cropped())
+            painter.setClipRect(layer.Scaled() ? canvasRect
+                                               : QRectF(0, 0, canvasSize.width() * options.scale,
+                                                        canvasSize.height() * options.scale),
+                                Qt::IntersectClip);
+        layer.Paint(painter);
+        painter.restore();
+    }
+}
+
+} // namespace
 
 void DrawSide(QPainter &painter, const TPageBC &side, const SidePaintOptions &options)
 {
@@ -39,30 +75,7 @@ void DrawSide(QPainter &painter, const TPageBC &side, const SidePaintOptions &op
         painter.restore();
     }
 
-    for (const auto &owned : side.Layers()) {
-        const TBitmapLayer &layer = *owned;
-        if (!layer.Visible())
-            continue;
-        if (!side.TxtEnable(layer.Tag()))
-            continue;
-        if (!options.includeGrid && LayerKindOfId(layer.Tag()) == TLayerKind::Grid)
-            continue;
-        painter.save();
-        if (!layer.Scaled()) {
-            // The location is in device pixels: undo the side's scale for this layer.
-            painter.scale(1.0 / options.scale, 1.0 / options.scale);
-        } else if (!layer.Location().intersects(exposed)) {
-            painter.restore();
-            continue;
-        }
-        if (layer.Cropped())
-            painter.setClipRect(layer.Scaled() ? canvasRect
-                                               : QRectF(0, 0, canvas.width() * options.scale,
-                                                        canvas.height() * options.scale),
-                                Qt::IntersectClip);
-        layer.Paint(painter);
-        painter.restore();
-    }
+    drawLayers(painter, side, options, canvas.size(), exposed);
     painter.restore();
 }
 
@@ -73,7 +86,7 @@ bool FlattenSave(const TPageBC &side, RenderContext &context)
     // callers' copies keep their pixels.
     if (context.sideImage.size() != source.CanvasSize() || !context.sideImage.isDetached() ||
         context.sideImage.format() != QImage::Format_ARGB32_Premultiplied)
-        context.sideImage = QImage(source.CanvasSize(), QImage::Format_ARGB32_Premultiplied);
+        context.sideImage = NewImage(source.CanvasSize(), QImage::Format_ARGB32_Premultiplied);
     if (context.sideImage.isNull())
         return false;
     // No clearing: the canvas replaces every pixel of the side image.
@@ -84,6 +97,26 @@ bool FlattenSave(const TPageBC &side, RenderContext &context)
     options.includeGrid = false;
     DrawSide(painter, source, options);
     return true;
+}
+
+QImage FlattenConsuming(TPageBC &side)
+{
+    QImage image = std::move(side.Canvas());
+    side.Canvas() = QImage();
+    if (image.isNull())
+        return {};
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    if (!painter.isActive())
+        return {};
+    SidePaintOptions options;
+    options.includeGrid = false;
+    const QRectF whole(QPointF(0, 0), QSizeF(image.size()));
+    drawLayers(painter, side, options, image.size(), whole);
+    painter.end();
+    side.CanvasChanged();
+    return image;
 }
 
 } // namespace vellumo

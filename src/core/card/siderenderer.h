@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QImage>
 #include <QRectF>
 
 class QPainter;
@@ -30,5 +31,10 @@ void DrawSide(QPainter &painter, const TPageBC &side, const SidePaintOptions &op
 // While context.previewRendering is on, context.previewSide is rendered instead. Returns false when
 // the image could not be made; the side image is then left as created.
 bool FlattenSave(const TPageBC &side, RenderContext &context);
+
+// The same picture as FlattenSave for a side that is rendered once and then dropped (an export of a
+// file): the layers are painted straight onto the side's canvas, which is handed back, so no second
+// full-size image is made. The side is left without a canvas. Null when the side has none.
+QImage FlattenConsuming(TPageBC &side);
 
 } // namespace vellumo

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "card/softshadow.h"
 
+#include "base/largeimage.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -133,7 +135,7 @@ QPoint AddSoftShadow(QImage &image, int radius, int offset, TColor32 color)
 
     // The shadow colour at its own alpha, premultiplied; a shadow pixel is this times the blurred coverage.
     const quint32 base = qPremultiply(color);
-    QImage out(nw, nh, QImage::Format_ARGB32_Premultiplied);
+    QImage out = NewImage(QSize(nw, nh), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < nh; ++y) {
         auto *o = reinterpret_cast<QRgb *>(out.scanLine(y));
         const quint8 *row = p + qsizetype(y) * nw;

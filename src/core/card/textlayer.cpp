@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "card/textlayer.h"
 
+#include "base/largeimage.h"
 #include "card/units.h"
 
 #include <QTransform>
@@ -75,12 +76,12 @@ void TTextLayer::RepaintText()
             left += 0.5 * extraW;
             top -= 0.5 * extraH;
         }
-        bitmap = QImage(BW, BH, QImage::Format_ARGB32_Premultiplied);
+        bitmap = NewImage(QSize(BW, BH), QImage::Format_ARGB32_Premultiplied);
         mText.Draw(bitmap, QRectF(left, top, W, H));
     } else {
-        bitmap =
-            QImage(std::max(1, Units::RoundHalfEven(full.width())),
-                   std::max(1, Units::RoundHalfEven(full.height())), QImage::Format_ARGB32_Premultiplied);
+        bitmap = NewImage(QSize(std::max(1, Units::RoundHalfEven(full.width())),
+                                std::max(1, Units::RoundHalfEven(full.height()))),
+                          QImage::Format_ARGB32_Premultiplied);
         mText.Draw(bitmap, QRectF(0, 0, W, H));
     }
     setBitmap(bitmap);

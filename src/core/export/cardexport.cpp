@@ -5,12 +5,80 @@
 #include "card/pagebc.h"
 #include "card/rendercontext.h"
 #include "card/siderenderer.h"
+#include "persist/projectfile.h"
 #include "persist/projectio.h"
+#include "persist/tempmanager.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+#include <optional>
+
 namespace vellumo {
+
+namespace {
+
+// A project file read at the resolution its export is built at: 600 dpi for 300 and 600 (the 300-dpi
+// picture is the 600-dpi one halved), 1200 dpi anew for 1200, so every size, stroke, radius and font
+// doubles and pictures are reloaded instead of enlarging the 600-dpi picture.
+TLoadResult loadForExport(const QString &projectFile, int dpi, TTempManager *tempManager,
+                          TCardDocument &document)
+{
+    CardGeometry geometry = document.Geometry();
+    geometry.dpi = dpi == 1200 ? 1200 : 600;
+    document.setGeometry(geometry);
+    TLoadOptions loadOptions;
+    loadOptions.tempManager = tempManager;
+    return LoadProjectFile(projectFile, document, loadOptions);
+}
+
+// The export picture of a side of a card loaded by loadForExport. The card is dropped after the export:
+// the side is flattened onto its own canvas, which it gives up.
+QImage takeSideForExport(TCardDocument &document, bool reverse, int dpi)
+{
+    TPageBC *side = document.Side(reverse);
+    if (!side)
+        return {};
+    QImage image = FlattenConsuming(*side);
+    return dpi == 300 ? halveSideImage(image) : image;
+}
+
+// The open card written into a scratch project file of the temporary folder, removed again with this.
+class ScratchProject
+{
+public:
+    ScratchProject(const TCardDocument &document, TTempManager &tempManager)
+    {
+        const QString path = tempManager.AddFile(QStringLiteral(".prgi"));
+        if (path.isEmpty()) {
+            mError = QStringLiteral("No temporary folder for the export");
+            return;
+        }
+        try {
+            WriteCardContainer(path, document);
+            mPath = path;
+        } catch (const TFileError &error) {
+            mError = error.message();
+        }
+    }
+    ~ScratchProject()
+    {
+        if (!mPath.isEmpty())
+            QFile::remove(mPath);
+    }
+    ScratchProject(const ScratchProject &) = delete;
+    ScratchProject &operator=(const ScratchProject &) = delete;
+
+    QString path() const { return mPath; }
+    QString error() const { return mError; }
+
+private:
+    QString mPath;
+    QString mError;
+};
+
+} // namespace
 
 bool IsExportResolution(int dpi)
 {
@@ -48,14 +116,8 @@ CardExportResult ExportProjectFile(const QString &projectFile, const QString &fi
         return result;
     }
 
-    // The 300-dpi picture is the 600-dpi one halved; 1200 dpi builds the card anew at that resolution.
-    TCardDocument document;
-    CardGeometry geometry = document.Geometry();
-    geometry.dpi = options.dpi == 1200 ? 1200 : 600;
-    document.setGeometry(geometry);
-    TLoadOptions loadOptions;
-    loadOptions.tempManager = tempManager;
-    const TLoadResult loaded = LoadProjectFile(projectFile, document, loadOptions);
+    TCardDocument document{TCardDocument::WithoutCanvas{}};
+    const TLoadResult loaded = loadForExport(projectFile, options.dpi, tempManager, document);
     if (!loaded.ok) {
         result.error = loaded.error;
         return result;
@@ -71,7 +133,7 @@ CardExportResult ExportProjectFile(const QString &projectFile, const QString &fi
         jobs.append({true, reverseSideFileName(fileName)});
 
     for (const Job &job : std::as_const(jobs)) {
-        const QImage image = RenderSideForExport(document, job.reverse, options.dpi);
+        const QImage image = takeSideForExport(document, job.reverse, options.dpi);
         const ExportResult written = writeSideImage(image, job.fileName, options);
         if (!written.ok) {
             // All or nothing: a face without its reverse would be mistaken for the whole card.
@@ -85,6 +147,45 @@ CardExportResult ExportProjectFile(const QString &projectFile, const QString &fi
     }
     result.ok = true;
     return result;
+}
+
+QImage GenForPreview(const TCardDocument &document, bool reverse, int dpi, TTempManager *tempManager)
+{
+    if (!IsExportResolution(dpi) || (reverse && !document.BCReverseCreated()))
+        return {};
+    std::optional<TTempManager> own;
+    if (!tempManager)
+        tempManager = &own.emplace();
+    const ScratchProject scratch(document, *tempManager);
+    if (scratch.path().isEmpty())
+        return {};
+    TCardDocument card{TCardDocument::WithoutCanvas{}};
+    if (!loadForExport(scratch.path(), dpi, tempManager, card).ok)
+        return {};
+    return takeSideForExport(card, reverse, dpi);
+}
+
+CardExportResult ExportCardDocument(const TCardDocument &document, const QString &fileName,
+                                    const ExportOptions &options, TTempManager *tempManager)
+{
+    CardExportResult result;
+    if (!IsExportResolution(options.dpi)) {
+        result.error = QStringLiteral("Resolution must be 300, 600 or 1200 dpi");
+        return result;
+    }
+    if (exportFormatForFileName(fileName) == ExportFormat::None) {
+        result.error = QStringLiteral("Unknown picture format: %1").arg(fileName);
+        return result;
+    }
+    std::optional<TTempManager> own;
+    if (!tempManager)
+        tempManager = &own.emplace();
+    const ScratchProject scratch(document, *tempManager);
+    if (scratch.path().isEmpty()) {
+        result.error = scratch.error();
+        return result;
+    }
+    return ExportProjectFile(scratch.path(), fileName, options, tempManager);
 }
 
 } // namespace vellumo

@@ -36,4 +36,18 @@ QImage RenderSideForExport(const TCardDocument &document, bool reverse, int dpi)
 CardExportResult ExportProjectFile(const QString &projectFile, const QString &fileName,
                                    const ExportOptions &options, TTempManager *tempManager);
 
+// The open card's side rendered for export at 300, 600 or 1200 dpi: the same picture the export of the
+// card's saved file gives (ExportProjectFile), so the editor's export and the command line agree. The card
+// is written into a scratch project in the temporary folder and read back at the export resolution; at
+// 1200 dpi every layer is built anew there (sizes, strokes, radii and fonts doubled, pictures reloaded).
+// The open card is not changed. Null for a missing reverse, another resolution or a scratch file that
+// cannot be written or read. Without a temporary-file manager a private one is used.
+QImage GenForPreview(const TCardDocument &document, bool reverse, int dpi,
+                     TTempManager *tempManager = nullptr);
+
+// Exports the open card as ExportProjectFile exports its saved file: the face to fileName and, for a
+// two-sided card, the reverse to the name with "r" before the extension.
+CardExportResult ExportCardDocument(const TCardDocument &document, const QString &fileName,
+                                    const ExportOptions &options, TTempManager *tempManager = nullptr);
+
 } // namespace vellumo

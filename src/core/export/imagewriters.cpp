@@ -6,8 +6,10 @@
 #include <QSaveFile>
 
 #include <lcms2.h>
+#include <png.h>
 #include <tiffio.h>
 
+#include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -30,6 +32,56 @@ int dotsPerMeter(int dpi)
     return qRound(dpi / 0.0254);
 }
 
+// The pixels a writer reads: a 24-bit picture, or an opaque 32-bit one read as its RGB32 self (an opaque
+// premultiplied pixel is its colour), so that a full-size 24-bit copy is never made of a side.
+struct RgbSource
+{
+    QImage image; // Format_RGB888 or Format_RGB32
+
+    // Fills out with the row's width x 3 bytes R, G, B.
+    void row(int y, uchar *out) const
+    {
+        if (image.format() == QImage::Format_RGB888) {
+            memcpy(out, image.constScanLine(y), size_t(image.width()) * 3);
+            return;
+        }
+        const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const int width = image.width();
+        for (int x = 0; x < width; ++x, out += 3) {
+            out[0] = uchar(qRed(in[x]));
+            out[1] = uchar(qGreen(in[x]));
+            out[2] = uchar(qBlue(in[x]));
+        }
+    }
+};
+
+bool isOpaque32(const QImage &image)
+{
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        QRgb all = 0xFF000000u;
+        for (int x = 0; x < width; ++x)
+            all &= line[x];
+        if ((all & 0xFF000000u) != 0xFF000000u)
+            return false;
+    }
+    return true;
+}
+
+RgbSource rgbSourceOf(const QImage &sideImage)
+{
+    const QImage::Format f = sideImage.format();
+    if ((f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32 ||
+         f == QImage::Format_RGB32) &&
+        (f == QImage::Format_RGB32 || isOpaque32(sideImage))) {
+        // A read-only view of the same pixels; the side image outlives the write.
+        return {QImage(sideImage.constBits(), sideImage.width(), sideImage.height(), sideImage.bytesPerLine(),
+                       QImage::Format_RGB32)};
+    }
+    return {sideImage.convertToFormat(QImage::Format_RGB888)};
+}
+
 ExportResult failure(const QString &message)
 {
     return ExportResult{false, message};
@@ -42,23 +94,82 @@ ExportResult commit(QSaveFile &file)
     return ExportResult{true, {}};
 }
 
-ExportResult writeWithQt(const QImage &rgb, const QString &fileName, const char *format,
-                         const ExportOptions &options)
+ExportResult writeJpeg(const QImage &rgb, const QString &fileName)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return failure(file.errorString());
-    QImageWriter writer(&file, format);
-    if (qstrcmp(format, "jpeg") == 0) {
-        writer.setQuality(100);
-    } else {
-        // The PNG writer takes its zlib level from the quality: level = (100 - quality) * 9 / 91.
-        const int level = qBound(0, options.pngCompressionLevel, 9);
-        writer.setQuality(100 - (level * 91 + 8) / 9);
-    }
+    QImageWriter writer(&file, "jpeg");
+    writer.setQuality(100);
     if (!writer.write(rgb)) {
         file.cancelWriting();
         return failure(writer.errorString());
+    }
+    return commit(file);
+}
+
+// PNG is written with libpng itself rather than through QImageWriter, to choose the row filter: every row
+// "Up" (the difference to the row above) compresses flat and gradient card areas nearly as well as the
+// per-row trial of all five filters, at a third of the time on a 1200-dpi card. The pixels are the same.
+struct PngSink
+{
+    QSaveFile *file;
+    bool failed = false;
+};
+
+void pngWrite(png_structp png, png_bytep data, png_size_t length)
+{
+    auto *sink = static_cast<PngSink *>(png_get_io_ptr(png));
+    if (sink->file->write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length)) {
+        sink->failed = true;
+        png_error(png, "write failed");
+    }
+}
+
+void pngFlush(png_structp) {}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+// Only plain data lives between setjmp and the rows: libpng leaves by longjmp on an error.
+bool encodePng(const RgbSource &rgb, PngSink &sink, const ExportOptions &options, uchar *row)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    const int width = rgb.image.width();
+    const int height = rgb.image.height();
+    png_set_write_fn(png, &sink, pngWrite, pngFlush);
+    png_set_compression_level(png, qBound(0, options.pngCompressionLevel, 9));
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const png_uint_32 dpm = png_uint_32(dotsPerMeter(options.dpi));
+    png_set_pHYs(png, info, dpm, dpm, PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        rgb.row(y, row);
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+ExportResult writePng(const RgbSource &rgb, const QString &fileName, const ExportOptions &options)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(file.errorString());
+    std::vector<uchar> row(size_t(rgb.image.width()) * 3);
+    PngSink sink{&file};
+    if (!encodePng(rgb, sink, options, row.data())) {
+        file.cancelWriting();
+        return failure(sink.failed ? file.errorString() : QStringLiteral("Cannot write the PNG file"));
     }
     return commit(file);
 }
@@ -144,7 +255,7 @@ QByteArray readProfile(const QString &path)
     return f.readAll();
 }
 
-ExportResult writeTiff(const QImage &rgb, const QString &fileName, const ExportOptions &options)
+ExportResult writeTiff(const RgbSource &rgb, const QString &fileName, const ExportOptions &options)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -159,8 +270,8 @@ ExportResult writeTiff(const QImage &rgb, const QString &fileName, const ExportO
         return failure(QStringLiteral("Cannot start the TIFF file"));
     }
 
-    const int width = rgb.width();
-    const int height = rgb.height();
+    const int width = rgb.image.width();
+    const int height = rgb.image.height();
     const int samples = options.cmyk ? 4 : 3;
     TIFF *t = tif.get();
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
@@ -198,20 +309,19 @@ ExportResult writeTiff(const QImage &rgb, const QString &fileName, const ExportO
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     }
 
-    std::vector<uchar> row(static_cast<size_t>(width) * samples);
+    // libtiff may modify the buffer it is given (the predictor works in place): rows are always copied.
+    std::vector<uchar> rgbRow(static_cast<size_t>(width) * 3);
+    std::vector<uchar> cmykRow(options.cmyk ? static_cast<size_t>(width) * 4 : 0);
     for (int y = 0; y < height; ++y) {
-        const uchar *src = rgb.constScanLine(y);
-        uchar *out = const_cast<uchar *>(src);
+        rgb.row(y, rgbRow.data());
+        uchar *out = rgbRow.data();
         if (options.cmyk) {
             if (transform)
-                cmsDoTransform(transform.get(), src, row.data(), static_cast<cmsUInt32Number>(width));
+                cmsDoTransform(transform.get(), rgbRow.data(), cmykRow.data(),
+                               static_cast<cmsUInt32Number>(width));
             else
-                rgbToCmykFormula(src, row.data(), width);
-            out = row.data();
-        } else {
-            // libtiff may modify the buffer it is given (the predictor works in place).
-            std::copy(src, src + row.size(), row.begin());
-            out = row.data();
+                rgbToCmykFormula(rgbRow.data(), cmykRow.data(), width);
+            out = cmykRow.data();
         }
         if (TIFFWriteScanline(t, out, static_cast<uint32_t>(y), 0) < 0) {
             tif.reset();
@@ -240,14 +350,14 @@ QByteArray pdfNumber(double v)
 // One page of the card's physical size (pixels x 72 / dpi points, fractions kept) covered by the picture at
 // full resolution, deflate-compressed. Written directly because the platform's PDF writer rounds page sizes
 // to whole points, which would leave a white strip along two edges of every exported card.
-ExportResult writePdf(const QImage &rgb, const QString &fileName, const ExportOptions &options)
+ExportResult writePdf(const RgbSource &rgb, const QString &fileName, const ExportOptions &options)
 {
-    const int w = rgb.width();
-    const int h = rgb.height();
+    const int w = rgb.image.width();
+    const int h = rgb.image.height();
     QByteArray pixels;
     pixels.resize(qsizetype(w) * h * 3);
     for (int y = 0; y < h; ++y)
-        memcpy(pixels.data() + qsizetype(y) * w * 3, rgb.constScanLine(y), size_t(w) * 3);
+        rgb.row(y, reinterpret_cast<uchar *>(pixels.data()) + qsizetype(y) * w * 3);
     // qCompress gives a zlib stream behind a 4-byte length, which FlateDecode does not want.
     const QByteArray compressed = qCompress(pixels, 6).mid(4);
     pixels = QByteArray();
@@ -343,15 +453,15 @@ ExportResult writeSideImage(const QImage &sideImage, const QString &fileName, co
     if (options.dpi <= 0)
         return failure(QStringLiteral("Invalid resolution"));
 
-    QImage rgb = sideImage.convertToFormat(QImage::Format_RGB888);
-    rgb.setDotsPerMeterX(dotsPerMeter(options.dpi));
-    rgb.setDotsPerMeterY(dotsPerMeter(options.dpi));
+    RgbSource rgb = rgbSourceOf(sideImage);
+    rgb.image.setDotsPerMeterX(dotsPerMeter(options.dpi));
+    rgb.image.setDotsPerMeterY(dotsPerMeter(options.dpi));
 
     switch (format) {
     case ExportFormat::Jpeg:
-        return writeWithQt(rgb, fileName, "jpeg", options);
+        return writeJpeg(rgb.image, fileName);
     case ExportFormat::Png:
-        return writeWithQt(rgb, fileName, "png", options);
+        return writePng(rgb, fileName, options);
     case ExportFormat::Tiff:
         return writeTiff(rgb, fileName, options);
     case ExportFormat::Pdf:

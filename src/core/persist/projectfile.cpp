@@ -440,9 +440,10 @@ void TProjectFile::WriteFile(TElementDocXML *element, const QString &tagName, co
             content.clear();
     }
     const QString name = QFileInfo(fileName).fileName();
-    const QByteArray entry =
-        bytesLE<qint32>(qint32(name.size())) + utf16LE(name) + bytesLE<qint64>(content.size()) + content;
-    if (FFileStream->write(entry) != entry.size())
+    // The header and the bytes go out separately: a picture of several megabytes is not copied once more.
+    const QByteArray header =
+        bytesLE<qint32>(qint32(name.size())) + utf16LE(name) + bytesLE<qint64>(content.size());
+    if (FFileStream->write(header) != header.size() || FFileStream->write(content) != content.size())
         throw TFileError(
             QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, FFileStream->errorString()));
 }

@@ -30,7 +30,7 @@ TLoadResult readCard(TProjectFile &file, TCardDocument &into, const TLoadOptions
     result.version = face.version;
     result.doubleSided = IsDoubleSided(file);
     if (result.doubleSided) {
-        TPageBC &reverse = into.CreateReverse();
+        TPageBC &reverse = into.CreateReverse(false);
         // A reverse without a valid kind of its own is of the face's kind.
         reverse.setKind(into.Imaga().Kind());
         into.CardB() = into.CardA();
@@ -60,7 +60,7 @@ template <class F> TLoadResult guarded(F &&work)
 TLoadResult LoadProjectFile(const QString &fileName, TCardDocument &document, const TLoadOptions &options)
 {
     TLoadResult result = guarded([&] {
-        TCardDocument fresh;
+        TCardDocument fresh{TCardDocument::WithoutCanvas{}};
         CardGeometry geometry;
         geometry.dpi = document.Geometry().dpi;
         fresh.setGeometry(geometry);

@@ -19,7 +19,7 @@ namespace {
 const QString kExtension = QStringLiteral(".prgi");
 
 // Writes one side (or both sides of a project) into a container committed only when complete.
-void writeContainer(const QString &fileName, TCardDocument &document, bool project, bool reverseOnly)
+void writeContainer(const QString &fileName, const TCardDocument &document, bool project, bool reverseOnly)
 {
     TProjectFile file;
     file.SetFileName(fileName);
@@ -53,6 +53,11 @@ QImage SidePreview(const TPageBC &side, const CardGeometry &geometry)
     if (!FlattenSave(side, context))
         return {};
     return ProjectPreview(context.sideImage);
+}
+
+void WriteCardContainer(const QString &fileName, const TCardDocument &document)
+{
+    writeContainer(fileName, document, true, false);
 }
 
 TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TSaveOptions &options)

@@ -22,6 +22,9 @@ private Q_SLOTS:
     void vectorAtOneAndAHalfWidth();
     void mapLayerTakesMapImage();
     void cropKeepsRectangle();
+    void largePhotoReadReduced_data();
+    void largePhotoReadReduced();
+    void reducedPhotoGrowsWithItsLayer();
 
 private:
     QTemporaryDir mDir;
@@ -169,6 +172,97 @@ void TestPictureLayer::cropKeepsRectangle()
     layer.CropRect = QRect();
     ApplyCropTo(&layer);
     QCOMPARE(layer.Bitmap().size(), QSize(5, 2));
+}
+
+namespace {
+
+// A 1600 x 1200 photo in four flat quarters: red, green (top right), blue (bottom left), yellow.
+QString writeQuarteredPhoto(const QString &path)
+{
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < 1200; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < 1600; ++x)
+            line[x] = y < 600 ? (x < 800 ? qRgb(255, 0, 0) : qRgb(0, 255, 0))
+                              : (x < 800 ? qRgb(0, 0, 255) : qRgb(255, 255, 0));
+    }
+    image.save(path, nullptr, 95);
+    return path;
+}
+
+bool near(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) <= 8 && qAbs(qGreen(a) - qGreen(b)) <= 8 && qAbs(qBlue(a) - qBlue(b)) <= 8;
+}
+
+} // namespace
+
+void TestPictureLayer::largePhotoReadReduced_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QRectF>("location");
+    QTest::addColumn<QRect>("crop");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("bitmap");
+    QTest::addColumn<QRgb>("centre");
+    QTest::newRow("whole photo on a small layer: a quarter of each side")
+        << QStringLiteral("photo.jpg") << QRectF(0, 0, 300, 200) << QRect() << 0.25 << QSize(400, 300)
+        << qRgb(0, 255, 0);
+    QTest::newRow("cropped to its yellow quarter: half of each side")
+        << QStringLiteral("photo.jpg") << QRectF(0, 0, 300, 200) << QRect(800, 600, 800, 600) << 0.5
+        << QSize(400, 300) << qRgb(255, 255, 0);
+    QTest::newRow("layer as large as the photo: read whole")
+        << QStringLiteral("photo.jpg") << QRectF(0, 0, 1600, 1200) << QRect() << 1.0 << QSize(1600, 1200)
+        << qRgb(0, 255, 0);
+    QTest::newRow("layer over half the photo: read whole")
+        << QStringLiteral("photo.jpg") << QRectF(0, 0, 801, 601) << QRect() << 1.0 << QSize(1600, 1200)
+        << qRgb(0, 255, 0);
+    QTest::newRow("no location yet: read whole")
+        << QStringLiteral("photo.jpg") << QRectF() << QRect() << 1.0 << QSize(1600, 1200) << qRgb(0, 255, 0);
+    QTest::newRow("a PNG is always read whole") << QStringLiteral("photo.png") << QRectF(0, 0, 300, 200)
+                                                << QRect() << 1.0 << QSize(1600, 1200) << qRgb(0, 255, 0);
+}
+
+// A photo far larger than its place on the card is decoded reduced, never below one bitmap pixel per
+// canvas pixel of the part shown; the crop still names picture pixels.
+void TestPictureLayer::largePhotoReadReduced()
+{
+    QFETCH(QString, file);
+    QFETCH(QRectF, location);
+    QFETCH(QRect, crop);
+    QFETCH(double, scale);
+    QFETCH(QSize, bitmap);
+    QFETCH(QRgb, centre);
+    const QString path = writeQuarteredPhoto(mDir.filePath(file));
+    TPicturesLayer layer;
+    layer.Image = path;
+    layer.IsCrop = !crop.isNull();
+    layer.CropRect = crop;
+    layer.setLocation(location);
+    QVERIFY(layer.RebuildBitmap(TPictureSources{}));
+    QCOMPARE(layer.PictureScale(), scale);
+    QCOMPARE(layer.Bitmap().size(), bitmap);
+    // The top-right part of what is shown: green for the whole photo, yellow for the cropped quarter.
+    const QPoint probe(bitmap.width() * 3 / 4, bitmap.height() / 4);
+    QVERIFY2(near(layer.Bitmap().pixel(probe), centre),
+             qPrintable(QString::number(layer.Bitmap().pixel(probe), 16)));
+}
+
+void TestPictureLayer::reducedPhotoGrowsWithItsLayer()
+{
+    TPicturesLayer layer;
+    layer.Image = writeQuarteredPhoto(mDir.filePath(QStringLiteral("grow.jpg")));
+    layer.setLocation(QRectF(0, 0, 300, 200));
+    QVERIFY(layer.RebuildBitmap(TPictureSources{}));
+    QCOMPARE(layer.Bitmap().size(), QSize(400, 300));
+    // Still covered: nothing is read again.
+    const qint64 key = layer.Bitmap().cacheKey();
+    layer.setLocation(QRectF(50, 50, 400, 300));
+    QCOMPARE(layer.Bitmap().cacheKey(), key);
+    // Larger than the reduced picture: it is read again at the size the new place needs.
+    layer.setLocation(QRectF(50, 50, 700, 500));
+    QCOMPARE(layer.PictureScale(), 0.5);
+    QCOMPARE(layer.Bitmap().size(), QSize(800, 600));
 }
 
 QTEST_MAIN(TestPictureLayer)

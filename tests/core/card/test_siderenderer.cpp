@@ -52,6 +52,7 @@ private Q_SLOTS:
     void exposedRectLimitsPainting();
     void croppedLayersStayOnCanvas();
     void emptySideFlattensToNothing();
+    void flattenConsumingGivesTheSamePicture();
 
 private:
     std::unique_ptr<TPageBC> mSide;
@@ -179,6 +180,22 @@ void TestSideRenderer::emptySideFlattensToNothing()
     TPageBC empty;
     QVERIFY(!FlattenSave(empty, mContext));
     QVERIFY(mContext.sideImage.isNull());
+}
+
+void TestSideRenderer::flattenConsumingGivesTheSamePicture()
+{
+    QVERIFY(FlattenSave(*mSide, mContext));
+    const QImage flattened = mContext.sideImage.copy();
+
+    const QImage consumed = FlattenConsuming(*mSide);
+    QCOMPARE(consumed.size(), QSize(2122, 1179));
+    QCOMPARE(consumed.format(), QImage::Format_ARGB32_Premultiplied);
+    QVERIFY2(near(consumed.pixel(350, 280), 0xFF7F0080), "half blue over red");
+    QCOMPARE(consumed.pixel(20, 20), 0xFF808080u); // no grid
+    QCOMPARE(consumed, flattened);
+    // The canvas went into the picture: there is nothing left to flatten a second time.
+    QVERIFY(mSide->Canvas().isNull());
+    QVERIFY(FlattenConsuming(*mSide).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestSideRenderer)

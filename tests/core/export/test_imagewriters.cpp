@@ -50,6 +50,8 @@ private Q_SLOTS:
     void halving();
     void jpegAndPng_data();
     void jpegAndPng();
+    void translucentPixelsLoseTheirAlpha_data();
+    void translucentPixelsLoseTheirAlpha();
     void pngCompressionLevel_data();
     void pngCompressionLevel();
     void tiffRgb();
@@ -156,6 +158,33 @@ void TestImageWriters::jpegAndPng()
                      qAbs(qBlue(got) - qBlue(p.rgb)) <= tolerance,
                  qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(p.at.x()).arg(p.at.y()).arg(got, 8, 16)));
     }
+}
+
+void TestImageWriters::translucentPixelsLoseTheirAlpha_data()
+{
+    QTest::addColumn<QString>("ext");
+    QTest::newRow("png") << QStringLiteral("png");
+    QTest::newRow("tiff") << QStringLiteral("tif");
+}
+
+// A side image is opaque as a rule; one that is not (a single translucent pixel in the last corner)
+// still comes out with its colours, the alpha dropped.
+void TestImageWriters::translucentPixelsLoseTheirAlpha()
+{
+    QFETCH(QString, ext);
+    QImage side = quarteredCard(64, 32);
+    side.setPixel(63, 31, qPremultiply(qRgba(0x20, 0x40, 0xFF, 0x80)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.") + ext);
+    QVERIFY(writeSideImage(side, path, ExportOptions{600, false, 1}).ok);
+    const QImage back(path);
+    QCOMPARE(back.size(), QSize(64, 32));
+    QCOMPARE(back.pixel(0, 0), 0xFFFF0000u);
+    QCOMPARE(back.pixel(40, 0), 0xFF00FF00u);
+    QCOMPARE(back.pixel(61, 31), 0xFF000000u);
+    const QRgb corner = back.pixel(63, 31);
+    QVERIFY2(qAbs(qRed(corner) - 0x20) <= 1 && qAbs(qGreen(corner) - 0x40) <= 1 && qBlue(corner) == 0xFF,
+             qPrintable(QString::number(corner, 16)));
 }
 
 void TestImageWriters::pngCompressionLevel_data()
