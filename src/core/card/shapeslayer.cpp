@@ -133,8 +133,7 @@ void TShapesLayer::setLocation(const QRectF &location)
     Bitmap() = NewImage(size, QImage::Format_ARGB32_Premultiplied);
     if (Bitmap().isNull())
         return;
-    Rebuild();
-    Changed();
+    PropertyChanged();
 }
 
 #define VELLUMO_SHAPE_SETTER(Name, Type, member)                                                             \
@@ -169,6 +168,24 @@ void TShapesLayer::setOpacity(int value)
 
 void TShapesLayer::PropertyChanged()
 {
+    if (mUpdating > 0) {
+        mRebuildPending = true;
+        return;
+    }
+    Rebuild();
+    Changed();
+}
+
+void TShapesLayer::BeginUpdate()
+{
+    ++mUpdating;
+}
+
+void TShapesLayer::EndUpdate()
+{
+    if (mUpdating == 0 || --mUpdating > 0 || !mRebuildPending)
+        return;
+    mRebuildPending = false;
     Rebuild();
     Changed();
 }

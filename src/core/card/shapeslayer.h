@@ -102,6 +102,11 @@ public:
     // Rebuilds the geometry and renders the bitmap.
     void Rebuild();
 
+    // Between these (they nest) property and size changes are collected and the shape is rebuilt once at
+    // the end, as it would be after the last of them: reading a shape sets a dozen properties.
+    void BeginUpdate();
+    void EndUpdate();
+
     // Cuts a path into dashes of dashLength / 2 separated by gaps of dashLength / 2, measured along the path
     // from its first point (closed paths include the closing segment); a dash runs on past vertices.
     static QList<QPolygonF> DashPath(const QPolygonF &path, bool closed, qreal dashLength);
@@ -141,6 +146,21 @@ private:
     qreal mDashLength = 10;
     qreal mAngle = 0;
     TShapeOutline mOutlineGeometry;
+    int mUpdating = 0;
+    bool mRebuildPending = false;
+};
+
+// Collects a shape's changes for one rebuild for as long as it lives.
+class TShapeUpdate
+{
+public:
+    explicit TShapeUpdate(TShapesLayer &shape) : mShape(shape) { mShape.BeginUpdate(); }
+    ~TShapeUpdate() { mShape.EndUpdate(); }
+    TShapeUpdate(const TShapeUpdate &) = delete;
+    TShapeUpdate &operator=(const TShapeUpdate &) = delete;
+
+private:
+    TShapesLayer &mShape;
 };
 
 // A straight line through the bitmap centre at Angle, with optional arrowheads.

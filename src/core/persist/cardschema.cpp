@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -144,6 +145,12 @@ bool worthStoring(const QString &fileName)
         return false;
     const QString absolute = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
     if (absolute.startsWith(ProgramFolders::programFolder()))
+        return true;
+    // A picture whose header names its size is one; decoding a large photo only to know that would cost
+    // more than the whole rest of the save.
+    QImageReader reader(fileName);
+    reader.setDecideFormatFromContent(true);
+    if (reader.canRead() && reader.size().isValid() && !reader.size().isEmpty())
         return true;
     return !LoadPicture(fileName, 16, 16).Bitmap.isNull();
 }
@@ -534,6 +541,7 @@ qreal strokeOf(const TProjectFile &file, const TElementDocXML *e, const char16_t
 
 void applyLine(const TProjectFile &file, const TElementDocXML *e, TShapesLine &line, const SideFrame &f)
 {
+    const TShapeUpdate once(line);
     const int longSide = f.W > f.H ? f.W : f.H;
     applyShapeCommon(file, e, line, f);
     line.setOutlineWidth(strokeOf(file, e, u"Width", 2, longSide));
@@ -555,6 +563,7 @@ void applyLine(const TProjectFile &file, const TElementDocXML *e, TShapesLine &l
 void applyFilledShape(const TProjectFile &file, const TElementDocXML *e, TShapesLayer &shape,
                       const SideFrame &f)
 {
+    const TShapeUpdate once(shape);
     applyShapeCommon(file, e, shape, f);
     const bool solid = file.ReadBoolean(e, S(u"Fill"), true);
     shape.setFillType(solid ? ftSolid : ftGradient);

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void solidOutlineRing();
     void gradientFill();
     void locationSizesBitmap();
+    void batchedChangesRenderOnceAtTheEnd();
 };
 
 void TestShapesLayer::lineEnds_data()
@@ -342,6 +343,33 @@ void TestShapesLayer::locationSizesBitmap()
     QCOMPARE(oval.Opacity(), 255);
     oval.setOpacity(128);
     QCOMPARE(oval.MasterAlpha(), 128);
+}
+
+void TestShapesLayer::batchedChangesRenderOnceAtTheEnd()
+{
+    TShapesOval one;
+    one.setOutlineWidth(4);
+    one.setOutlineColor(kOutline);
+    one.setFillColor(kFill);
+    one.setLocation(QRectF(0, 0, 101, 101));
+
+    TShapesOval batched;
+    batched.setLocation(QRectF(0, 0, 60, 60));
+    const QPolygonF small = batched.ShapePolygon();
+    {
+        const TShapeUpdate update(batched);
+        batched.setOutlineWidth(4);
+        batched.setOutlineColor(kOutline);
+        batched.setFillColor(kFill);
+        batched.setLocation(QRectF(0, 0, 101, 101));
+        // Nothing is rebuilt yet: the shape is still the one of the 60-pixel location.
+        QCOMPARE(batched.ShapePolygon(), small);
+    }
+    // The same shape as when every change is drawn at once.
+    QCOMPARE(batched.Bitmap().pixel(2, 50), QRgb(0xFF102030u));
+    QCOMPARE(batched.Bitmap().pixel(50, 50), QRgb(0xFFC0C0C0u));
+    QCOMPARE(batched.Bitmap(), one.Bitmap());
+    QCOMPARE(batched.ShapePolygon(), one.ShapePolygon());
 }
 
 QTEST_GUILESS_MAIN(TestShapesLayer)
