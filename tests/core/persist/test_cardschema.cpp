@@ -96,6 +96,8 @@ private Q_SLOTS:
     void templateKeepsKindAndContacts();
     void textureFromAnotherComputerFoundByName();
     void oldVersionPlacesTextsLower();
+    void minusOnePosition_data();
+    void minusOnePosition();
     void layIdMustMatch();
     void layerIndexPutsPictureBelowLine();
     void mapPictureStays();
@@ -698,6 +700,34 @@ void TestCardSchema::oldVersionPlacesTextsLower()
     // 118-pixel text: 0.2 font heights is 23.6 pixels.
     QCOMPARE(tops[1], 1179 * 90 / 300.0);
     QVERIFY(qAbs(tops[0] - tops[1] - 0.2 * 118) < 1e-9);
+}
+
+void TestCardSchema::minusOnePosition_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("top");
+    // The address text is created at (120, 60); a stored -1 is 1/300 of the card left of and above the trim.
+    QTest::newRow("old file: not given") << 600 << 120.0 << 60.0;
+    QTest::newRow("current file: just outside the trim") << 815 << -2122 / 300.0 << -1179 / 300.0;
+}
+
+void TestCardSchema::minusOnePosition()
+{
+    QFETCH(int, version);
+    QFETCH(double, left);
+    QFETCH(double, top);
+    const QString name = path(QStringLiteral("minus%1.prgi").arg(version));
+    HandFile hand(name);
+    hand.file().WriteInteger(hand.back(), QStringLiteral("Ver"), version);
+    hand.text(13, -1, -1, 1001);
+    hand.save();
+    TCardDocument doc;
+    QVERIFY(LoadProjectFile(name, doc).ok);
+    const TBitmapLayer *text = doc.Imaga().Layers().FindByTag(13);
+    QVERIFY(text);
+    QCOMPARE(text->Location().left(), left);
+    QCOMPARE(text->Location().top(), top);
 }
 
 void TestCardSchema::layIdMustMatch()
