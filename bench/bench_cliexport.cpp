@@ -8,7 +8,6 @@
 #include "persist/projectio.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -99,13 +98,3 @@ BENCHMARK_CAPTURE(BM_CliExport, tiff, "tif")
     ->Arg(1200)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

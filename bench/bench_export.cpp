@@ -3,7 +3,6 @@
 #include "export/imagewriters.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -55,13 +54,3 @@ BENCHMARK_CAPTURE(BM_Export, png, "png", false)->Arg(600)->Arg(1200)->Unit(bench
 BENCHMARK_CAPTURE(BM_Export, tiff_rgb, "tif", false)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, tiff_cmyk, "tif", true)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, pdf, "pdf", false)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

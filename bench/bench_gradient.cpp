@@ -4,7 +4,6 @@
 #include "card/gradient.h"
 #include "pictures/pictureloader.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -157,12 +156,3 @@ BENCHMARK(BM_StretchPhotoPainter)
     ->Arg(1200)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,7 +7,6 @@
 #include "card/rendercontext.h"
 #include "card/siderenderer.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -48,13 +47,3 @@ void BM_FlattenSampleSide(benchmark::State &state)
 
 BENCHMARK(BM_BuildSampleSide)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlattenSampleSide)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,8 +4,6 @@
 #include "card/gradient.h"
 #include "card/textlayer.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 using namespace vellumo;
@@ -87,16 +85,3 @@ BENCHMARK(BM_TextLayerRedraw)
     ->ArgNames({"dpi", "look"})
     ->ArgsProduct({{600, 1200}, {Solid, Gradient, ContourShadow}})
     ->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv); // fonts need it
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

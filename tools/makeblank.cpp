@@ -17,12 +17,11 @@
 #include "persist/cardschema.h"
 #include "persist/projectfile.h"
 #include "persist/projectio.h"
+#include "persist/projectmanager.h"
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -130,12 +129,7 @@ bool writeThumbnail(const QString &fileName, const TCardDocument &doc)
     context.geometry = doc.Geometry();
     if (!FlattenSave(doc.Imaga(), context))
         return false;
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&out, "jpg");
-    writer.setQuality(100);
-    return writer.write(ProjectPreview(context.sideImage)) && out.commit();
+    return SavePreviewJpeg(ProjectPreview(context.sideImage), fileName);
 }
 
 } // namespace

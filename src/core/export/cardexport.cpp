@@ -99,18 +99,27 @@ QImage RenderSideForExport(const TCardDocument &document, bool reverse, int dpi)
     return context.sideImage;
 }
 
+namespace {
+
+// What is wrong with the resolution or the file name asked for; empty when both are fine.
+QString requestError(const QString &fileName, const ExportOptions &options)
+{
+    if (!IsExportResolution(options.dpi))
+        return QStringLiteral("Resolution must be 300, 600 or 1200 dpi");
+    if (exportFormatForFileName(fileName) == ExportFormat::None)
+        return QStringLiteral("Unknown picture format: %1").arg(fileName);
+    return {};
+}
+
+} // namespace
+
 CardExportResult ExportProjectFile(const QString &projectFile, const QString &fileName,
                                    const ExportOptions &options, TTempManager *tempManager)
 {
     CardExportResult result;
-    if (!IsExportResolution(options.dpi)) {
-        result.error = QStringLiteral("Resolution must be 300, 600 or 1200 dpi");
+    result.error = requestError(fileName, options);
+    if (!result.error.isEmpty())
         return result;
-    }
-    if (exportFormatForFileName(fileName) == ExportFormat::None) {
-        result.error = QStringLiteral("Unknown picture format: %1").arg(fileName);
-        return result;
-    }
     if (!QFileInfo(projectFile).isFile()) {
         result.error = QStringLiteral("File not found: %1").arg(projectFile);
         return result;
@@ -169,14 +178,9 @@ CardExportResult ExportCardDocument(const TCardDocument &document, const QString
                                     const ExportOptions &options, TTempManager *tempManager)
 {
     CardExportResult result;
-    if (!IsExportResolution(options.dpi)) {
-        result.error = QStringLiteral("Resolution must be 300, 600 or 1200 dpi");
+    result.error = requestError(fileName, options);
+    if (!result.error.isEmpty())
         return result;
-    }
-    if (exportFormatForFileName(fileName) == ExportFormat::None) {
-        result.error = QStringLiteral("Unknown picture format: %1").arg(fileName);
-        return result;
-    }
     std::optional<TTempManager> own;
     if (!tempManager)
         tempManager = &own.emplace();
