@@ -1,33 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "card/bitmaplayer.h"
 
+#include "layertesthelpers.h"
+
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace vellumo;
-
-namespace {
-
-QImage solid(int w, int h, QRgb argb)
-{
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    img.fill(qPremultiply(argb));
-    return img;
-}
-
-// Counts destructions so that the tests can see ownership at work.
-class CountingLayer : public TBitmapLayer
-{
-public:
-    explicit CountingLayer(int *destroyed) : mDestroyed(destroyed) {}
-    ~CountingLayer() override { ++*mDestroyed; }
-
-private:
-    int *mDestroyed;
-};
-
-} // namespace
+using namespace vellumo::testing;
 
 class TestBitmapLayer : public QObject
 {

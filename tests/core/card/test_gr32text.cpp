@@ -4,6 +4,8 @@
 #include "card/gradient.h"
 #include "card/softshadow.h"
 
+#include "layertesthelpers.h"
+
 #include <QFontInfo>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -12,40 +14,13 @@
 #include <cmath>
 
 using namespace vellumo;
+using namespace vellumo::testing;
 
 namespace {
 
 // Fonts the tests rely on come from fonts-liberation and fonts-dejavu-core.
 const QString kSans = QStringLiteral("Liberation Sans");
 const QString kDejaVu = QStringLiteral("DejaVu Sans");
-
-struct Ink
-{
-    int left = -1, top = -1, right = -1, bottom = -1; // inclusive pixel bounds; -1 when nothing
-    bool empty() const { return left < 0; }
-};
-
-// Pixels whose alpha exceeds `threshold`.
-Ink inkBounds(const QImage &image, int threshold = 0)
-{
-    Ink ink;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) <= threshold)
-                continue;
-            if (ink.empty()) {
-                ink = {x, y, x, y};
-            } else {
-                ink.left = std::min(ink.left, x);
-                ink.right = std::max(ink.right, x);
-                ink.top = std::min(ink.top, y);
-                ink.bottom = std::max(ink.bottom, y);
-            }
-        }
-    }
-    return ink;
-}
 
 int alphaAt(const QImage &image, int x, int y)
 {

@@ -4,10 +4,13 @@
 #include "card/cardinfo.h"
 #include "card/rendercontext.h"
 
+#include "layertesthelpers.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace vellumo;
+using namespace vellumo::testing;
 
 class TestPageBC : public QObject
 {
@@ -240,18 +243,6 @@ void TestPageBC::cleanCard()
     QCOMPARE(card.BGColor2, TColor(0x654321));
     QCOMPARE(card.text_Site, QStringLiteral("example.org"));
 }
-
-namespace {
-class CountingLayer : public TBitmapLayer
-{
-public:
-    explicit CountingLayer(int *destroyed) : mDestroyed(destroyed) {}
-    ~CountingLayer() override { ++*mDestroyed; }
-
-private:
-    int *mDestroyed;
-};
-} // namespace
 
 void TestPageBC::destroyingSideDestroysLayers()
 {

@@ -4,19 +4,15 @@
 #include "card/pagebc.h"
 #include "card/rendercontext.h"
 
+#include "layertesthelpers.h"
+
 #include <QPainter>
 #include <QTest>
 
 using namespace vellumo;
+using namespace vellumo::testing;
 
 namespace {
-
-QImage solid(int w, int h, QRgb argb)
-{
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    img.fill(qPremultiply(argb));
-    return img;
-}
 
 TBitmapLayer *addLayer(TPageBC &side, int tag, const QRectF &location, QRgb colour, int alpha = 255)
 {

@@ -4,6 +4,8 @@
 #include "card/bitmaplayer.h"
 #include "card/units.h"
 
+#include "layertesthelpers.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,35 +14,9 @@
 #include <numbers>
 
 using namespace vellumo;
+using namespace vellumo::testing;
 
 namespace {
-
-struct Ink
-{
-    int left = -1, top = -1, right = -1, bottom = -1;
-    bool empty() const { return left < 0; }
-};
-
-Ink inkBounds(const QImage &image, int threshold = 0)
-{
-    Ink ink;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) <= threshold)
-                continue;
-            if (ink.empty()) {
-                ink = {x, y, x, y};
-            } else {
-                ink.left = std::min(ink.left, x);
-                ink.right = std::max(ink.right, x);
-                ink.top = std::min(ink.top, y);
-                ink.bottom = std::max(ink.bottom, y);
-            }
-        }
-    }
-    return ink;
-}
 
 // A text layer in the sans font the tests install, with its top-left corner at (x, y).
 void prepare(TTextLayer &layer, const QString &text, double x = 100, double y = 50)

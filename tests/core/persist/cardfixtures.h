@@ -14,6 +14,8 @@
 #include "persist/cardschema.h"
 #include "persist/projectfile.h"
 
+#include "programfolderguard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -22,20 +24,7 @@
 namespace cardfixtures {
 
 using namespace vellumo;
-
-// Points the program folder somewhere for the lifetime of the guard.
-class ProgramFolderGuard
-{
-public:
-    explicit ProgramFolderGuard(const QString &folder) : mOld(qgetenv("VELLUMO_HOME"))
-    {
-        qputenv("VELLUMO_HOME", QFile::encodeName(folder));
-    }
-    ~ProgramFolderGuard() { qputenv("VELLUMO_HOME", mOld); }
-
-private:
-    QByteArray mOld;
-};
+using vellumo::testing::ProgramFolderGuard;
 
 inline void writePicture(const QString &path, QRgb color, QSize size = QSize(8, 8))
 {

@@ -4,6 +4,8 @@
 
 #include "containerbytes.h"
 
+#include "programfolderguard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@ namespace {
 const QString kDecl = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
 
 using namespace vellumo::ContainerBytes;
+using namespace vellumo::testing;
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -30,20 +33,6 @@ QByteArray readBytes(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Points the program folder somewhere for the lifetime of the guard.
-class ProgramFolderGuard
-{
-public:
-    explicit ProgramFolderGuard(const QString &folder) : mOld(qgetenv("VELLUMO_HOME"))
-    {
-        qputenv("VELLUMO_HOME", QFile::encodeName(folder));
-    }
-    ~ProgramFolderGuard() { qputenv("VELLUMO_HOME", mOld); }
-
-private:
-    QByteArray mOld;
-};
 
 QString invalidHeaderOf(const QString &path)
 {
