@@ -47,9 +47,9 @@ public:
     // The card's logo.
     bool IsLogo = false;
     bool IsVector = false;
-    // Fixed position and its kind, and whether resizing keeps the aspect ratio (see the selection).
-    bool Fixed = false;
-    int Fixa = 0;
+    // Fixed-position code (fixedposition.h; 4 free) and whether resizing keeps the aspect ratio. The
+    // code alone says whether the picture is pinned, so it survives saving and undo.
+    int Fixa = 4;
     bool AspectProp = false;
 
     // The file the picture is read from.

@@ -89,8 +89,9 @@ public:
     qreal Angle() const { return mAngle; }
     void setAngle(qreal value);
 
-    // Fixed-position code (see the selection) and a value stored with the shape.
-    int FShapeFix = 0;
+    // Fixed-position code of shapes and pictures (fixedposition.h): 4, free, until the user pins the
+    // shape; files and history records that do not name a code keep it free.
+    int FShapeFix = 4;
     int FShapePosit = 0;
 
     // The shape polygon, the arrowheads (lines only) and the outline, as last built.

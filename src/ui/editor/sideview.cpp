@@ -2,6 +2,7 @@
 #include "editor/sideview.h"
 
 #include "card/cardids.h"
+#include "card/fixedposition.h"
 #include "card/gridlayer.h"
 #include "card/pagebc.h"
 #include "card/picturelayer.h"
@@ -305,25 +306,13 @@ void TSideView::SetSelection(TBitmapLayer *layer)
 
 TTextAlign TSideView::FixedPosition(const TBitmapLayer *layer)
 {
-    if (const auto *text = dynamic_cast<const TTextLayer *>(layer))
-        return text->PageTextAlign();
-    if (const auto *shape = dynamic_cast<const TShapesLayer *>(layer))
-        return Selection::AlignOfShapeFix(shape->FShapeFix);
-    if (const auto *picture = dynamic_cast<const TPicturesLayer *>(layer))
-        return picture->Fixed ? Selection::AlignOfShapeFix(picture->Fixa) : taNone;
-    return taNone;
+    return layer ? TextAlignOf(FixedPositionOf(*layer)) : taNone;
 }
 
 void TSideView::setFixedPosition(TBitmapLayer *layer, TTextAlign position)
 {
-    if (auto *text = dynamic_cast<TTextLayer *>(layer)) {
-        text->setPageTextAlign(position);
-    } else if (auto *shape = dynamic_cast<TShapesLayer *>(layer)) {
-        shape->FShapeFix = Selection::ShapeFixOfAlign(position);
-    } else if (auto *picture = dynamic_cast<TPicturesLayer *>(layer)) {
-        picture->Fixed = position != taNone;
-        picture->Fixa = Selection::ShapeFixOfAlign(position);
-    }
+    if (layer)
+        SetFixedPositionOf(*layer, FixedPositionOfTextAlign(position));
 }
 
 bool TSideView::IsFixed(TBitmapLayer *layer) const

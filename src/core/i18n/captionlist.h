@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program-wide texts with their language-file section and built-in Russian text. Included only by
+// captions.h and captions.cpp, which expand it.
+//
+// X(section, key, built-in text)
+#define VELLUMO_PROGRAM_CAPTIONS(X)                                                                       \
+    X(Version500, CAPTION_IMAGE, u"Картинка")                                                             \
+    X(Version500, CAPTION_SHAPE, u"Фигура")                                                               \
+    X(Version500, CAPTION_LINE, u"Линия")                                                                 \
+    X(Version500, CAPTION_TEXT, u"Текст")                                                                 \
+    X(Version500, CAPTION_STATUS_BC, u"Визитная карта")                                                   \
+    X(Version500, CAPTION_STATUS_CONTACT, u"Контактная карта")                                            \
+    X(Version500, CAPTION_STATUS_COMPANY, u"Карта компании")                                              \
+    X(Version500, CAPTION_STATUS_BADGE, u"Бейдж")                                                         \
+    X(Version500, CAPTION_DEFAULT_TEXT, u"Текст")                                                         \
+    X(Version500, CAPTION_EXCEPTION,                                                                      \
+      u"В процессе работы программы обнаружена ошибка. Просьба сообщить о ней в службу поддержки.")      \
+    X(Version500, MSG_FILE_NOT_FOUND, u"Файл не найден.")                                                 \
+    X(Version500, MSG_SAVE_PROJECT, u"Сохранить текущий проект?")                                         \
+    X(Version500, MSG_TO_MANY_LAYERS, u"Программа позволяет добавлять не более 10 объектов каждого типа.") \
+    X(Version500, MSG_DEL_LAYER, u"Удалить выбранный объект?")                                            \
+    X(Version600, CAPTION_CLOSE, u"Закрыть")                                                              \
+    X(Version900, DEF_PROJ_NAME, u"Новый проект")                                                         \
+    X(Version900, CAPTION_ALL_IMAGES, u"Все изображения")                                                 \
+    X(Version900, CAPTION_MM, u"мм")                                                                      \
+    X(Version900, CAPTION_INCH, u"дюйма")                                                                 \
+    X(Version900, MSG_BAD_IMAGE, u"Не удалось открыть изображение.")                                      \
+    X(Version900, MSG_CLEEN_RECENTLY, u"Вы действительно хотите очистить список недавних проектов?")     \
+    X(Version900, CAPTION_PROJECT_VISITING, u"Визитные")                                                  \
+    X(Version900, CAPTION_PROJECT_CONTACT, u"Контактные")                                                 \
+    X(Version900, CAPTION_PROJECT_COMPANY, u"Компании")                                                   \
+    X(Version900, CAPTION_PROJECT_BADGE, u"Бейджи")                                                       \
+    X(Version900, CAPTION_PROJECT_ALL, u"Все")                                                            \
+    X(Version900, CAPTION_PROJ_SAVE_DLG, u"Проект визитки (*.prgi)")                                      \
+    X(Version900, CAPTION_MAP, u"Карта")                                                                  \
+    X(Version900, MSG_NOT_YET, u"Эта возможность появится в следующей версии программы.")                 \
+    X(Version900, MSG_SAVE_FAILED, u"Не удалось сохранить проект.")                                       \
+    X(Version900, CAPTION_MODIFIED, u" (изменён)")

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "i18n/captionlist.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace vellumo {
+
+// Every text the user sees has a key here with its built-in Russian text; a language file may replace
+// it. Two kinds: program-wide texts (messages, captions built in code, default names), used through
+// their `TCaption` id, and the captions and hints of windows, found by window, component and property
+// name ("Form1" "actNewCard" "Caption"), which each window applies to its components by object name.
+enum class TCaption
+{
+#define VELLUMO_CAPTION_ID(section, key, text) key,
+    VELLUMO_PROGRAM_CAPTIONS(VELLUMO_CAPTION_ID)
+#undef VELLUMO_CAPTION_ID
+};
+
+// The text of a program-wide key.
+QString Tr(TCaption id);
+// Its key name ("MSG_SAVE_PROJECT") and language-file section ("Version500").
+QString CaptionKey(TCaption id);
+QString CaptionSection(TCaption id);
+
+// The text of a window's component property ("Caption", "Hint", ...); nothing when the table has none.
+// The window's own caption is component "" ("Form1.Caption").
+std::optional<QString> WindowText(QStringView window, QStringView component, QStringView property);
+
+// One row of the table, for translators and for applying window texts.
+struct TCaptionEntry
+{
+    QString section; // "Version500" ... for program-wide keys, the window name for window texts
+    QString key;     // "MSG_SAVE_PROJECT", "Form1.actNewCard.Caption"
+    QString text;
+};
+// Every row: the program-wide keys first, then the window texts.
+QList<TCaptionEntry> AllCaptions();
+// The window-text rows of one window.
+QList<TCaptionEntry> WindowCaptions(QStringView window);
+
+} // namespace vellumo
