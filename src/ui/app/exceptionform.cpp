@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/exceptionform.h"
 
+#include "app/windowcaptions.h"
+#include "i18n/captions.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -24,27 +27,31 @@ const QString kSupportPage = QStringLiteral("https://vellumo.example.org/support
 
 TExceptionForm::TExceptionForm(const QString &report, QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Ошибка"));
+    setObjectName(QStringLiteral("ExceptionForm"));
     auto *layout = new QVBoxLayout(this);
-    auto *text =
-        new QLabel(QStringLiteral("В процессе работы программы обнаружена ошибка. Просьба сообщить о ней в "
-                                  "службу поддержки."),
-                   this);
+    auto *text = new QLabel(Tr(TCaption::CAPTION_EXCEPTION), this);
+    text->setObjectName(QStringLiteral("lblText"));
     text->setWordWrap(true);
     layout->addWidget(text);
-    layout->addWidget(new QLabel(QStringLiteral("Пожалуйста, скопируйте и отправьте сообщение:"), this));
+    auto *copy = new QLabel(this);
+    copy->setObjectName(QStringLiteral("lblCopy"));
+    layout->addWidget(copy);
     mMemo = new QPlainTextEdit(report, this);
+    mMemo->setObjectName(QStringLiteral("memReport"));
     mMemo->setReadOnly(true);
     layout->addWidget(mMemo, 1);
     auto *buttons = new QHBoxLayout;
-    auto *support = new QPushButton(QStringLiteral("Служба поддержки"), this);
-    auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto *support = new QPushButton(this);
+    support->setObjectName(QStringLiteral("btnSupport"));
+    auto *close = new QPushButton(this);
+    close->setObjectName(QStringLiteral("btnClose"));
     connect(support, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(kSupportPage)); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(support);
     buttons->addStretch();
     buttons->addWidget(close);
     layout->addLayout(buttons);
+    ApplyWindowCaptions(this);
     resize(520, 420);
 }
 

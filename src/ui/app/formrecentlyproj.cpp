@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/formrecentlyproj.h"
 
+#include "app/windowcaptions.h"
+#include "i18n/captions.h"
 #include "persist/projectmanager.h"
 
 #include <QApplication>
@@ -16,8 +18,6 @@ namespace vellumo {
 
 namespace {
 
-const QString kMsgClearRecently =
-    QStringLiteral("Вы действительно хотите очистить список недавних проектов?");
 constexpr int kProjectRole = Qt::UserRole;
 constexpr int kPreviewRole = Qt::UserRole + 1;
 
@@ -66,14 +66,14 @@ QPixmap thumbnail(const QString &previewPath)
 
 QStringList TFormRecentlyProj::KindCaptions()
 {
-    return {QStringLiteral("Все"), QStringLiteral("Визитные"), QStringLiteral("Контактные"),
-            QStringLiteral("Компании"), QStringLiteral("Бейджи")};
+    return {Tr(TCaption::CAPTION_PROJECT_ALL), Tr(TCaption::CAPTION_PROJECT_VISITING),
+            Tr(TCaption::CAPTION_PROJECT_CONTACT), Tr(TCaption::CAPTION_PROJECT_COMPANY),
+            Tr(TCaption::CAPTION_PROJECT_BADGE)};
 }
 
 TFormRecentlyProj::TFormRecentlyProj(TProjectManager &catalogue, QWidget *parent)
     : QDialog(parent), mCatalogue(catalogue)
 {
-    setWindowTitle(QStringLiteral("Недавние проекты"));
     setObjectName(QStringLiteral("FormRecentlyProj"));
 
     mKinds = new QListWidget(this);
@@ -101,15 +101,15 @@ TFormRecentlyProj::TFormRecentlyProj(TProjectManager &catalogue, QWidget *parent
     connect(mThumbs, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { ThumbnailDoubleClicked(mThumbs->row(item)); });
 
-    mClear = new QPushButton(QStringLiteral("Очистить список"), this);
+    mClear = new QPushButton(this);
     mClear->setObjectName(QStringLiteral("btnClear"));
-    mLoad = new QPushButton(QStringLiteral("Загрузить"), this);
+    mLoad = new QPushButton(this);
     mLoad->setObjectName(QStringLiteral("btnLoad"));
     QFont bold = mLoad->font();
     bold.setBold(true);
     mLoad->setFont(bold);
     mLoad->setDefault(true);
-    mClose = new QPushButton(QStringLiteral("Закрыть"), this);
+    mClose = new QPushButton(this);
     mClose->setObjectName(QStringLiteral("btnClose"));
     connect(mClear, &QPushButton::clicked, this, &TFormRecentlyProj::ClearClick);
     connect(mLoad, &QPushButton::clicked, this, &TFormRecentlyProj::LoadClick);
@@ -126,6 +126,7 @@ TFormRecentlyProj::TFormRecentlyProj(TProjectManager &catalogue, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(lists, 1);
     layout->addLayout(buttons);
+    ApplyWindowCaptions(this);
 
     mAsk = [this](const QString &text) {
         return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No);
@@ -218,7 +219,7 @@ void TFormRecentlyProj::ThumbnailDoubleClicked(int row)
 
 void TFormRecentlyProj::ClearClick()
 {
-    if (mAsk(kMsgClearRecently) != QMessageBox::Yes)
+    if (mAsk(Tr(TCaption::MSG_CLEEN_RECENTLY)) != QMessageBox::Yes)
         return;
     mCatalogue.ClearRecently();
     mThumbs->clear();

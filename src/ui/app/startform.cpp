@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startform.h"
 
+#include "app/windowcaptions.h"
+
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -16,13 +22,52 @@ namespace {
 const QString kTutorialPage = QStringLiteral("https://vellumo.example.org/tutorial");
 const QString kHelpPage = QStringLiteral("https://vellumo.example.org/help");
 
+// A text that opens a web page: underlined, in the palette's link colour, so that it stays readable in
+// each window theme (the theme sets the link colour for its own background).
+class LinkButton : public QAbstractButton
+{
+public:
+    LinkButton(const QString &url, QWidget *parent) : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        QFont f = font();
+        f.setUnderline(true);
+        setFont(f);
+        connect(this, &QAbstractButton::clicked, this, [url] { QDesktopServices::openUrl(QUrl(url)); });
+    }
+
+    QSize sizeHint() const override
+    {
+        return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(4, 4);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QPalette::ColorGroup group = !isEnabled()         ? QPalette::Disabled
+                                           : isActiveWindow()   ? QPalette::Active
+                                                                : QPalette::Inactive;
+        p.setPen(palette().color(group, QPalette::Link));
+        p.drawText(rect().adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   text());
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+        }
+    }
+};
+
 } // namespace
 
 TStartForm::TStartForm(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Начало работы"));
+    setObjectName(QStringLiteral("StartForm"));
     auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("Что вы хотите сделать?"), this);
+    auto *title = new QLabel(this);
+    title->setObjectName(QStringLiteral("lblQuestion"));
     QFont f = title->font();
     f.setPointSizeF(f.pointSizeF() * 1.4);
     f.setBold(true);
@@ -33,26 +78,18 @@ TStartForm::TStartForm(QWidget *parent) : QDialog(parent)
     struct Choice
     {
         const char *name;
-        QString caption;
-        QString hint;
         void (TStartForm::*signal)();
     };
     const Choice choices[] = {
-        {"btnNewCard", QStringLiteral("Новая визитка"), QStringLiteral("Создание новой визитки с нуля"),
-         &TStartForm::newCardRequested},
-        {"btnTemplates", QStringLiteral("Шаблоны визиток"),
-         QStringLiteral("Создание новой визитки на основе готовых шаблонов"),
-         &TStartForm::templatesRequested},
-        {"btnOpen", QStringLiteral("Открыть визитку"), QStringLiteral("Открытие ранее созданной визитки"),
-         &TStartForm::openRequested},
-        {"btnRecent", QStringLiteral("Недавние визитки"),
-         QStringLiteral("Открытие визитки из списка недавних визиток"), &TStartForm::recentRequested},
+        {"btnNewCard", &TStartForm::newCardRequested},
+        {"btnTemplates", &TStartForm::templatesRequested},
+        {"btnOpen", &TStartForm::openRequested},
+        {"btnRecent", &TStartForm::recentRequested},
     };
     int i = 0;
     for (const Choice &c : choices) {
-        auto *button = new QPushButton(c.caption, this);
+        auto *button = new QPushButton(this);
         button->setObjectName(QLatin1StringView(c.name));
-        button->setToolTip(c.hint);
         button->setMinimumSize(220, 90);
         QFont bf = button->font();
         bf.setPointSizeF(bf.pointSizeF() * 1.2);
@@ -64,16 +101,16 @@ TStartForm::TStartForm(QWidget *parent) : QDialog(parent)
     layout->addLayout(grid);
 
     auto *links = new QHBoxLayout;
-    auto *help = new QLabel(QStringLiteral("<a href=\"%1\">Открыть справку</a>").arg(kHelpPage), this);
-    auto *tutorial =
-        new QLabel(QStringLiteral("<a href=\"%1\">Он-лайн учебник</a>").arg(kTutorialPage), this);
-    for (QLabel *link : {help, tutorial}) {
-        link->setTextInteractionFlags(Qt::TextBrowserInteraction);
-        link->setOpenExternalLinks(true);
-        links->addWidget(link);
-    }
+    auto *help = new LinkButton(kHelpPage, this);
+    help->setObjectName(QStringLiteral("lnkHelp"));
+    auto *tutorial = new LinkButton(kTutorialPage, this);
+    tutorial->setObjectName(QStringLiteral("lnkTutorial"));
+    links->addWidget(help);
+    links->addWidget(tutorial);
     links->addStretch();
     layout->addLayout(links);
+
+    ApplyWindowCaptions(this);
 }
 
 } // namespace vellumo

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+class QWidget;
+
+namespace vellumo {
+
+// Sets a window's texts from the caption table. The window's object name is its name in the table
+// ("Form1", "StartForm"); every named object inside it (widgets, and the actions of the window, its menus
+// and its tool bars) takes its "Caption" row as its text (action text, menu title, button text, label
+// text, group box title, tool bar title, or the tab text of a tab page), its "Hint" row as tool tip
+// (and status tip of an action) and its "TextHint" row as the placeholder of an edit field. Objects
+// without a row keep what they have, so a window may be built with texts and applied again later.
+void ApplyWindowCaptions(QWidget *window);
+
+} // namespace vellumo
