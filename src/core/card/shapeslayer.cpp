@@ -151,13 +151,24 @@ VELLUMO_SHAPE_SETTER(GradientColor1, TColor32, mGradientColor1)
 VELLUMO_SHAPE_SETTER(GradientColor2, TColor32, mGradientColor2)
 VELLUMO_SHAPE_SETTER(GradientType, TGradientType, mGradientType)
 VELLUMO_SHAPE_SETTER(Outline, bool, mOutline)
-VELLUMO_SHAPE_SETTER(OutlineWidth, qreal, mOutlineWidth)
 VELLUMO_SHAPE_SETTER(OutlineType, TOutlineType, mOutlineType)
 VELLUMO_SHAPE_SETTER(OutlineColor, TColor32, mOutlineColor)
 VELLUMO_SHAPE_SETTER(DashLength, qreal, mDashLength)
 VELLUMO_SHAPE_SETTER(Angle, qreal, mAngle)
 
 #undef VELLUMO_SHAPE_SETTER
+
+void TShapesLayer::setOutlineWidth(qreal value)
+{
+    // A stored file may hold a negative width (or garbage); it draws the same as none at all. NaN fails
+    // the comparison and becomes 0 too.
+    if (!(value > 0))
+        value = 0;
+    if (mOutlineWidth == value)
+        return;
+    mOutlineWidth = value;
+    PropertyChanged();
+}
 
 void TShapesLayer::setOpacity(int value)
 {
@@ -336,7 +347,8 @@ QPolygonF TShapesLayer::ThickenOneSide(const QPolygonF &dash, qreal w)
 
 void TShapesLayer::BuildOutline()
 {
-    if (!mOutline || mPoints.size() < 2)
+    // A width of 0 draws nothing: Qt's pens and strokers would turn it into a 1-pixel line.
+    if (!mOutline || !(mOutlineWidth > 0) || mPoints.size() < 2)
         return;
     const bool closed = IsClosed();
     const qreal w = mOutlineWidth;

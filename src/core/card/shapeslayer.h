@@ -75,7 +75,7 @@ public:
     void setGradientType(TGradientType value);
     bool Outline() const { return mOutline; }
     void setOutline(bool value);
-    // Pixels.
+    // Pixels; 0 draws no outline, and a negative width is stored as 0.
     qreal OutlineWidth() const { return mOutlineWidth; }
     void setOutlineWidth(qreal value);
     TOutlineType OutlineType() const { return mOutlineType; }

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace vellumo;
 
@@ -52,6 +53,11 @@ private Q_SLOTS:
     void doubleOutline_data();
     void doubleOutline();
     void solidOutlineRing();
+    void zeroWidthOutlineDrawsNothing_data();
+    void zeroWidthOutlineDrawsNothing();
+    void zeroWidthLineDrawsNothing_data();
+    void zeroWidthLineDrawsNothing();
+    void negativeOutlineWidthIsStoredAsZero();
     void gradientFill();
     void locationSizesBitmap();
     void batchedChangesRenderOnceAtTheEnd();
@@ -301,6 +307,96 @@ void TestShapesLayer::solidOutlineRing()
     QCOMPARE(oval.Bitmap().pixel(2, 50), QRgb(0xFF102030u));
     QCOMPARE(oval.Bitmap().pixel(50, 50), QRgb(0xFFC0C0C0u));
     QCOMPARE(qAlpha(oval.Bitmap().pixel(2, 2)), 0);
+}
+
+void TestShapesLayer::zeroWidthOutlineDrawsNothing_data()
+{
+    QTest::addColumn<bool>("oval");
+    QTest::addColumn<int>("type");
+    QTest::newRow("rectangle, solid") << false << int(otSolid);
+    QTest::newRow("rectangle, double") << false << int(otDouble);
+    QTest::newRow("rectangle, dashed") << false << int(otDashed);
+    QTest::newRow("oval, solid") << true << int(otSolid);
+    QTest::newRow("oval, double") << true << int(otDouble);
+    QTest::newRow("oval, dashed") << true << int(otDashed);
+}
+
+// Outline on, width 0, black outline over a coloured fill: the pixels along the shape's edge show the fill
+// (half covered on the outermost column, fully one pixel further in) and nothing darker.
+void TestShapesLayer::zeroWidthOutlineDrawsNothing()
+{
+    QFETCH(bool, oval);
+    QFETCH(int, type);
+    std::unique_ptr<TShapesLayer> shape;
+    if (oval)
+        shape = std::make_unique<TShapesOval>();
+    else
+        shape = std::make_unique<TShapesRectangle>();
+    constexpr TColor32 fill = 0x00C08040u; // red 0xC0, green 0x80, blue 0x40
+    shape->setOutline(true);
+    shape->setOutlineType(TOutlineType(type));
+    shape->setOutlineWidth(0);
+    shape->setOutlineColor(0x00000000u);
+    shape->setFillColor(fill);
+    shape->setLocation(QRectF(0, 0, 41, 41));
+    QCOMPARE(shape->OutlineGeometry().kind, TShapeOutline::None);
+    QVERIFY(shape->OutlineGeometry().Contours.isEmpty());
+
+    const QImage &bitmap = shape->Bitmap();
+    // Left, right, top and bottom edge of both shapes pass through the middle of the outermost pixels.
+    const QList<QPoint> outermost = {QPoint(0, 20), QPoint(40, 20), QPoint(20, 0), QPoint(20, 40)};
+    const QList<QPoint> inner = {QPoint(1, 20), QPoint(39, 20), QPoint(20, 1), QPoint(20, 39)};
+    for (const QPoint &p : outermost) {
+        const QRgb c = qUnpremultiply(bitmap.pixel(p));
+        QVERIFY2(qAlpha(c) >= 100 && qAlpha(c) <= 156, qPrintable(QString::number(qAlpha(c))));
+        QVERIFY2(std::abs(qRed(c) - 0xC0) <= 2 && std::abs(qGreen(c) - 0x80) <= 2 &&
+                     std::abs(qBlue(c) - 0x40) <= 2,
+                 qPrintable(QString::number(c, 16)));
+    }
+    for (const QPoint &p : inner)
+        QCOMPARE(bitmap.pixel(p), QRgb(0xFFC08040u));
+}
+
+void TestShapesLayer::zeroWidthLineDrawsNothing_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<qreal>("width");
+    QTest::newRow("solid, width 0") << int(otSolid) << qreal(0);
+    QTest::newRow("double, width 0") << int(otDouble) << qreal(0);
+    QTest::newRow("dashed, width 0") << int(otDashed) << qreal(0);
+    QTest::newRow("solid, width -3 from a file") << int(otSolid) << qreal(-3);
+}
+
+// A line without arrowheads is nothing but its outline: at width 0 the bitmap stays transparent.
+void TestShapesLayer::zeroWidthLineDrawsNothing()
+{
+    QFETCH(int, type);
+    QFETCH(qreal, width);
+    TShapesLine line;
+    line.setOutlineType(TOutlineType(type));
+    line.setOutlineWidth(width);
+    line.setOutlineColor(0x00000000u);
+    line.setAngle(30);
+    line.setLocation(QRectF(0, 0, 61, 31));
+    QCOMPARE(line.ShapePolygon().size(), 2);
+    int inked = 0;
+    for (int y = 0; y < line.Bitmap().height(); ++y) {
+        for (int x = 0; x < line.Bitmap().width(); ++x)
+            inked += qAlpha(line.Bitmap().pixel(x, y)) != 0;
+    }
+    QCOMPARE(inked, 0);
+}
+
+void TestShapesLayer::negativeOutlineWidthIsStoredAsZero()
+{
+    TShapesRectangle rect;
+    QCOMPARE(rect.OutlineWidth(), qreal(1));
+    rect.setOutlineWidth(-3);
+    QCOMPARE(rect.OutlineWidth(), qreal(0));
+    rect.setOutlineWidth(2.5);
+    QCOMPARE(rect.OutlineWidth(), qreal(2.5));
+    rect.setOutlineWidth(-0.5);
+    QCOMPARE(rect.OutlineWidth(), qreal(0));
 }
 
 void TestShapesLayer::gradientFill()
