@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/commandicons.h"
 #include "app/exceptionform.h"
 #include "app/startform.h"
 #include "app/windowcaptions.h"
@@ -30,9 +31,56 @@ private Q_SLOTS:
     void startWindowTexts_data();
     void startWindowTexts();
     void exceptionWindowTexts();
+    void commandIcon_data();
+    void commandIcon();
+    void noIconForOtherNames();
+    void iconsOfAWindowFollowItsPalette();
 };
 
 namespace {
+
+const QColor kInk(200, 30, 40);
+const QColor kDisabledInk(150, 150, 150);
+
+QPalette InkPalette(QColor ink, QColor disabledInk)
+{
+    QPalette palette;
+    palette.setColor(QPalette::ButtonText, ink);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabledInk);
+    return palette;
+}
+
+// Pixels drawn at all (alpha above 0), and how many of them are at least half covered and of `colour`;
+// every drawn pixel must be of that colour, only its coverage varies.
+struct Ink
+{
+    int drawn = 0;
+    int solid = 0;
+    int otherColour = 0;
+};
+
+Ink InkOf(const QImage &picture, QColor colour)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) == 0)
+                continue;
+            ++ink.drawn;
+            const int tolerance = qAlpha(p) > 200 ? 1 : 255 / qAlpha(p) + 1;
+            const bool same = std::abs(qRed(p) - colour.red()) <= tolerance &&
+                              std::abs(qGreen(p) - colour.green()) <= tolerance &&
+                              std::abs(qBlue(p) - colour.blue()) <= tolerance;
+            if (!same)
+                ++ink.otherColour;
+            else if (qAlpha(p) >= 128)
+                ++ink.solid;
+        }
+    }
+    return ink;
+}
 
 // A window named like the main window, with one control of every kind the caption table can name.
 struct Form1
@@ -194,6 +242,91 @@ void TestApplication::exceptionWindowTexts()
              QStringLiteral("Служба поддержки"));
     QCOMPARE(form.findChild<QPushButton *>(QStringLiteral("btnClose"))->text(), QStringLiteral("Закрыть"));
     QCOMPARE(form.Report(), QStringLiteral("report"));
+}
+
+void TestApplication::commandIcon_data()
+{
+    QTest::addColumn<QString>("name");
+    const char *names[] = {"actNewCard",  "actOpen",        "actRecent",      "actSave",
+                           "actSaveAs",   "actUndo",        "actRedo",        "actOriginal",
+                           "actDelete",   "actAddText",     "mnuShapes",      "actAddRect",
+                           "actAddOval",  "actAddLine",     "actAddDashed",   "actAddArrow",
+                           "mnuPictures", "actPictureFromFile", "actPictureFromCatalogue",
+                           "actFixLeft",  "actFixCenter",   "actFixRight",    "actAlignTop",
+                           "actAlignBottom", "actAlignMiddle", "actAlignCentre", "actBringToFront",
+                           "actRaise",    "actSendToBack",  "actLower",       "actDuplicate",
+                           "actZoomIn",   "actZoomOut",     "actFit",         "actZoom100",
+                           "actGrid"};
+    for (const char *name : names)
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestApplication::commandIcon()
+{
+    QFETCH(QString, name);
+    QVERIFY(HasCommandIcon(name));
+    const QIcon icon = CommandIcon(name, InkPalette(kInk, kDisabledInk));
+    QVERIFY(!icon.isNull());
+    for (int size : {16, 24, 32}) {
+        const QImage normal = icon.pixmap(QSize(size, size), QIcon::Normal).toImage();
+        QCOMPARE(normal.size(), QSize(size, size));
+        const Ink ink = InkOf(normal, kInk);
+        // An outline icon covers some of its square, never all of it.
+        QVERIFY2(ink.solid >= size / 2, qPrintable(QStringLiteral("%1 solid pixels").arg(ink.solid)));
+        QVERIFY(ink.drawn < size * size * 3 / 4);
+        QCOMPARE(ink.otherColour, 0);
+
+        const QImage disabled = icon.pixmap(QSize(size, size), QIcon::Disabled).toImage();
+        QVERIFY(disabled != normal);
+        const Ink grey = InkOf(disabled, kDisabledInk);
+        QCOMPARE(grey.drawn, ink.drawn);
+        QCOMPARE(grey.otherColour, 0);
+    }
+}
+
+void TestApplication::noIconForOtherNames()
+{
+    for (const QString &name : {QStringLiteral("actQuit"), QString(), QStringLiteral("../commands/actSave"),
+                                QStringLiteral("actsave")}) {
+        QVERIFY2(!HasCommandIcon(name), qPrintable(name));
+        QVERIFY(CommandIcon(name, QPalette()).isNull());
+    }
+}
+
+void TestApplication::iconsOfAWindowFollowItsPalette()
+{
+    QMainWindow window;
+    window.setPalette(InkPalette(kInk, kDisabledInk));
+    QToolBar *bar = window.addToolBar(QStringLiteral("tools"));
+    auto *save = new QAction(QStringLiteral("save"), &window);
+    save->setObjectName(QStringLiteral("actSave"));
+    bar->addAction(save);
+    QMenu *menu = window.menuBar()->addMenu(QStringLiteral("menu"));
+    QObject elsewhere;
+    auto *undo = new QAction(QStringLiteral("undo"), &elsewhere);
+    undo->setObjectName(QStringLiteral("actUndo"));
+    menu->addAction(undo);
+    auto *quit = new QAction(QStringLiteral("quit"), menu);
+    quit->setObjectName(QStringLiteral("actQuit"));
+    menu->addAction(quit);
+    auto *shapes = new QToolButton(bar);
+    shapes->setObjectName(QStringLiteral("mnuShapes"));
+    bar->addWidget(shapes);
+
+    ApplyCommandIcons(&window);
+    QVERIFY(quit->icon().isNull());
+    for (const QIcon &icon : {save->icon(), undo->icon(), shapes->icon()}) {
+        QVERIFY(!icon.isNull());
+        QVERIFY(InkOf(icon.pixmap(24, 24).toImage(), kInk).solid > 0);
+    }
+
+    // Another theme: the icons are drawn again in its colours.
+    const QColor lightInk(240, 240, 240);
+    window.setPalette(InkPalette(lightInk, QColor(90, 90, 90)));
+    const Ink ink = InkOf(save->icon().pixmap(24, 24).toImage(), lightInk);
+    QVERIFY(ink.solid > 0);
+    QCOMPARE(ink.otherColour, 0);
+    QCOMPARE(InkOf(shapes->icon().pixmap(24, 24).toImage(), lightInk).otherColour, 0);
 }
 
 QTEST_MAIN(TestApplication)
