@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandicons.h"
 #include "app/exceptionform.h"
+#include "app/skins.h"
 #include "app/startform.h"
 #include "app/windowcaptions.h"
 
@@ -35,6 +36,14 @@ private Q_SLOTS:
     void commandIcon();
     void noIconForOtherNames();
     void iconsOfAWindowFollowItsPalette();
+    void contrastRatio_data();
+    void contrastRatio();
+    void skinColours_data();
+    void skinColours();
+    void skinLinksAndDisabledText_data();
+    void skinLinksAndDisabledText();
+    void startWindowLinksInLinkColour_data();
+    void startWindowLinksInLinkColour();
 };
 
 namespace {
@@ -327,6 +336,136 @@ void TestApplication::iconsOfAWindowFollowItsPalette()
     QVERIFY(ink.solid > 0);
     QCOMPARE(ink.otherColour, 0);
     QCOMPARE(InkOf(shapes->icon().pixmap(24, 24).toImage(), lightInk).otherColour, 0);
+}
+
+void TestApplication::contrastRatio_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("same colour") << QColor(0x12, 0x34, 0x56) << QColor(0x12, 0x34, 0x56) << 1.0;
+    // Mid grey #777777 against white is the usual example just below 4.5.
+    QTest::newRow("grey 77 on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.478;
+    QTest::newRow("pure blue on white") << QColor(Qt::blue) << QColor(Qt::white) << 8.592;
+}
+
+void TestApplication::contrastRatio()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(std::abs(ContrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(ContrastRatio(a, b))));
+}
+
+void TestApplication::skinColours_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("windowText");
+    QTest::addColumn<QColor>("button");
+    QTest::addColumn<QColor>("highlight");
+    QTest::newRow("1 is the dark AlterMetro") << 1 << QColor(0x2D, 0x2D, 0x30) << QColor(0xF1, 0xF1, 0xF1)
+                                              << QColor(0x3F, 0x3F, 0x46) << QColor(0x00, 0x7A, 0xCC);
+    QTest::newRow("0 is the light Office 2007") << 0 << QColor(0xDF, 0xE9, 0xF5) << QColor(0x15, 0x42, 0x8B)
+                                                << QColor(0xD5, 0xE4, 0xF2) << QColor(0xFF, 0xD5, 0x5A);
+    QTest::newRow("any other value is light") << 7 << QColor(0xDF, 0xE9, 0xF5) << QColor(0x15, 0x42, 0x8B)
+                                              << QColor(0xD5, 0xE4, 0xF2) << QColor(0xFF, 0xD5, 0x5A);
+    QTest::newRow("negative is light") << -1 << QColor(0xDF, 0xE9, 0xF5) << QColor(0x15, 0x42, 0x8B)
+                                       << QColor(0xD5, 0xE4, 0xF2) << QColor(0xFF, 0xD5, 0x5A);
+}
+
+void TestApplication::skinColours()
+{
+    QFETCH(int, skin);
+    QFETCH(QColor, window);
+    QFETCH(QColor, windowText);
+    QFETCH(QColor, button);
+    QFETCH(QColor, highlight);
+    const QPalette palette = SkinPalette(skin);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        QCOMPARE(palette.color(group, QPalette::Window), window);
+        QCOMPARE(palette.color(group, QPalette::WindowText), windowText);
+        QCOMPARE(palette.color(group, QPalette::ButtonText), windowText);
+        QCOMPARE(palette.color(group, QPalette::Button), button);
+        QCOMPARE(palette.color(group, QPalette::Highlight), highlight);
+    }
+}
+
+void TestApplication::skinLinksAndDisabledText_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::newRow("dark AlterMetro") << 1;
+    QTest::newRow("light Office 2007") << 0;
+}
+
+void TestApplication::skinLinksAndDisabledText()
+{
+    QFETCH(int, skin);
+    const QPalette palette = SkinPalette(skin);
+    const QColor window = palette.color(QPalette::Active, QPalette::Window);
+    for (QPalette::ColorRole link : {QPalette::Link, QPalette::LinkVisited}) {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const double ratio = ContrastRatio(palette.color(group, link), window);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("link contrast %1").arg(ratio)));
+        }
+    }
+    // Disabled texts are their own colour, clearly dimmer than the enabled ones (at most two thirds of
+    // their contrast against the background they stand on) and still there (contrast of 2 at least).
+    struct Pair
+    {
+        QPalette::ColorRole text;
+        QPalette::ColorRole background;
+    };
+    for (const Pair &pair : {Pair{QPalette::ButtonText, QPalette::Button},
+                             Pair{QPalette::WindowText, QPalette::Window}, Pair{QPalette::Text, QPalette::Base}}) {
+        const QColor active = palette.color(QPalette::Active, pair.text);
+        const QColor disabled = palette.color(QPalette::Disabled, pair.text);
+        QVERIFY(disabled != active);
+        const double enabledRatio = ContrastRatio(active, palette.color(QPalette::Active, pair.background));
+        const double disabledRatio =
+            ContrastRatio(disabled, palette.color(QPalette::Disabled, pair.background));
+        QVERIFY2(disabledRatio <= enabledRatio * 2 / 3 && disabledRatio >= 2.0,
+                 qPrintable(QStringLiteral("role %1: enabled %2, disabled %3")
+                                .arg(int(pair.text))
+                                .arg(enabledRatio)
+                                .arg(disabledRatio)));
+    }
+}
+
+void TestApplication::startWindowLinksInLinkColour_data()
+{
+    skinLinksAndDisabledText_data();
+}
+
+void TestApplication::startWindowLinksInLinkColour()
+{
+    QFETCH(int, skin);
+    const QPalette palette = SkinPalette(skin);
+    TStartForm form;
+    form.setPalette(palette);
+    form.show();
+    for (const QString &name : {QStringLiteral("lnkHelp"), QStringLiteral("lnkTutorial")}) {
+        auto *link = form.findChild<QAbstractButton *>(name);
+        QVERIFY(link);
+        QVERIFY(link->font().underline());
+        const QImage shot = link->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor ink = palette.color(QPalette::Active, QPalette::Link);
+        int inLinkColour = 0;
+        int darkBlue = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                inLinkColour += c == ink;
+                darkBlue += c == QColor(0, 0, 255) || c == QColor(0, 0, 0xEE);
+            }
+        }
+        // The underline alone is a run of pixels as wide as the text, in exactly the link colour.
+        QVERIFY2(inLinkColour >= link->fontMetrics().horizontalAdvance(link->text()) / 2,
+                 qPrintable(QString::number(inLinkColour)));
+        QCOMPARE(darkBlue, 0);
+    }
 }
 
 QTEST_MAIN(TestApplication)
