@@ -15,6 +15,8 @@
 #include "card/textlayer.h"
 #include "card/units.h"
 #include "persist/cardschema.h"
+#include "persist/cardunits.h"
+#include "persist/cardwriter.h"
 #include "persist/projectfile.h"
 #include "persist/projectio.h"
 #include "persist/projectmanager.h"

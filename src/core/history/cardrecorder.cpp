@@ -5,7 +5,7 @@
 #include "card/cardinfo.h"
 #include "card/pagebc.h"
 #include "card/rendercontext.h"
-#include "persist/cardschema.h"
+#include "persist/historyschema.h"
 #include "persist/projectfile.h"
 
 #include <QImage>

@@ -6,6 +6,7 @@
 #include "card/pagebc.h"
 #include "card/siderenderer.h"
 #include "card/units.h"
+#include "persist/cardreader.h"
 #include "persist/cardschema.h"
 #include "persist/projectfile.h"
 

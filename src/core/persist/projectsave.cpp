@@ -5,6 +5,7 @@
 #include "card/pagebc.h"
 #include "card/siderenderer.h"
 #include "persist/cardschema.h"
+#include "persist/cardwriter.h"
 #include "persist/projectfile.h"
 #include "persist/projectmanager.h"
 

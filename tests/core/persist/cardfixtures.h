@@ -12,6 +12,8 @@
 #include "card/textlayer.h"
 #include "card/units.h"
 #include "persist/cardschema.h"
+#include "persist/cardunits.h"
+#include "persist/cardwriter.h"
 #include "persist/projectfile.h"
 
 #include "programfolderguard.h"

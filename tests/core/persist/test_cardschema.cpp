@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persist/cardschema.h"
+#include "persist/cardunits.h"
 
 #include "cardfixtures.h"
 #include "persist/projectio.h"
