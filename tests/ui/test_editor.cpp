@@ -151,7 +151,7 @@ TTextLayer *TestEditor::addText(QRectF where)
     mWindow->sbAddTextClick();
     auto *text = dynamic_cast<TTextLayer *>(mView->FSelection());
     if (text && !where.isEmpty())
-        text->setLocation(where);
+        mWindow->Editor().SetLocation(text, where);
     return text;
 }
 
@@ -257,7 +257,7 @@ void TestEditor::ctrlResizeWidensBothSides()
 void TestEditor::fixedTextReleasesAfter45Pixels()
 {
     TTextLayer *text = addText(QRectF(300, 300, 400, 100));
-    mWindow->FixPositClick(taCenter);
+    mWindow->FixPositClick(TFixedPosition::Centre);
     QCOMPARE(text->PageTextAlign(), taCenter);
     const double centredLeft = (2122 - 400) / 2.0;
     QCOMPARE(text->Location().left(), centredLeft);
@@ -376,8 +376,9 @@ void TestEditor::undoDeleteRebuildsTheShape()
 {
     mWindow->sbAddOvalClick();
     auto *oval = dynamic_cast<TShapesOval *>(mView->FSelection());
-    oval->setGradientColor1(0xFF00FF00u);
-    mWindow->DragFinished(oval, true);
+    mWindow->Editor().ChangeLayer(oval, [](TBitmapLayer &layer) {
+        static_cast<TShapesOval &>(layer).setGradientColor1(0xFF00FF00u);
+    });
     const QRectF where = oval->Location();
     mWindow->DeleteSelection();
     QVERIFY(!mWindow->Imaga()->Layers().FindByTag(501));
@@ -395,10 +396,10 @@ void TestEditor::fixedShapeCode()
 {
     mWindow->sbAddRectClick();
     auto *rect = dynamic_cast<TShapesRectangle *>(mView->FSelection());
-    mWindow->FixPositClick(taLeft);
+    mWindow->FixPositClick(TFixedPosition::Left);
     QCOMPARE(rect->FShapeFix, 1);
     QCOMPARE(rect->Location().left(), 71.0);
-    mWindow->FixPositClick(taNone);
+    mWindow->FixPositClick(TFixedPosition::None);
     QCOMPARE(rect->FShapeFix, 4);
 }
 
@@ -433,8 +434,7 @@ void TestEditor::undoRedoEnabling()
 
 void TestEditor::undoAddRemovesExactlyThatLayer()
 {
-    TTextLayer *first = addText(QRectF(100, 100, 300, 100));
-    mWindow->DragFinished(first, true);
+    addText(QRectF(100, 100, 300, 100));
     TTextLayer *second = addText({});
     const QRectF where = second->Location();
     const int count = mWindow->Imaga()->Layers().Count();
@@ -455,11 +455,20 @@ void TestEditor::undoAddRemovesExactlyThatLayer()
 
 void TestEditor::historyKeeps201Records()
 {
-    TTextLayer *text = addText({});
+    TTextLayer *text = addText(QRectF(300, 300, 200, 100));
     for (int i = 0; i < 205; ++i)
-        QTest::keyClick(mView, Qt::Key_Right);
+        mWindow->AlighObject(i % 2 ? 1 : 2, -1);
     QCOMPARE(mWindow->HistoryManager()->StepCount(), 201);
-    QCOMPARE(text->Location().left(), mView->ViewportCentre().x() - 100 + 205 * 2);
+    QCOMPARE(text->Location().top(), 1179.0 - 71 - 100);
+    mWindow->UndoClick();
+    text = dynamic_cast<TTextLayer *>(mWindow->Imaga()->Layers().FindByTag(21));
+    QCOMPARE(text->Location().top(), 71.0);
+    // The oldest steps were dropped: 200 undos reach the fifth alignment, and no further.
+    for (int i = 0; i < 199; ++i)
+        mWindow->UndoClick();
+    QVERIFY(!mWindow->HistoryManager()->CanUndo());
+    text = dynamic_cast<TTextLayer *>(mWindow->Imaga()->Layers().FindByTag(21));
+    QCOMPARE(text->Location().top(), 1179.0 - 71 - 100);
 }
 
 void TestEditor::deleteKeyRemovesSelection()
@@ -477,9 +486,19 @@ void TestEditor::deleteKeyRemovesSelection()
 void TestEditor::arrowKeysNudge()
 {
     TTextLayer *text = addText(QRectF(300, 300, 200, 100));
+    const int steps = mWindow->HistoryManager()->StepCount();
     QTest::keyClick(mView, Qt::Key_Down);
     QTest::keyClick(mView, Qt::Key_Left, Qt::ShiftModifier);
     QCOMPARE(text->Location().topLeft(), QPointF(280, 302));
+    // Nudges following each other closely are one step to undo.
+    for (int i = 0; i < 15; ++i)
+        QTest::keyClick(mView, Qt::Key_Right);
+    QCOMPARE(text->Location().topLeft(), QPointF(310, 302));
+    QCOMPARE(mWindow->HistoryManager()->StepCount(), steps + 1);
+    mWindow->UndoClick();
+    text = dynamic_cast<TTextLayer *>(mWindow->Imaga()->Layers().FindByTag(21));
+    QVERIFY(text);
+    QCOMPARE(text->Location().topLeft(), QPointF(300, 300));
 }
 
 void TestEditor::alignCommands()

@@ -2,6 +2,7 @@
 #include "carddocument.h"
 
 #include "card/pagebc.h"
+#include "i18n/captions.h"
 
 #include <utility>
 #include <vector>
@@ -64,7 +65,7 @@ TCardDocument::~TCardDocument() = default;
 
 QString TCardDocument::DefaultProjectName()
 {
-    return QStringLiteral("Новый проект");
+    return Tr(TCaption::DEF_PROJ_NAME);
 }
 
 TPageBC &TCardDocument::CreateReverse(bool blankCanvas)
@@ -139,6 +140,23 @@ void TCardDocument::SwapSide(bool reverse, TPageBC &other)
     if (!side || side == &other)
         return;
     SwapSideContent(*side, other);
+    Q_EMIT sidesChanged();
+}
+
+void TCardDocument::NewBlankCard(double widthMm, double heightMm)
+{
+    mImagb.reset();
+    CleanCard(mCardA);
+    CleanCard(mCardB);
+    mGeometry.widthMm = widthMm;
+    mGeometry.heightMm = heightMm;
+    mCardA.CardW = widthMm;
+    mCardA.CardH = heightMm;
+    mImaga->Layers().Clear();
+    CreateNewProject(*mImaga, mGeometry);
+    mImaga->setKind(ckBusinessCard);
+    mImaga->CanvasChanged();
+    Q_EMIT geometryChanged();
     Q_EMIT sidesChanged();
 }
 

@@ -89,6 +89,10 @@ public:
     // the document's side object stays the same. The reverse must exist. Emits sidesChanged().
     void SwapSide(bool reverse, TPageBC &other);
 
+    // Starts over with an empty one-sided business card of the size: no layers, a white canvas, fresh
+    // records. Emits geometryChanged() and sidesChanged().
+    void NewBlankCard(double widthMm, double heightMm);
+
     // Tells the views that the sides were rebuilt in place (after a load or an undo step).
     void NotifySidesChanged();
 

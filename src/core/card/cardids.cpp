@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cardids.h"
 
+#include "i18n/captions.h"
+
+#include <optional>
+
 namespace vellumo {
 
 TLayerKind LayerKindOfId(int tag)
@@ -26,36 +30,36 @@ TLayerKind LayerKindOfId(int tag)
     return TLayerKind::Unknown;
 }
 
-QString CardKindCaptionKey(int kind)
+namespace {
+
+std::optional<TCaption> CardKindCaption(int kind)
 {
     switch (kind) {
     case ckBusinessCard:
-        return QStringLiteral("CAPTION_STATUS_BC");
+        return TCaption::CAPTION_STATUS_BC;
     case ckContactCard:
-        return QStringLiteral("CAPTION_STATUS_CONTACT");
+        return TCaption::CAPTION_STATUS_CONTACT;
     case ckCompanyCard:
-        return QStringLiteral("CAPTION_STATUS_COMPANY");
+        return TCaption::CAPTION_STATUS_COMPANY;
     case ckBadge:
-        return QStringLiteral("CAPTION_STATUS_BADGE");
+        return TCaption::CAPTION_STATUS_BADGE;
     default:
-        return QString();
+        return std::nullopt;
     }
+}
+
+} // namespace
+
+QString CardKindCaptionKey(int kind)
+{
+    const auto caption = CardKindCaption(kind);
+    return caption ? CaptionKey(*caption) : QString();
 }
 
 QString CardKindDefaultCaption(int kind)
 {
-    switch (kind) {
-    case ckBusinessCard:
-        return QStringLiteral("Визитная карта");
-    case ckContactCard:
-        return QStringLiteral("Контактная карта");
-    case ckCompanyCard:
-        return QStringLiteral("Карта компании");
-    case ckBadge:
-        return QStringLiteral("Бейдж");
-    default:
-        return QString();
-    }
+    const auto caption = CardKindCaption(kind);
+    return caption ? Tr(*caption) : QString();
 }
 
 bool CardKindHidesContactText(int kind, int contactId)

@@ -99,7 +99,7 @@ inline constexpr bool IsValidCardKind(int kind)
     return kind >= ckBusinessCard && kind <= ckBadge;
 }
 
-// The language-file key of the kind's status-bar caption and its built-in Russian text.
+// The caption-table key of the kind's status-bar caption and its text; empty for an unknown kind.
 QString CardKindCaptionKey(int kind);
 QString CardKindDefaultCaption(int kind);
 

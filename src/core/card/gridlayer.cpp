@@ -40,12 +40,16 @@ void TldGridLayer::setShown(bool vertical, bool horizontal)
 
 QList<double> TldGridLayer::VerticalLines() const
 {
+    if (!mShowVertical)
+        return {};
     const QRectF r = Location();
     return Selection::GridLines(0, r.width(), Selection::GridStep(r.size(), mCount), mCount);
 }
 
 QList<double> TldGridLayer::HorizontalLines() const
 {
+    if (!mShowHorizontal)
+        return {};
     const QRectF r = Location();
     return Selection::GridLines(0, r.height(), Selection::GridStep(r.size(), mCount), mCount);
 }

@@ -20,7 +20,8 @@ public:
     bool ShowHorizontal() const { return mShowHorizontal; }
     void setShown(bool vertical, bool horizontal);
 
-    // Line positions relative to the layer's top-left corner (device pixels), as they are painted.
+    // Line positions relative to the layer's top-left corner (device pixels), as they are painted: none
+    // in a direction that is hidden, so the magnets pull only towards lines the user sees.
     QList<double> VerticalLines() const;
     QList<double> HorizontalLines() const;
 

@@ -43,6 +43,23 @@ bool THistoryManager::NewRecord(TActionSave nrAction, int nrChanged, int nrActiv
     return true;
 }
 
+bool THistoryManager::AmendRecord()
+{
+    if (FCurrentStep < 1 || FCurrentStep != StepCount())
+        return false;
+    Q_EMIT projectModified();
+    QString record;
+    try {
+        record = mCard.WriteRecord(THistoryNote{FAction, FChanged, FStepPage});
+    } catch (...) {
+        record.clear();
+    }
+    if (record.isEmpty())
+        return false;
+    FHRecList.last() = record;
+    return true;
+}
+
 void THistoryManager::Undo()
 {
     if (!CanUndo())

@@ -84,6 +84,11 @@ public:
     // modified even when the record could not be made (the card changed all the same).
     bool NewRecord(TActionSave nrAction, int nrChanged, int nrActivePage);
 
+    // Captures the card again into the newest record, keeping its note, so that a run of small steps of
+    // one object (arrow-key nudges) stays one step. False, changing nothing, unless the newest record is
+    // the current one.
+    bool AmendRecord();
+
     void Undo();
     void Redo();
     // Back to the first record; later records stay for redo.

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "card/carddocument.h"
+#include "card/fixedposition.h"
+#include "editing/cardeditor.h"
 #include "history/historymanager.h"
 #include "persist/tempmanager.h"
 
@@ -14,10 +16,8 @@
 #include <memory>
 
 class QAction;
-class QCheckBox;
 class QLabel;
-class QRadioButton;
-class QSpinBox;
+class QMenu;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
@@ -25,12 +25,13 @@ class QTimer;
 namespace vellumo {
 
 class AppSettings;
+class TBackgroundPanel;
 class TBitmapLayer;
+class TGridPanel;
+class TObjectPanel;
 class TPageBC;
 class TProjectManager;
-class TShapesLayer;
 class TSideView;
-class TTextLayer;
 
 // How the window starts; tests and tools turn off what needs a user.
 struct TMainWindowOptions
@@ -43,8 +44,13 @@ struct TMainWindowOptions
     bool registerFileType = true; // tell the desktop that the program opens ".prgi" files
 };
 
-// The editor window. It owns the card (face `Imaga`, reverse `Imagb`), the selection and the history for
-// the whole run.
+// The editor window. It owns the card (face `Imaga`, reverse `Imagb`) and its editor with the history for
+// the whole run, builds the menus, the side views and the right-hand panel, and wires them to the
+// editor: the commands ask the editor for changes, and the views and panels follow its typed changes.
+//
+// The commands are split by menu: mainwindow_file.cpp (projects), _edit.cpp (history and deleting),
+// _object.cpp (adding, aligning, pinning and stacking objects), _view.cpp (zoom, grid, status) and
+// _settings.cpp (settings, themes, start-up and closing); mainwindow_p.h holds what they share.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -59,7 +65,8 @@ public:
     TPageBC *Imagb() const { return mDoc->Imagb(); }
     TSideView *FaceView() const { return mFaceView; }
     TSideView *ShownView() const;
-    THistoryManager *HistoryManager() const { return mHistory.get(); }
+    TCardEditor &Editor() const { return *mEditor; }
+    THistoryManager *HistoryManager() const { return &mEditor->History(); }
     TBitmapLayer *FSelection() const;
     const CardGeometry &Geometry() const { return mDoc->Geometry(); }
 
@@ -68,7 +75,7 @@ public:
     QString CurrentProjName() const { return mDoc->CurrentProjName(); }
     QString CurrentProjFullPath() const { return mDoc->CurrentProjFullPath(); }
 
-    // Editing commands; each ends with one history record.
+    // Editing commands; each asks the editor, which records one history step.
     void sbAddTextClick();
     // Adds a picture from a file; false when nothing was added.
     bool AddPictureFromFile(const QString &fileName);
@@ -77,11 +84,10 @@ public:
     // type 0 dashed line, 1 line, 2 arrow.
     void AddLineShape(int type);
     void AlighObject(int vertical, int horizontal);
-    // Pins the selection at a fixed position (TTextAlign) or frees it (taNone).
-    void FixPositClick(int position);
+    // Pins the selection at a fixed position or frees it.
+    void FixPositClick(TFixedPosition position);
     void DeleteSelection();
-    // A drag on the side ended; a changed layer is recorded.
-    void DragFinished(TBitmapLayer *layer, bool modified);
+    void RestackSelection(TCardEditor::Restack how);
     void UndoClick();
     void RedoClick();
     void OriginalClick();
@@ -135,8 +141,6 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    class Recorder;
-
     void BuildMenus();
     void BuildPanels();
     void NewImaga();
@@ -154,28 +158,25 @@ private:
     void WriteSettings();
     void RefreshStatus();
     void RefreshTitle();
-    void NewRecord(TActionSave action, int changed);
     void SelectionChanged(TBitmapLayer *layer);
+    // Views and panels follow what the editor changed.
+    void CardChanged(const TCardChange &change);
+    void ShowPage(int page);
+    void DeselectAll();
+    // Selects a newly added object, or says why nothing was added.
+    void Added(const TCardEditor::AddResult &added);
+    void ShowLayerMenu(QPoint globalPos);
 
-    void GridBoxesChanged();
-    void SetGridAll(bool on);
+    void GridChanged();
     void Tell(const QString &text);
     int ShownPage() const;
-    TTextLayer *CreateTextXY(TPageBC &side, double x, int tag, const QString &text, double y);
-
-    void NewHistory();
-    void AddShape(std::unique_ptr<TShapesLayer> shape, int minId, int maxId, int lastId,
-                  const QRectF &location);
 
     TMainWindowOptions mOptions;
-    TCardDocument *mDoc; // child QObject
-    std::unique_ptr<Recorder> mRecorder;
-    std::unique_ptr<THistoryManager> mHistory;
+    TCardDocument *mDoc;    // child QObject
+    TCardEditor *mEditor; // child QObject
 
     bool mFirstActive = true;
     bool mGeometrySaving = false;
-    bool mHistoryLoad = false;
-    bool mGridLoad = false;
     bool mIsInch = true;
     int mActiveSkin = 1;
     QStringList mContactValues;
@@ -185,20 +186,12 @@ private:
     TSideView *mFaceView = nullptr;
     TSideView *mReverseView = nullptr;
     QTabWidget *mRightPanel = nullptr;
-    QTabWidget *mObjectPages = nullptr;
-    QCheckBox *mFixCheck = nullptr;
-    QRadioButton *mFixLeft = nullptr;
-    QRadioButton *mFixCenter = nullptr;
-    QRadioButton *mFixRight = nullptr;
-    QSpinBox *mGridCount = nullptr;
-    QCheckBox *mShowH = nullptr;
-    QCheckBox *mSnapH = nullptr;
-    QCheckBox *mShowV = nullptr;
-    QCheckBox *mSnapV = nullptr;
-    QRadioButton *mSnapTop = nullptr;
-    QRadioButton *mSnapBottom = nullptr;
-    QRadioButton *mSnapLeft = nullptr;
-    QRadioButton *mSnapRight = nullptr;
+    TBackgroundPanel *mBackgroundPanel = nullptr;
+    TObjectPanel *mObjectPanel = nullptr;
+    TGridPanel *mGridPanel = nullptr;
+    QMenu *mLayerMenu = nullptr;
+    QAction *mRaiseAction = nullptr;
+    QAction *mLowerAction = nullptr;
     QLabel *mStatusKind = nullptr;
     QLabel *mStatusProject = nullptr;
     QLabel *mStatusScale = nullptr;

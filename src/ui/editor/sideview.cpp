@@ -9,7 +9,9 @@
 #include "card/shapeslayer.h"
 #include "card/siderenderer.h"
 #include "card/textlayer.h"
+#include "editing/cardeditor.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -150,7 +152,7 @@ void TSideView::layersChanged(const QRectF &canvasRect)
     if (mSelection && mSide && mSide->Layers().IndexOf(mSelection) < 0) {
         // The selected object was removed (undo, delete): nothing is selected any more.
         mSelection = nullptr;
-        mDragging = false;
+        EndDrag();
         viewport()->update();
         Q_EMIT selectionChanged(nullptr);
         return;
@@ -291,8 +293,8 @@ void TSideView::SetSelection(TBitmapLayer *layer)
                                .adjusted(-kOverlayMargin, -kOverlayMargin, kOverlayMargin, kOverlayMargin));
     if (auto *kd = dynamic_cast<TKdBitmapLayer *>(mSelection))
         kd->setSelected(false);
+    EndDrag();
     mSelection = layer;
-    mDragging = false;
     if (auto *kd = dynamic_cast<TKdBitmapLayer *>(mSelection))
         kd->setSelected(true);
     if (mSelection) {
@@ -304,26 +306,23 @@ void TSideView::SetSelection(TBitmapLayer *layer)
     Q_EMIT selectionChanged(mSelection);
 }
 
-TTextAlign TSideView::FixedPosition(const TBitmapLayer *layer)
-{
-    return layer ? TextAlignOf(FixedPositionOf(*layer)) : taNone;
-}
-
-void TSideView::setFixedPosition(TBitmapLayer *layer, TTextAlign position)
-{
-    if (layer)
-        SetFixedPositionOf(*layer, FixedPositionOfTextAlign(position));
-}
-
 bool TSideView::IsFixed(TBitmapLayer *layer) const
 {
-    return FixedPosition(layer) != taNone;
+    return layer && FixedPositionOf(*layer) != TFixedPosition::None;
 }
 
 void TSideView::ReleaseFixed(TBitmapLayer *layer)
 {
-    setFixedPosition(layer, taNone);
+    if (!mEditor)
+        return;
+    mEditor->SetFixedPosition(layer, TFixedPosition::None);
     Q_EMIT fixedReleased(layer);
+}
+
+TBitmapLayer *TSideView::HitLayer(QPointF viewPoint) const
+{
+    TBitmapLayer *hit = mSide ? mSide->Layers().LayerAt(ViewToCanvas(viewPoint)) : nullptr;
+    return hit && mSide->TxtEnable(hit->Tag()) ? hit : nullptr;
 }
 
 bool TSideView::IsProportionalText(TBitmapLayer *layer) const
@@ -348,9 +347,7 @@ void TSideView::mousePressEvent(QMouseEvent *event)
     if (part == TDragPart::None && FrameBodyHit(p))
         part = TDragPart::Move;
     if (part == TDragPart::None) {
-        TBitmapLayer *hit = mSide->Layers().LayerAt(ViewToCanvas(p));
-        if (hit && !mSide->TxtEnable(hit->Tag()))
-            hit = nullptr;
+        TBitmapLayer *hit = HitLayer(p);
         if (!hit) {
             setFocus(Qt::MouseFocusReason);
             Deselect();
@@ -365,6 +362,9 @@ void TSideView::mousePressEvent(QMouseEvent *event)
     mStart = p;
     mCurrent = p;
     mStartLocation = mSelection->Location();
+    // Everything the drag changes, up to the release, is one step of the history.
+    if (mEditor)
+        mEditor->BeginGesture();
 }
 
 void TSideView::mouseMoveEvent(QMouseEvent *event)
@@ -467,34 +467,34 @@ void TSideView::DragTo(QPointF viewPoint, Qt::KeyboardModifiers modifiers)
     if (keepAspect && mPart != TDragPart::Move && !mSelection->Bitmap().isNull())
         r = Selection::KeepPictureAspect(
             r, mPart, double(mSelection->Bitmap().width()) / mSelection->Bitmap().height());
-    if (r != old) {
+    if (r != old && mEditor) {
         mLayerModifed = true;
-        mSelection->setLocation(r);
+        mEditor->SetLocation(mSelection, r);
     }
 }
 
 void TSideView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !mDragging || !mSelection) {
-        mDragging = false;
+    if (event->button() != Qt::LeftButton || !mDragging) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
+    EndDrag();
+}
+
+void TSideView::EndDrag()
+{
+    if (!mDragging)
+        return;
     mDragging = false;
-    TBitmapLayer *layer = mSelection;
-    if (auto *text = dynamic_cast<TTextLayer *>(layer); text && mPart != TDragPart::Move) {
-        const int bitmapWidth = text->Bitmap().width();
-        const double f = bitmapWidth > 0 ? text->Location().width() / bitmapWidth : 0;
-        if (auto size = Selection::TextSizeAfterStretch(text->Text().FontHeight(), f)) {
-            text->Text().setFontHeight(*size);
-            text->RepaintText();
-            mLayerModifed = true;
-        }
+    if (mEditor) {
+        // Only a drag that changed something stretches a text or rounds a rectangle's corners again.
+        if (mSelection && mLayerModifed)
+            mEditor->FinishDrag(mSelection, mPart != TDragPart::Move);
+        mEditor->EndGesture();
     }
-    const bool modified = mLayerModifed;
     mLayerModifed = false;
     mPart = TDragPart::None;
-    Q_EMIT dragFinished(layer, modified);
 }
 
 void TSideView::keyPressEvent(QKeyEvent *event)
@@ -525,12 +525,22 @@ void TSideView::keyPressEvent(QKeyEvent *event)
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    if (IsFixed(mSelection))
-        step.setX(0);
-    if (step.isNull())
+    if (mEditor)
+        mEditor->Nudge(mSelection, step);
+}
+
+void TSideView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The layer menu belongs to objects: a right click on one selects it first, on the empty canvas
+    // there is no menu. The position is the viewport's, as for the mouse.
+    const QPointF p = event->pos();
+    TBitmapLayer *hit = HitLayer(p);
+    if (!hit && !(mSelection && FrameBodyHit(p)))
         return;
-    mSelection->setLocation(mSelection->Location().translated(step));
-    Q_EMIT nudged(mSelection);
+    if (hit && !FrameBodyHit(p))
+        SetSelection(hit);
+    if (mSelection)
+        Q_EMIT layerMenuRequested(event->globalPos());
 }
 
 TldGridLayer *TSideView::GridLayer() const

@@ -11,6 +11,7 @@ namespace vellumo {
 
 class TPageBC;
 class TBitmapLayer;
+class TCardEditor;
 class TldGridLayer;
 
 // Grid choices of the "Сетка" panel.
@@ -26,8 +27,9 @@ struct TGridOptions
 };
 
 // Shows one card side at the view scale, centred on a grey surround, and lets the user select, move and
-// resize its objects with a selection frame. Only what changed is repainted: layers report their areas
-// through the collection, and the frame is an overlay painted here.
+// resize its objects with a selection frame. Every change goes through the card's editor, a drag being
+// one gesture of it. Only what changed is repainted: layers report their areas through the collection,
+// and the frame is an overlay painted here.
 class TSideView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -39,9 +41,13 @@ public:
     void setSide(TPageBC *side);
     TPageBC *Side() const { return mSide; }
 
+    // The editor that changes the card; without one the view only shows and selects.
+    void setEditor(TCardEditor *editor) { mEditor = editor; }
+
     // Whether this view shows the reverse: its ids carry 1000.
     bool IsReverse() const { return mReverse; }
     void setReverse(bool reverse) { mReverse = reverse; }
+    int Page() const { return mReverse ? 1 : 0; }
 
     // Safe-margin distance from the canvas edge, in canvas pixels (fixed positions use it).
     int SafeMarginPixels() const { return mSafeMargin; }
@@ -66,10 +72,6 @@ public:
     void SetSelection(TBitmapLayer *layer);
     void Deselect() { SetSelection(nullptr); }
 
-    // The fixed horizontal position of any kind of object (texts, shapes, pictures), taNone when free.
-    static TTextAlign FixedPosition(const TBitmapLayer *layer);
-    static void setFixedPosition(TBitmapLayer *layer, TTextAlign position);
-
     // Pictures without their own setting keep their proportions while resized ("Сохранять пропорции").
     void setKeepPictureAspect(bool on) { mKeepPictureAspect = on; }
 
@@ -91,14 +93,11 @@ public:
 Q_SIGNALS:
     // The selection changed (by a click or a command).
     void selectionChanged(TBitmapLayer *layer);
-    // A drag ended on the selected layer; `modified` when its place or size changed. A stretched text has
-    // been re-rendered at its new size before this.
-    void dragFinished(TBitmapLayer *layer, bool modified);
     // A fixed object was dragged far enough sideways to become free.
     void fixedReleased(TBitmapLayer *layer);
-    // Arrow keys moved the selection.
-    void nudged(TBitmapLayer *layer);
     void deleteRequested(TBitmapLayer *layer);
+    // The context menu was asked for over the selected object (global screen position).
+    void layerMenuRequested(QPoint globalPos);
     void scaleChanged(double scale);
 
 protected:
@@ -109,6 +108,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void layersChanged(const QRectF &canvasRect);
@@ -119,12 +119,15 @@ private:
     TDragPart HandleAt(QPointF viewPoint) const;
     bool FrameBodyHit(QPointF viewPoint) const;
     void DragTo(QPointF viewPoint, Qt::KeyboardModifiers modifiers);
+    void EndDrag();
     bool IsFixed(TBitmapLayer *layer) const;
     void ReleaseFixed(TBitmapLayer *layer);
+    TBitmapLayer *HitLayer(QPointF viewPoint) const;
     bool IsProportionalText(TBitmapLayer *layer) const;
     bool IsPicture(TBitmapLayer *layer) const;
 
     QPointer<TPageBC> mSide;
+    TCardEditor *mEditor = nullptr;
     bool mReverse = false;
     int mSafeMargin = 0;
     double mScale = 1;

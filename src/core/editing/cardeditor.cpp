@@ -1,0 +1,514 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editing/cardeditor.h"
+
+#include "card/backgroundpainter.h"
+#include "card/carddocument.h"
+#include "card/cardids.h"
+#include "card/pagebc.h"
+#include "card/picturelayer.h"
+#include "card/selectiontransform.h"
+#include "card/shapeslayer.h"
+#include "card/textlayer.h"
+#include "history/cardrecorder.h"
+#include "i18n/captions.h"
+
+#include <QFileInfo>
+#include <QScopedValueRollback>
+
+namespace vellumo {
+
+// The history's view of the document: it rebuilds sides and layers there and asks the window, through
+// the editor's signals, for what only the window does (showing a page, dropping the selection).
+class TCardEditor::Recorder : public TCardRecorder
+{
+public:
+    explicit Recorder(TCardEditor &editor) : e(editor) {}
+
+    TPageBC *Side(int page) const override { return e.mDoc.Side(page == 1); }
+    TCardInfo *Info(int page) const override { return &e.mDoc.Card(page == 1); }
+    CardGeometry *Geometry() const override { return &e.mDoc.Geometry(); }
+    void BackgroundRestored(int page) override { e.Emit(TCardChange::What::Background, page, 0); }
+    void ShowPage(int page) override
+    {
+        if (page == 1 && !e.mDoc.Imagb())
+            return;
+        e.setShownPage(page);
+        Q_EMIT e.pageShowRequested(page);
+    }
+    void CreateReverse(const QString &record) override
+    {
+        e.mDoc.CreateReverse();
+        LoadFull(record);
+        ShowPage(1);
+    }
+    void DeleteReverse() override
+    {
+        ShowPage(0);
+        Q_EMIT e.deselectRequested();
+        e.mDoc.DeleteReverse();
+    }
+    // Deleting the face comes with the card sides; until then a record of it restores nothing.
+    void ReplaceFaceByReverse() override {}
+    void RecreateBothSides(const QString &record) override { LoadFull(record); }
+    void Deselect() override { Q_EMIT e.deselectRequested(); }
+
+private:
+    TCardEditor &e;
+};
+
+TCardEditor::TCardEditor(TCardDocument &document, QObject *parent)
+    : QObject(parent), mDoc(document), mRecorder(std::make_unique<Recorder>(*this))
+{
+    mElapsed.start();
+    mHistory = std::make_unique<THistoryManager>(*mRecorder);
+    ConnectHistory();
+}
+
+TCardEditor::~TCardEditor()
+{
+    // The history refers to the recorder.
+    mHistory.reset();
+}
+
+void TCardEditor::ConnectHistory()
+{
+    connect(mHistory.get(), &THistoryManager::projectModified, this, [this] { mDoc.setProjectModified(true); });
+    connect(mHistory.get(), &THistoryManager::stateChanged, this, &TCardEditor::historyStateChanged);
+}
+
+void TCardEditor::setShownPage(int page)
+{
+    mShownPage = page == 1 && mDoc.Imagb() ? 1 : 0;
+}
+
+TPageBC *TCardEditor::Side(int page) const
+{
+    return mDoc.Side(page == 1);
+}
+
+int TCardEditor::PageOf(const TBitmapLayer *layer) const
+{
+    for (int page = 0; page < 2; ++page) {
+        if (const TPageBC *side = Side(page); side && layer && side->Layers().IndexOf(layer) >= 0)
+            return page;
+    }
+    return -1;
+}
+
+qint64 TCardEditor::Now() const
+{
+    return mClock ? mClock() : mElapsed.elapsed();
+}
+
+void TCardEditor::Emit(TCardChange::What what, int page, int tag)
+{
+    Q_EMIT changed(TCardChange{what, page, tag});
+}
+
+// History -------------------------------------------------------------------------------------------
+
+void TCardEditor::NewHistory()
+{
+    mHistory = std::make_unique<THistoryManager>(*mRecorder);
+    ConnectHistory();
+    mNudgeTag = -1;
+    mPending = false;
+    mHistory->NewRecord(asSideCreate, 0, 0);
+    mDoc.setProjectModified(false);
+    Q_EMIT historyStateChanged(mHistory->CanUndo(), mHistory->CanRedo());
+}
+
+void TCardEditor::Record(TActionSave action, int changed)
+{
+    if (mHistoryLoad)
+        return;
+    if (mGestureDepth > 0) {
+        mPending = true;
+        mPendingAction = action;
+        mPendingChanged = changed;
+        return;
+    }
+    mNudgeTag = -1;
+    mHistory->NewRecord(action, changed, mShownPage);
+}
+
+void TCardEditor::BeginGesture()
+{
+    ++mGestureDepth;
+}
+
+void TCardEditor::EndGesture()
+{
+    if (mGestureDepth == 0)
+        return;
+    if (--mGestureDepth > 0 || !mPending)
+        return;
+    mPending = false;
+    Record(mPendingAction, mPendingChanged);
+}
+
+void TCardEditor::Undo()
+{
+    if (!mHistory->CanUndo())
+        return;
+    Q_EMIT deselectRequested();
+    {
+        const QScopedValueRollback guard(mHistoryLoad, true);
+        mHistory->Undo();
+    }
+    mNudgeTag = -1;
+    Emit(TCardChange::What::Card, mShownPage, 0);
+}
+
+void TCardEditor::Redo()
+{
+    if (!mHistory->CanRedo())
+        return;
+    Q_EMIT deselectRequested();
+    {
+        const QScopedValueRollback guard(mHistoryLoad, true);
+        mHistory->Redo();
+    }
+    mNudgeTag = -1;
+    Emit(TCardChange::What::Card, mShownPage, 0);
+}
+
+void TCardEditor::Original()
+{
+    Q_EMIT deselectRequested();
+    {
+        const QScopedValueRollback guard(mHistoryLoad, true);
+        mHistory->Original();
+    }
+    mNudgeTag = -1;
+    Emit(TCardChange::What::Card, mShownPage, 0);
+}
+
+// Adding objects ------------------------------------------------------------------------------------
+
+TCardEditor::AddResult TCardEditor::Insert(int page, std::unique_ptr<TBitmapLayer> layer, int minId, int maxId,
+                                           int lastId)
+{
+    TPageBC *side = Side(page);
+    if (!side)
+        return {};
+    const bool reverse = page == 1;
+    const int id = GetFreeItemVal(side->Layers(), SideId(minId, reverse), SideId(maxId, reverse));
+    if (id > SideId(lastId, reverse))
+        return {nullptr, true};
+    layer->setTag(id);
+    TBitmapLayer *added = side->Layers().Add(std::move(layer));
+    Emit(TCardChange::What::LayerAdded, page, id);
+    Record(asLayerCreate, id);
+    return {added, false};
+}
+
+TTextLayer *CreateTextXY(TPageBC &side, double x, int tag, const QString &text, double y)
+{
+    auto *layer = side.Layers().Create<TTextLayer>();
+    layer->setTag(tag);
+    layer->setOriginalText(text);
+    TGR32_Text &t = layer->Text();
+    t.setFillMode(tfmSolid);
+    t.setFillSolid(0xFF000000u);
+    t.setContureEnable(false);
+    t.setContureLength(0);
+    t.setContureColor(0xFF7F7F7Fu);
+    t.setCoreAngle(0);
+    t.setFontStyle({});
+    layer->setMasterAlpha(255);
+    layer->setLocation(QRectF(x, y, 1, 1));
+    layer->RepaintText();
+    return layer;
+}
+
+TCardEditor::AddResult TCardEditor::AddText(int page, QPointF P)
+{
+    TPageBC *side = Side(page);
+    if (!side)
+        return {};
+    const bool reverse = page == 1;
+    using namespace CardIds;
+    const int id =
+        GetFreeItemVal(side->Layers(), SideId(kFreeTextFirst - 1, reverse), SideId(kFreeTextLast + 1, reverse));
+    if (id > SideId(kFreeTextLast, reverse))
+        return {nullptr, true};
+    TTextLayer *layer = CreateTextXY(*side, P.x() - 100, id, Tr(TCaption::CAPTION_DEFAULT_TEXT), P.y() - 50);
+    Emit(TCardChange::What::LayerAdded, page, id);
+    Record(asLayerCreate, id);
+    return {layer, false};
+}
+
+namespace {
+
+// What every new shape shares: clipped to the canvas, free, opaque.
+void InitShape(TShapesLayer &shape, const QRectF &location)
+{
+    shape.setCropped(true);
+    shape.FShapeFix = FixedPositionCodes::kFileFree;
+    shape.setOpacity(255);
+    shape.setLocation(location);
+}
+
+} // namespace
+
+TCardEditor::AddResult TCardEditor::AddRectangle(int page, QPointF P)
+{
+    auto rect = std::make_unique<TShapesRectangle>();
+    rect->setFillType(ftSolid);
+    rect->setFillColor(Color32(0x004080FF));
+    rect->setOutline(true);
+    rect->setOutlineWidth(2);
+    rect->setOutlineColor(0xFF000000u);
+    rect->setRounded(false);
+    rect->FShapePosit = 1;
+    InitShape(*rect, QRectF(P - QPointF(200, 120), P + QPointF(200, 120)));
+    using namespace CardIds;
+    return Insert(page, std::move(rect), kRectangleFirst - 1, kRectangleLast + 1, kRectangleLast);
+}
+
+TCardEditor::AddResult TCardEditor::AddOval(int page, QPointF P)
+{
+    auto oval = std::make_unique<TShapesOval>();
+    oval->setFillType(ftGradient);
+    oval->setGradientColor1(0xFF0000FFu);
+    oval->setGradientColor2(0xFFFFFFFFu);
+    oval->setOutline(true);
+    oval->setOutlineWidth(3);
+    oval->setOutlineColor(0xFF000000u);
+    oval->setCircle(false);
+    oval->FShapePosit = 0;
+    InitShape(*oval, QRectF(P - QPointF(200, 120), P + QPointF(200, 120)));
+    using namespace CardIds;
+    return Insert(page, std::move(oval), kOvalFirst - 1, kOvalLast + 1, kOvalLast);
+}
+
+TCardEditor::AddResult TCardEditor::AddLine(int page, int type)
+{
+    TPageBC *side = Side(page);
+    if (!side)
+        return {};
+    auto line = std::make_unique<TShapesLine>();
+    line->setOutlineWidth(6);
+    line->setAngle(0);
+    line->setOutline(true);
+    line->setOutlineColor(0xFF000000u);
+    line->FShapePosit = 0;
+    line->setOutlineType(type == 0 ? otDashed : otSolid);
+    line->setDashLength(type == 1 ? 0 : 50);
+    line->setArrows(type == 2 ? TArrows(akOrigin) : TArrows());
+    line->setArrowSize(type == 2 ? 100 : 2);
+    InitShape(*line, Selection::FitIntoCentre(QSizeF(1600, 200), side->CanvasSize()));
+    using namespace CardIds;
+    return Insert(page, std::move(line), kLineFirst - 1, kLineLast + 1, kLineLast);
+}
+
+TCardEditor::AddResult TCardEditor::AddPicture(int page, const QString &fileName)
+{
+    TPageBC *side = Side(page);
+    if (!side || !QFileInfo(fileName).isFile())
+        return {};
+    using namespace CardIds;
+    const bool reverse = page == 1;
+    // The range is checked before the picture is decoded: a full side costs no reading.
+    if (GetFreeItemVal(side->Layers(), SideId(kPictureFirst - 1, reverse), SideId(kPictureLast + 1, reverse)) >
+        SideId(kPictureLast, reverse))
+        return {nullptr, true};
+    auto picture = std::make_unique<TPicturesLayer>();
+    picture->Image = QFileInfo(fileName).absoluteFilePath();
+    picture->IsCat = false;
+    picture->CatGroup.clear();
+    picture->IsCrop = false;
+    picture->IsGrayscale = false;
+    picture->IsFlipH = false;
+    picture->IsFlipV = false;
+    picture->Fixa = FixedPositionCodes::kFileFree;
+    picture->AspectProp = true;
+    if (!picture->RebuildBitmap(TPictureSources{mProgramFolder, {}}) || picture->Bitmap().isNull())
+        return {};
+    picture->setMasterAlpha(255);
+    picture->setLocation(Selection::PicturePlacement(picture->Bitmap().size(), side->CanvasSize()));
+    return Insert(page, std::move(picture), kPictureFirst - 1, kPictureLast + 1, kPictureLast);
+}
+
+// Changing objects ----------------------------------------------------------------------------------
+
+void TCardEditor::Delete(TBitmapLayer *layer)
+{
+    const int page = PageOf(layer);
+    if (page < 0)
+        return;
+    const int id = layer->Tag();
+    Side(page)->Layers().Remove(layer);
+    Emit(TCardChange::What::LayerRemoved, page, id);
+    Record(asLayerDelete, id);
+}
+
+void TCardEditor::SetLocation(TBitmapLayer *layer, const QRectF &location)
+{
+    const int page = PageOf(layer);
+    if (page < 0 || layer->Location() == location)
+        return;
+    layer->setLocation(location);
+    Emit(TCardChange::What::LayerGeometry, page, layer->Tag());
+    Record(asLayerChange, layer->Tag());
+}
+
+void TCardEditor::Nudge(TBitmapLayer *layer, QPointF delta)
+{
+    const int page = PageOf(layer);
+    if (page < 0)
+        return;
+    if (FixedPositionOf(*layer) != TFixedPosition::None)
+        delta.setX(0);
+    if (delta.isNull())
+        return;
+    layer->setLocation(layer->Location().translated(delta));
+    Emit(TCardChange::What::LayerGeometry, page, layer->Tag());
+    if (mHistoryLoad)
+        return;
+    if (mGestureDepth > 0) {
+        Record(asLayerChange, layer->Tag());
+        return;
+    }
+    const qint64 now = Now();
+    const bool joins = mNudgeTag == layer->Tag() && now - mNudgeTime < kNudgeMergeMs &&
+                       mHistory->CurrentStep() == mNudgeRecord && mHistory->CanUndo();
+    if (!joins || !mHistory->AmendRecord()) {
+        mHistory->NewRecord(asLayerChange, layer->Tag(), mShownPage);
+        mNudgeRecord = mHistory->CurrentStep();
+    }
+    mNudgeTag = layer->Tag();
+    mNudgeTime = now;
+}
+
+void TCardEditor::FinishDrag(TBitmapLayer *layer, bool resized)
+{
+    const int page = PageOf(layer);
+    if (page < 0)
+        return;
+    if (auto *rect = dynamic_cast<TShapesRectangle *>(layer); rect && rect->Rounded()) {
+        const qreal radius = rect->Location().width() * 0.05;
+        if (rect->Radius() != radius) {
+            rect->setRadius(radius);
+            Emit(TCardChange::What::LayerProperties, page, layer->Tag());
+            Record(asLayerChange, layer->Tag());
+        }
+    } else if (auto *text = dynamic_cast<TTextLayer *>(layer); text && resized) {
+        const int bitmapWidth = text->Bitmap().width();
+        const double f = bitmapWidth > 0 ? text->Location().width() / bitmapWidth : 0;
+        if (auto size = Selection::TextSizeAfterStretch(text->Text().FontHeight(), f)) {
+            text->Text().setFontHeight(*size);
+            text->RepaintText();
+            Emit(TCardChange::What::LayerProperties, page, layer->Tag());
+            Record(asLayerChange, layer->Tag());
+        }
+    }
+}
+
+void TCardEditor::SetFixedPosition(TBitmapLayer *layer, TFixedPosition position)
+{
+    const int page = PageOf(layer);
+    if (page < 0)
+        return;
+    SetFixedPositionOf(*layer, position);
+    if (position != TFixedPosition::None)
+        layer->setLocation(Selection::PlaceFixed(layer->Location(), Side(page)->CanvasSize().width(),
+                                                 mDoc.Geometry().safeMarginPixels, TextAlignOf(position)));
+    Emit(TCardChange::What::LayerProperties, page, layer->Tag());
+    Record(asLayerChange, layer->Tag());
+}
+
+void TCardEditor::Align(TBitmapLayer *layer, int vertical, int horizontal)
+{
+    const int page = PageOf(layer);
+    if (page < 0)
+        return;
+    layer->setLocation(Selection::AlighRect(layer->Location(), Side(page)->CanvasSize(),
+                                            mDoc.Geometry().safeMarginPixels, vertical, horizontal));
+    Emit(TCardChange::What::LayerGeometry, page, layer->Tag());
+    Record(asLayerChange, layer->Tag());
+}
+
+namespace {
+
+// The lowest index an object may take: the grid, when there is one, stays beneath everything.
+int LowestObjectIndex(const TLayerCollection &layers)
+{
+    int lowest = 0;
+    while (lowest < layers.Count() && LayerKindOfId(layers.Items(lowest)->Tag()) == TLayerKind::Grid)
+        ++lowest;
+    return lowest;
+}
+
+int RestackTarget(const TLayerCollection &layers, const TBitmapLayer *layer, TCardEditor::Restack how)
+{
+    const int index = layers.IndexOf(layer);
+    const int lowest = LowestObjectIndex(layers);
+    const int highest = layers.Count() - 1;
+    switch (how) {
+    case TCardEditor::Restack::BringToFront:
+        return highest;
+    case TCardEditor::Restack::Raise:
+        return std::min(index + 1, highest);
+    case TCardEditor::Restack::SendToBack:
+        return lowest;
+    case TCardEditor::Restack::Lower:
+        return std::max(index - 1, lowest);
+    }
+    return index;
+}
+
+} // namespace
+
+bool TCardEditor::CanRestack(const TBitmapLayer *layer, Restack how) const
+{
+    const int page = PageOf(layer);
+    if (page < 0)
+        return false;
+    const TLayerCollection &layers = Side(page)->Layers();
+    return RestackTarget(layers, layer, how) != layers.IndexOf(layer);
+}
+
+void TCardEditor::ChangeOrder(TBitmapLayer *layer, Restack how)
+{
+    const int page = PageOf(layer);
+    if (page < 0)
+        return;
+    TLayerCollection &layers = Side(page)->Layers();
+    const int from = layers.IndexOf(layer);
+    const int to = RestackTarget(layers, layer, how);
+    if (from == to)
+        return;
+    layers.Move(from, to);
+    Emit(TCardChange::What::LayerOrder, page, layer->Tag());
+    Record(asLayerChange, layer->Tag());
+}
+
+void TCardEditor::ChangeLayer(TBitmapLayer *layer, const std::function<void(TBitmapLayer &)> &edit)
+{
+    const int page = PageOf(layer);
+    if (page < 0 || !edit)
+        return;
+    edit(*layer);
+    Emit(TCardChange::What::LayerProperties, page, layer->Tag());
+    Record(asLayerChange, layer->Tag());
+}
+
+// Sides ---------------------------------------------------------------------------------------------
+
+void TCardEditor::ChangeBackground(int page, int part,
+                                   const std::function<void(TCardInfo &, TBCBackground &)> &edit)
+{
+    TPageBC *side = Side(page);
+    if (!side || !edit)
+        return;
+    TCardInfo &card = mDoc.Card(page == 1);
+    edit(card, side->Background());
+    SetVisaBack(*side, card, mDoc.Geometry());
+    side->CanvasChanged();
+    Emit(TCardChange::What::Background, page, 0);
+    Record(asSideChange, std::clamp(part, 0, 2));
+}
+
+} // namespace vellumo

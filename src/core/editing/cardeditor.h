@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "card/fixedposition.h"
+#include "history/historymanager.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace vellumo {
+
+class TBCBackground;
+class TBitmapLayer;
+class TCardDocument;
+class TPageBC;
+class TTextLayer;
+struct TCardInfo;
+
+// Creates a text layer with the default text attributes (opaque black fill, no contour, no angle, no
+// style) at (x, y) with the id and text, rendered, neither selected nor recorded: cards being built use
+// it, and the add-text command on top of it.
+TTextLayer *CreateTextXY(TPageBC &side, double x, int tag, const QString &text, double y);
+
+// What an edit changed, so that views and panels refresh only what concerns them.
+struct TCardChange
+{
+    enum class What
+    {
+        LayerAdded,      // a new object (tag) is on the page
+        LayerRemoved,    // the object (tag) is gone
+        LayerGeometry,   // moved or resized
+        LayerProperties, // any other property: fill, text, fixed position, opacity, picture...
+        LayerOrder,      // its place in the stacking order
+        Background,      // the page's background, frame or margin (tag 0)
+        Sides,           // the reverse was created or deleted, or a page shown
+        Card,            // the whole card was rebuilt (undo or redo of a side step, a load)
+    };
+
+    What what = What::LayerProperties;
+    int page = 0; // 0 face, 1 reverse
+    int tag = 0;  // the layer's id; 0 for side-level changes
+
+    bool operator==(const TCardChange &) const = default;
+};
+
+// The one way to change a card. Panels, the side views and menu commands ask it; it applies the change
+// to the document, announces it with one typed change and ends the user's action with exactly one
+// history record. A gesture (a drag, a slider being moved, typing) sends many intermediate changes
+// between BeginGesture and EndGesture and gives one record at its end.
+//
+// Ids of new objects, their limits per side and their defaults live here, so they can be tested
+// without a window.
+class TCardEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TCardEditor(TCardDocument &document, QObject *parent = nullptr);
+    ~TCardEditor() override;
+
+    TCardDocument &Document() const { return mDoc; }
+    THistoryManager &History() const { return *mHistory; }
+
+    // The page the user sees (0 face, 1 reverse); records carry it.
+    int ShownPage() const { return mShownPage; }
+    void setShownPage(int page);
+
+    // Where pictures named relative to the program folder are found ("Data/Logo/...").
+    void setProgramFolder(const QString &folder) { mProgramFolder = folder; }
+
+    // History -----------------------------------------------------------------------------------------
+
+    // A fresh history whose first record is the card as it is now (after loading or a new card).
+    void NewHistory();
+    // Undo, redo and the return to the first record. While they restore, nothing is recorded.
+    void Undo();
+    void Redo();
+    void Original();
+    // True while a history step is being restored.
+    bool HistoryLoad() const { return mHistoryLoad; }
+
+    // Gestures ----------------------------------------------------------------------------------------
+
+    // Gestures nest; the outermost end writes the record of the last change made inside, if any.
+    void BeginGesture();
+    void EndGesture();
+    bool InGesture() const { return mGestureDepth > 0; }
+
+    // Brackets a gesture for the life of the object.
+    class Gesture
+    {
+    public:
+        explicit Gesture(TCardEditor &editor) : mEditor(editor) { mEditor.BeginGesture(); }
+        ~Gesture() { mEditor.EndGesture(); }
+        Gesture(const Gesture &) = delete;
+        Gesture &operator=(const Gesture &) = delete;
+
+    private:
+        TCardEditor &mEditor;
+    };
+
+    // Adding objects ----------------------------------------------------------------------------------
+
+    // The outcome of an add command: the new layer, or why there is none.
+    struct AddResult
+    {
+        TBitmapLayer *layer = nullptr;
+        bool tooMany = false; // the side already holds the most objects of this kind
+        explicit operator bool() const { return layer != nullptr; }
+    };
+
+    // Each adds the object to `page` around the canvas point P (the centre of what the view shows),
+    // records asLayerCreate and returns it. A full id range adds nothing (tooMany).
+    AddResult AddText(int page, QPointF P);
+    AddResult AddRectangle(int page, QPointF P);
+    AddResult AddOval(int page, QPointF P);
+    // type 0 dashed line, 1 line, 2 arrow.
+    AddResult AddLine(int page, int type);
+    // A picture from a file at its natural size or fitted into the middle of the canvas; nothing when
+    // the file does not exist or is no picture.
+    AddResult AddPicture(int page, const QString &fileName);
+
+    // Changing objects --------------------------------------------------------------------------------
+
+    // Removes the object and records asLayerDelete.
+    void Delete(TBitmapLayer *layer);
+    // Moves or resizes the object (canvas pixels); asLayerChange.
+    void SetLocation(TBitmapLayer *layer, const QRectF &location);
+    // Moves the object by a small step (arrow keys). Steps of the same object less than a second apart
+    // make one record: seventeen nudges are undone in one step. A pinned object moves only vertically.
+    void Nudge(TBitmapLayer *layer, QPointF delta);
+    // Ends a drag of the object's frame: a text stretched by a handle (`resized`) takes the size that
+    // fits its new width, a rounded rectangle takes a corner radius of 5 % of its width.
+    void FinishDrag(TBitmapLayer *layer, bool resized);
+    // Pins the object at a horizontal position of its side, or frees it; asLayerChange.
+    void SetFixedPosition(TBitmapLayer *layer, TFixedPosition position);
+    // vertical 0 centre, 1 top margin, 2 bottom margin; horizontal 0 centre, 1 left margin, 2 right
+    // margin; -1 leaves that direction. asLayerChange.
+    void Align(TBitmapLayer *layer, int vertical, int horizontal);
+
+    enum class Restack
+    {
+        BringToFront,
+        Raise,
+        SendToBack,
+        Lower,
+    };
+    // Changes the object's place in the stacking order; the grid stays at the bottom. asLayerChange
+    // when the place changed.
+    void ChangeOrder(TBitmapLayer *layer, Restack how);
+    // Whether the command can move the object (for enabling "one level up/down").
+    bool CanRestack(const TBitmapLayer *layer, Restack how) const;
+
+    // Any other property of an object: `edit` changes it (and re-renders what it must); asLayerChange.
+    void ChangeLayer(TBitmapLayer *layer, const std::function<void(TBitmapLayer &)> &edit);
+
+    // Sides -------------------------------------------------------------------------------------------
+
+    // Changes a page's background record and description, repaints it and records asSideChange with
+    // the part: 0 the whole background, 1 the frame, 2 the margin.
+    void ChangeBackground(int page, int part, const std::function<void(TCardInfo &, TBCBackground &)> &edit);
+
+    // The page an object lies on, or -1.
+    int PageOf(const TBitmapLayer *layer) const;
+
+    // Sets the clock that decides whether nudges merge (milliseconds); tests step it by hand.
+    void setClock(std::function<qint64()> clock) { mClock = std::move(clock); }
+
+    static constexpr qint64 kNudgeMergeMs = 1000;
+
+Q_SIGNALS:
+    // One typed change per edit; views and panels refresh from it.
+    void changed(const TCardChange &change);
+    // Undo or redo became possible or impossible.
+    void historyStateChanged(bool canUndo, bool canRedo);
+    // A history step wants a page shown.
+    void pageShowRequested(int page);
+    // A history step is about to rebuild layers: nothing may stay selected.
+    void deselectRequested();
+
+private:
+    class Recorder;
+
+    void Record(TActionSave action, int changed);
+    void Emit(TCardChange::What what, int page, int tag);
+    AddResult Insert(int page, std::unique_ptr<TBitmapLayer> layer, int minId, int maxId, int lastId);
+    TPageBC *Side(int page) const;
+    qint64 Now() const;
+    void ConnectHistory();
+
+    TCardDocument &mDoc;
+    std::unique_ptr<Recorder> mRecorder;
+    std::unique_ptr<THistoryManager> mHistory;
+    QString mProgramFolder;
+    int mShownPage = 0;
+    bool mHistoryLoad = false;
+
+    int mGestureDepth = 0;
+    // The record the gesture in progress owes: set by the changes made inside it.
+    bool mPending = false;
+    TActionSave mPendingAction = asLayerChange;
+    int mPendingChanged = 0;
+
+    // The last nudge, while further nudges of the same object join its record.
+    int mNudgeTag = -1;
+    int mNudgeRecord = 0; // the history step it wrote
+    qint64 mNudgeTime = 0;
+    std::function<qint64()> mClock;
+    QElapsedTimer mElapsed;
+};
+
+} // namespace vellumo

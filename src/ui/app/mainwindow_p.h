@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the files of the main window share; included only by mainwindow*.cpp.
+#pragma once
+
+#include "app/mainwindow.h"
+#include "base/appsettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace vellumo {
+
+inline const QString kProductName = QStringLiteral("Vellumo");
+inline const QString kWelcomePage = QStringLiteral("https://vellumo.example.org/welcome");
+
+// Settings value names.
+inline const QString kWindowState = QStringLiteral("WindowState");
+inline const QString kWindowWidth = QStringLiteral("WindowWidth");
+inline const QString kWindowHeight = QStringLiteral("WindowHeight");
+inline const QString kIsInch = QStringLiteral("isInch");
+inline const QString kGridVal = QStringLiteral("GridVal");
+inline const QString kActiveSkin = QStringLiteral("ActiveSkin");
+inline const QString kFirstStart = QStringLiteral("vnFirstStart");
+inline const QStringList kContactNames = {
+    QStringLiteral("vnCompany"), QStringLiteral("vnSlogan"), QStringLiteral("vnDesc"),
+    QStringLiteral("vnAdres"),   QStringLiteral("vnSite"),   QStringLiteral("vnPerson"),
+    QStringLiteral("vnJob"),     QStringLiteral("vnPhone1"), QStringLiteral("vnPhone2"),
+    QStringLiteral("vnEmail"),   QStringLiteral("vnInfo2")};
+
+// The settings the window works with: the user's, or the test's file.
+inline std::unique_ptr<AppSettings> OpenSettings(const TMainWindowOptions &options)
+{
+    if (!options.settingsFile.isEmpty())
+        return std::make_unique<AppSettings>(options.settingsFile);
+    return std::make_unique<AppSettings>();
+}
+
+} // namespace vellumo

@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Settings, window themes, the start of the program and its end.
+#include "app/mainwindow_p.h"
+
+#include "app/startform.h"
+#include "card/cardids.h"
+#include "card/pagebc.h"
+#include "i18n/captions.h"
+#include "panels/gridpanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyleFactory>
+#include <QTimer>
+
+namespace vellumo {
+
+void MainWindow::ApplySkin(int skin)
+{
+    mActiveSkin = skin;
+    mSkinMetro->setChecked(skin == 1);
+    mSkinDefault->setChecked(skin != 1);
+    QPalette palette;
+    if (skin == 1) {
+        // A flat dark theme.
+        palette.setColor(QPalette::Window, QColor(0x2D, 0x2D, 0x30));
+        palette.setColor(QPalette::WindowText, QColor(0xF1, 0xF1, 0xF1));
+        palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+        palette.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x37));
+        palette.setColor(QPalette::Text, QColor(0xF1, 0xF1, 0xF1));
+        palette.setColor(QPalette::Button, QColor(0x3F, 0x3F, 0x46));
+        palette.setColor(QPalette::ButtonText, QColor(0xF1, 0xF1, 0xF1));
+        palette.setColor(QPalette::Highlight, QColor(0x00, 0x7A, 0xCC));
+        palette.setColor(QPalette::HighlightedText, Qt::white);
+        palette.setColor(QPalette::ToolTipBase, QColor(0x3F, 0x3F, 0x46));
+        palette.setColor(QPalette::ToolTipText, QColor(0xF1, 0xF1, 0xF1));
+    } else {
+        // Light blue office look.
+        palette.setColor(QPalette::Window, QColor(0xDF, 0xE9, 0xF5));
+        palette.setColor(QPalette::WindowText, QColor(0x15, 0x42, 0x8B));
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::AlternateBase, QColor(0xEE, 0xF3, 0xFA));
+        palette.setColor(QPalette::Text, Qt::black);
+        palette.setColor(QPalette::Button, QColor(0xD5, 0xE4, 0xF2));
+        palette.setColor(QPalette::ButtonText, QColor(0x15, 0x42, 0x8B));
+        palette.setColor(QPalette::Highlight, QColor(0xFF, 0xD5, 0x5A));
+        palette.setColor(QPalette::HighlightedText, Qt::black);
+    }
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QApplication::setPalette(palette);
+}
+
+void MainWindow::ReadSettings()
+{
+    auto settings = OpenSettings(mOptions);
+    if (QScreen *screen = this->screen()) {
+        const QSize s = screen->availableSize();
+        resize(s.width() / 4 * 3, s.height() / 4 * 3);
+    }
+    const int state = settings->readInteger(kWindowState, 2);
+    if (state == 0) {
+        resize(settings->readInteger(kWindowWidth, width()), settings->readInteger(kWindowHeight, height()));
+    } else if (state == 1) {
+        setWindowState(Qt::WindowMinimized);
+    } else {
+        setWindowState(Qt::WindowMaximized);
+    }
+    mIsInch = settings->readBool(kIsInch, true);
+    mContactValues.clear();
+    for (const QString &name : kContactNames)
+        mContactValues.append(settings->readString(name, QString()));
+}
+
+void MainWindow::WriteSettings()
+{
+    auto settings = OpenSettings(mOptions);
+    for (int i = 0; i < kContactNames.size() && i < mContactValues.size(); ++i)
+        settings->writeString(kContactNames[i], mContactValues[i]);
+    settings->writeBool(kIsInch, mIsInch);
+    settings->writeString(kGridVal, QString::number(mGridPanel->Count()));
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (mFirstActive)
+        FirstActivation();
+}
+
+void MainWindow::FirstActivation()
+{
+    mFirstActive = false;
+    ApplySkin(OpenSettings(mOptions)->readInteger(kActiveSkin, 1));
+    ReadSettings();
+    CardGeometry geometry = mDoc->Geometry();
+    geometry.widthMm = 90;
+    geometry.heightMm = 50;
+    mDoc->setGeometry(geometry);
+    Imaga()->Canvas().fill(QColor(128, 128, 128));
+    Imaga()->CanvasChanged();
+    // The start step runs once the window is on screen.
+    QTimer::singleShot(0, this, &MainWindow::StartStep);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !mFirstActive)
+        mGeometrySaving = true;
+}
+
+void MainWindow::StartStep()
+{
+    PathLoad = mOptions.arguments.value(0);
+    if (!PathLoad.trimmed().isEmpty()) {
+        BlankCard();
+        if (QFileInfo(PathLoad).isFile())
+            LoadProj(PathLoad);
+    } else if (mOptions.showStartWindow) {
+        ShowStartForm();
+    } else {
+        BlankCard();
+    }
+    Q_EMIT firstActivationDone();
+}
+
+void MainWindow::ShowStartForm()
+{
+    TStartForm form(this);
+    connect(&form, &TStartForm::newCardRequested, this, [this, &form] {
+        Tell(Tr(TCaption::MSG_NOT_YET));
+        LoadBlankCard();
+        form.accept();
+    });
+    // Without the template browser there is nothing to choose: the window stays for another choice and
+    // closing it gives the blank card.
+    connect(&form, &TStartForm::templatesRequested, this, [this] { Tell(Tr(TCaption::MSG_NOT_YET)); });
+    connect(&form, &TStartForm::openRequested, this, [this, &form] {
+        if (OpenProject())
+            form.accept();
+    });
+    connect(&form, &TStartForm::recentRequested, this, [this, &form] {
+        if (OpenRecentlyCard())
+            form.accept();
+    });
+    form.exec();
+    // However the window closed: when no card was opened, the blank business card.
+    if (mEditor->History().StepCount() == 0)
+        LoadBlankCard();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!mGeometrySaving)
+        return;
+    auto settings = OpenSettings(mOptions);
+    const Qt::WindowStates s = windowState();
+    const int state = s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0;
+    if (state == 0) {
+        settings->writeInteger(kWindowWidth, width());
+        settings->writeInteger(kWindowHeight, height());
+    }
+    settings->writeInteger(kWindowState, state);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (MSGSave() == QMessageBox::Cancel) {
+        event->ignore();
+        return;
+    }
+    hide();
+    if (mSidePages->currentIndex() == 1)
+        mSidePages->setCurrentIndex(0);
+    WriteSettings();
+    event->accept();
+}
+
+QString MainWindow::LayerCountReport() const
+{
+    auto counts = [](const TPageBC &side, int offset) {
+        int text = 0, line = 0, image = 0, rect = 0, ellipse = 0;
+        for (const auto &layer : side.Layers()) {
+            const int id = layer->Tag() - offset;
+            // The report counts from the bottom of each allocation range, as the ids are given out.
+            using namespace CardIds;
+            text += id >= kContactFirst && id <= kFreeTextLast;
+            line += id >= kLineFirst - 1 && id <= kLineLast;
+            image += id >= kPictureFirst - 1 && id <= kPictureLast;
+            rect += id >= kRectangleFirst - 1 && id <= kRectangleLast;
+            ellipse += id >= kOvalFirst - 1 && id <= kOvalLast;
+        }
+        return QStringList{QStringLiteral("General Layers: %1").arg(side.Layers().Count() - 1),
+                           QStringLiteral("Text: %1").arg(text),
+                           QStringLiteral("Line: %1").arg(line),
+                           QStringLiteral("Image: %1").arg(image),
+                           QStringLiteral("Rectangle: %1").arg(rect),
+                           QStringLiteral("Ellipse: %1").arg(ellipse)};
+    };
+    QStringList lines;
+    lines << QStringLiteral("Card: %1x%2").arg(mDoc->CardA().CardW).arg(mDoc->CardA().CardH);
+    lines << QStringLiteral("Front side:") << counts(mDoc->Imaga(), 0);
+    if (const TPageBC *reverse = mDoc->Imagb())
+        lines << QStringLiteral("Reverse side:") << counts(*reverse, CardIds::kReverseIdOffset);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace vellumo

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "Вид" commands' helpers: the grid on the side shown, the title and the status bar.
+#include "app/mainwindow_p.h"
+
+#include "card/cardids.h"
+#include "card/pagebc.h"
+#include "editor/sideview.h"
+#include "i18n/captions.h"
+#include "panels/gridpanel.h"
+
+#include <QLabel>
+
+namespace vellumo {
+
+void MainWindow::GridChanged()
+{
+    ShownView()->setGridOptions(mGridPanel->Options());
+}
+
+void MainWindow::RefreshTitle()
+{
+    setWindowTitle(CurrentProjName() + (ProjectModified() ? QStringLiteral("*") : QString()) +
+                   QStringLiteral(" - ") + kProductName);
+}
+
+void MainWindow::RefreshStatus()
+{
+    mStatusKind->setText(CardKindDefaultCaption(Imaga()->Kind()));
+    mStatusProject->setText(CurrentProjName() + (ProjectModified() ? Tr(TCaption::CAPTION_MODIFIED) : QString()));
+    mStatusScale->setText(QStringLiteral("%1 %").arg(qRound(ShownView()->Scale() * 100)));
+}
+
+} // namespace vellumo
