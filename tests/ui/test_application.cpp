@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/application.h"
 #include "app/commandicons.h"
 #include "app/exceptionform.h"
 #include "app/skins.h"
@@ -8,6 +9,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -44,6 +49,9 @@ private Q_SLOTS:
     void skinLinksAndDisabledText();
     void startWindowLinksInLinkColour_data();
     void startWindowLinksInLinkColour();
+    void qtCatalogue_data();
+    void qtCatalogue();
+    void standardButtonsInRussian();
 };
 
 namespace {
@@ -468,5 +476,54 @@ void TestApplication::startWindowLinksInLinkColour()
     }
 }
 
-QTEST_MAIN(TestApplication)
+void TestApplication::qtCatalogue_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("found");
+    const QString qt = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    QTest::newRow("Russian from Qt's folder") << qt << "ru" << true;
+    QTest::newRow("no such folder") << "/nonexistent/translations" << "ru" << false;
+    QTest::newRow("no folder") << "" << "ru" << false;
+    // Only the language's own catalogue counts: no fallback to another file of the folder.
+    QTest::newRow("a language without a catalogue") << qt << "kl" << false;
+}
+
+void TestApplication::qtCatalogue()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, language);
+    QFETCH(bool, found);
+    if (found && !QFileInfo::exists(QDir(folder).filePath(QStringLiteral("qtbase_ru.qm"))))
+        QSKIP("Qt's Russian catalogue is not installed (Debian package qt6-translations-l10n)");
+    QTranslator translator;
+    QCOMPARE(TApplication::LoadQtCatalogue(translator, QLocale(language), folder), found);
+    QCOMPARE(translator.isEmpty(), !found);
+    if (found)
+        QCOMPARE(translator.translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+}
+
+void TestApplication::standardButtonsInRussian()
+{
+    // The test program is itself a TApplication: the catalogue was installed at its start.
+    auto *app = qobject_cast<TApplication *>(QCoreApplication::instance());
+    QVERIFY(app);
+    if (!QFileInfo::exists(
+            QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath)).filePath(QStringLiteral("qtbase_ru.qm"))))
+        QSKIP("Qt's Russian catalogue is not installed (Debian package qt6-translations-l10n)");
+    QVERIFY(app->QtCatalogueInstalled());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Yes)->text().remove(u'&'), QStringLiteral("Да"));
+    QCOMPARE(box.button(QDialogButtonBox::No)->text().remove(u'&'), QStringLiteral("Нет"));
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Отмена"));
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TestApplication test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_application.moc"

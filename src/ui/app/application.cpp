@@ -3,11 +3,43 @@
 
 #include "app/exceptionform.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+
 #include <exception>
 
 namespace vellumo {
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    mQtCatalogueInstalled = LoadQtCatalogue(mQtCatalogue, InterfaceLanguage(),
+                                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+                            installTranslator(&mQtCatalogue);
+}
+
+TApplication::~TApplication()
+{
+    if (mQtCatalogueInstalled)
+        removeTranslator(&mQtCatalogue);
+}
+
+QLocale TApplication::InterfaceLanguage()
+{
+    return QLocale(QLocale::Russian, QLocale::Russia);
+}
+
+bool TApplication::LoadQtCatalogue(QTranslator &translator, const QLocale &language, const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    // Only the catalogue of the language itself ("qtbase_ru.qm"): given a missing one, QTranslator would
+    // go on to the bare "qtbase.qm" and other files of similar names.
+    const QString path = QDir(folder).filePath(QStringLiteral("qtbase_") +
+                                               QLocale::languageToCode(language.language()) +
+                                               QStringLiteral(".qm"));
+    return QFileInfo(path).isFile() && translator.load(path);
+}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {

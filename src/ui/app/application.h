@@ -2,19 +2,31 @@
 #pragma once
 
 #include <QApplication>
+#include <QLocale>
+#include <QTranslator>
 
 #include <functional>
 
 namespace vellumo {
 
 // The program's application object: any error that reaches the event loop is shown in the error report
-// and the program goes on.
+// and the program goes on. Qt's own texts (the standard open, save and question dialogs, their buttons)
+// are shown in the language of the interface.
 class TApplication : public QApplication
 {
     Q_OBJECT
 
 public:
     TApplication(int &argc, char **argv);
+    ~TApplication() override;
+
+    // The language of the interface: the built-in captions are Russian.
+    static QLocale InterfaceLanguage();
+    // Loads Qt's catalogue "qtbase_<language>.qm" from `folder` into `translator`; false when there is
+    // none, and the dialogs then stay in Qt's English.
+    static bool LoadQtCatalogue(QTranslator &translator, const QLocale &language, const QString &folder);
+    // Whether Qt's catalogue for the interface language was found and installed at start-up.
+    bool QtCatalogueInstalled() const { return mQtCatalogueInstalled; }
 
     bool notify(QObject *receiver, QEvent *event) override;
 
@@ -26,6 +38,8 @@ public:
     void ReportError(const QString &message);
 
 private:
+    QTranslator mQtCatalogue;
+    bool mQtCatalogueInstalled = false;
     std::function<QString()> mCardReporter;
     std::function<void(const QString &)> mShowReport;
     bool mReporting = false;
