@@ -103,21 +103,8 @@ void placeTexts(TCardDocument &doc, bool withCaptions)
 bool writeBlank(const QString &fileName, const TCardDocument &doc)
 {
     try {
-        TProjectFile file;
         // The stored numbers must not depend on the locale of whoever runs the generator.
-        file.SetLocale(QLocale::c());
-        file.SetFileName(fileName);
-        file.OpenFile(false);
-        TElementDocXML *root = file.AddElementXML(CardSchema::kRoot);
-        TSideWriteSource source;
-        source.side = &doc.Imaga();
-        source.card = &doc.CardA();
-        source.faceCard = &doc.CardA();
-        source.contacts = &doc.CardA();
-        source.geometry = &doc.Geometry();
-        WriteSideXML(file, root, source, TCardFileKind::Template);
-        file.FlushXML();
-        file.CloseFile();
+        WriteCardContainer(fileName, doc, TCardFileKind::Template, QLocale::c());
         return true;
     } catch (const TFileError &error) {
         QTextStream(stderr) << error.message() << '\n';

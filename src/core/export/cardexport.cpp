@@ -5,6 +5,7 @@
 #include "card/pagebc.h"
 #include "card/rendercontext.h"
 #include "card/siderenderer.h"
+#include "persist/cardwriter.h"
 #include "persist/projectfile.h"
 #include "persist/projectio.h"
 #include "persist/tempmanager.h"

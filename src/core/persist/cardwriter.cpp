@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persist/cardwriter.h"
 
+#include "card/carddocument.h"
 #include "card/cardinfo.h"
 #include "card/pagebc.h"
 #include "card/picturelayer.h"
@@ -106,6 +107,35 @@ void WriteSideXML(TProjectFile &file, TElementDocXML *parent, const TSideWriteSo
             writeText(file, e, *text, f);
         ++index;
     }
+}
+
+void WriteCardContainer(const QString &fileName, const TCardDocument &document, TCardFileKind kind,
+                        const QLocale &locale, TTemplateSide templateSide)
+{
+    TProjectFile file;
+    file.SetLocale(locale);
+    file.SetFileName(fileName);
+    file.OpenFile(false);
+    TElementDocXML *root = file.AddElementXML(kRoot);
+    const bool project = kind == TCardFileKind::Project;
+    const bool reverseOnly = !project && templateSide == TTemplateSide::Reverse;
+    TSideWriteSource source;
+    source.faceCard = &document.CardA();
+    source.contacts = &document.CardA();
+    source.geometry = &document.Geometry();
+    if (!reverseOnly) {
+        source.side = &document.Imaga();
+        source.card = &document.CardA();
+        WriteSideXML(file, root, source, kind);
+    }
+    if (document.BCReverseCreated() && (project || reverseOnly)) {
+        source.side = document.Imagb();
+        source.card = &document.CardB();
+        source.reverse = project;
+        WriteSideXML(file, root, source, kind);
+    }
+    file.FlushXML();
+    file.CloseFile();
 }
 
 } // namespace vellumo

@@ -3,8 +3,12 @@
 
 #include "persist/cardschema.h"
 
+#include <QLocale>
+#include <QString>
+
 namespace vellumo {
 
+class TCardDocument;
 class TElementDocXML;
 class TPageBC;
 class TProjectFile;
@@ -33,5 +37,22 @@ struct TSideWriteSource
 // TFileError when the container cannot be written.
 void WriteSideXML(TProjectFile &file, TElementDocXML *parent, const TSideWriteSource &source,
                   TCardFileKind kind);
+
+// The side a template file holds.
+enum class TTemplateSide
+{
+    Face,
+    Reverse
+};
+
+// Writes the card into one container, put in place of `fileName` only when complete: for a project the
+// face and, on a two-sided card, the reverse; for a template the chosen side (the reverse must exist).
+// Stored fractions take the decimal separator of `locale`: the user's by default, QLocale::c() for files
+// shipped with the program, so that they do not depend on who generated them. The document is not
+// touched (no catalogue entry, preview, path or modified flag). Throws TFileError when the file cannot be
+// written.
+void WriteCardContainer(const QString &fileName, const TCardDocument &document,
+                        TCardFileKind kind = TCardFileKind::Project, const QLocale &locale = QLocale(),
+                        TTemplateSide templateSide = TTemplateSide::Face);
 
 } // namespace vellumo

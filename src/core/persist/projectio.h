@@ -92,11 +92,6 @@ QString SaveBaseName(const QString &path, bool project, double cardWidthMm, doub
 // something was written (projects also take the saved path and name).
 TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TSaveOptions &options);
 
-// Writes the whole card into one project container, as a save does, but with no catalogue entry or preview
-// and without touching the document (its path, name and modified flag stay). For work on a copy of the
-// open card (its export). Throws TFileError when the file cannot be written.
-void WriteCardContainer(const QString &fileName, const TCardDocument &document);
-
 // The 150-pixel-wide preview of a flattened side: 24 bits, smooth scaling, proportions kept.
 QImage ProjectPreview(const QImage &sideImage);
 

@@ -19,32 +19,6 @@ namespace {
 
 const QString kExtension = QStringLiteral(".prgi");
 
-// Writes one side (or both sides of a project) into a container committed only when complete.
-void writeContainer(const QString &fileName, const TCardDocument &document, bool project, bool reverseOnly)
-{
-    TProjectFile file;
-    file.SetFileName(fileName);
-    file.OpenFile(false);
-    TElementDocXML *root = file.AddElementXML(CardSchema::kRoot);
-    TSideWriteSource source;
-    source.faceCard = &document.CardA();
-    source.contacts = &document.CardA();
-    source.geometry = &document.Geometry();
-    if (!reverseOnly) {
-        source.side = &document.Imaga();
-        source.card = &document.CardA();
-        WriteSideXML(file, root, source, project ? TCardFileKind::Project : TCardFileKind::Template);
-    }
-    if (document.BCReverseCreated() && (project || reverseOnly)) {
-        source.side = document.Imagb();
-        source.card = &document.CardB();
-        source.reverse = project;
-        WriteSideXML(file, root, source, project ? TCardFileKind::Project : TCardFileKind::Template);
-    }
-    file.FlushXML();
-    file.CloseFile();
-}
-
 } // namespace
 
 QImage SidePreview(const TPageBC &side, const CardGeometry &geometry)
@@ -54,11 +28,6 @@ QImage SidePreview(const TPageBC &side, const CardGeometry &geometry)
     if (!FlattenSave(side, context))
         return {};
     return ProjectPreview(context.sideImage);
-}
-
-void WriteCardContainer(const QString &fileName, const TCardDocument &document)
-{
-    writeContainer(fileName, document, true, false);
 }
 
 TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TSaveOptions &options)
@@ -72,7 +41,7 @@ TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TS
     try {
         if (options.project) {
             result.projectPath = base + kExtension;
-            writeContainer(result.projectPath, document, true, false);
+            WriteCardContainer(result.projectPath, document);
             result.files << result.projectPath;
             result.written = true;
 
@@ -99,7 +68,7 @@ TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TS
             }
             document.setCurrentProject(QFileInfo(result.projectPath).completeBaseName(), result.projectPath);
         } else if (!document.BCReverseCreated()) {
-            writeContainer(base + kExtension, document, false, false);
+            WriteCardContainer(base + kExtension, document, TCardFileKind::Template);
             result.files << base + kExtension;
             result.written = true;
             if (SavePreviewJpeg(SidePreview(document.Imaga(), document.Geometry()),
@@ -110,7 +79,8 @@ TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TS
                 if (!(reverse ? options.templateReverse : options.templateFace))
                     continue;
                 const QString side = base + (reverse ? QStringLiteral("B") : QStringLiteral("A"));
-                writeContainer(side + kExtension, document, false, reverse);
+                WriteCardContainer(side + kExtension, document, TCardFileKind::Template, QLocale(),
+                                   reverse ? TTemplateSide::Reverse : TTemplateSide::Face);
                 result.files << side + kExtension;
                 result.written = true;
                 if (SavePreviewJpeg(SidePreview(*document.Side(reverse), document.Geometry()),

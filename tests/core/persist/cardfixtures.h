@@ -139,30 +139,6 @@ inline void resize(TCardDocument &doc, double widthMm, double heightMm, int blee
     doc.CardB().CardH = int(heightMm);
 }
 
-// Writes the document as a project or (face only) a template, as the save command does.
-inline void writeCard(const QString &path, const TCardDocument &doc, TCardFileKind kind)
-{
-    TProjectFile file;
-    file.SetFileName(path);
-    file.OpenFile(false);
-    TElementDocXML *root = file.AddElementXML(CardSchema::kRoot);
-    TSideWriteSource source;
-    source.side = &doc.Imaga();
-    source.card = &doc.CardA();
-    source.faceCard = &doc.CardA();
-    source.contacts = &doc.CardA();
-    source.geometry = &doc.Geometry();
-    WriteSideXML(file, root, source, kind);
-    if (kind == TCardFileKind::Project && doc.BCReverseCreated()) {
-        source.side = doc.Imagb();
-        source.card = &doc.CardB();
-        source.reverse = true;
-        WriteSideXML(file, root, source, kind);
-    }
-    file.FlushXML();
-    file.CloseFile();
-}
-
 // Position of a layer edge in file units.
 inline int units(double pixel, int length, const CardGeometry &g)
 {

@@ -223,7 +223,7 @@ void TestCardSchema::oneTextProjectElements()
     auto *text = addText(doc, false, 21, QStringLiteral("Привет"), 30, 60, 118);
     text->Text().setFontStyle(fsBold);
     finishText(doc, false, text);
-    writeCard(path(QStringLiteral("one.prgi")), doc, TCardFileKind::Project);
+    WriteCardContainer(path(QStringLiteral("one.prgi")), doc);
 
     TProjectFile file;
     file.SetFileName(path(QStringLiteral("one.prgi")));
@@ -328,7 +328,7 @@ void TestCardSchema::layerCornersStoredAsZeroAnd300()
     line->setTag(801);
     line->setLocation(QRectF(QPointF(m, m), QPointF(c.width() - m, c.height() - m)));
     line->setOutlineWidth(2);
-    writeCard(path(QStringLiteral("line.prgi")), doc, TCardFileKind::Project);
+    WriteCardContainer(path(QStringLiteral("line.prgi")), doc);
 
     TProjectFile file;
     file.SetFileName(path(QStringLiteral("line.prgi")));
@@ -362,7 +362,7 @@ void TestCardSchema::reverseIdsLessThousand()
     auto *rect = doc.Imagb()->Layers().Create<TShapesRectangle>();
     rect->setTag(1902);
     rect->setLocation(QRectF(10, 10, 100, 50));
-    writeCard(path(QStringLiteral("two.prgi")), doc, TCardFileKind::Project);
+    WriteCardContainer(path(QStringLiteral("two.prgi")), doc);
 
     TProjectFile file;
     file.SetFileName(path(QStringLiteral("two.prgi")));
@@ -596,7 +596,7 @@ void TestCardSchema::roundTrip()
     TCardDocument doc;
     build(doc, which);
     QVERIFY(!QTest::currentTestFailed());
-    writeCard(path(QStringLiteral("first.prgi")), doc, TCardFileKind::Project);
+    WriteCardContainer(path(QStringLiteral("first.prgi")), doc);
 
     TCardDocument loaded;
     TLoadOptions options;
@@ -617,7 +617,7 @@ void TestCardSchema::roundTrip()
         QVERIFY(!QTest::currentTestFailed());
     }
 
-    writeCard(path(QStringLiteral("second.prgi")), loaded, TCardFileKind::Project);
+    WriteCardContainer(path(QStringLiteral("second.prgi")), loaded);
     if (sameBytes) {
         QCOMPARE(readBytes(path(QStringLiteral("second.prgi"))),
                  readBytes(path(QStringLiteral("first.prgi"))));
@@ -638,7 +638,7 @@ void TestCardSchema::templateKeepsKindAndContacts()
     finishText(source, false, text);
     source.CardA().BGType = bgSolid;
     source.CardA().BGColor1 = 0x00FFFF;
-    writeCard(path(QStringLiteral("template.prgi")), source, TCardFileKind::Template);
+    WriteCardContainer(path(QStringLiteral("template.prgi")), source, TCardFileKind::Template);
 
     TProjectFile file;
     file.SetFileName(path(QStringLiteral("template.prgi")));
@@ -807,7 +807,7 @@ void TestCardSchema::mapPictureStays()
     for (int x = 0; x < 64; ++x)
         tiles.setPixel(x, 20, qRgb(200, 0, 0));
     map->setBitmap(tiles);
-    writeCard(path(QStringLiteral("map.prgi")), doc, TCardFileKind::Project);
+    WriteCardContainer(path(QStringLiteral("map.prgi")), doc);
 
     TCardDocument loaded;
     TLoadOptions options;
@@ -938,7 +938,7 @@ void TestCardSchema::onlyPicturesAreEmbedded()
         TCardDocument doc;
         doc.CardA().BGType = bgPicture;
         doc.CardA().BGPictureUser = path(name);
-        writeCard(path(QStringLiteral("user.prgi")), doc, TCardFileKind::Project);
+        WriteCardContainer(path(QStringLiteral("user.prgi")), doc);
         TProjectFile file;
         file.SetFileName(path(QStringLiteral("user.prgi")));
         file.OpenFile(true);
@@ -949,7 +949,7 @@ void TestCardSchema::onlyPicturesAreEmbedded()
     TCardDocument doc;
     doc.CardA().BGType = bgPicture;
     doc.CardA().BGPictureUser = path(QStringLiteral("home/photo.png"));
-    writeCard(path(QStringLiteral("user.prgi")), doc, TCardFileKind::Project);
+    WriteCardContainer(path(QStringLiteral("user.prgi")), doc);
     TProjectFile file;
     file.SetFileName(path(QStringLiteral("user.prgi")));
     file.OpenFile(true);
@@ -961,7 +961,7 @@ void TestCardSchema::brokenFileLeavesOpenCard()
 {
     TCardDocument good;
     build(good, EveryTextStyle);
-    writeCard(path(QStringLiteral("good.prgi")), good, TCardFileKind::Project);
+    WriteCardContainer(path(QStringLiteral("good.prgi")), good);
     QByteArray bytes = readBytes(path(QStringLiteral("good.prgi")));
     QFile broken(path(QStringLiteral("broken.prgi")));
     QVERIFY(broken.open(QIODevice::WriteOnly));
@@ -986,7 +986,7 @@ void TestCardSchema::interruptedSaveKeepsPreviousFile()
     TCardDocument first;
     build(first, WhiteCard);
     const QString target = path(QStringLiteral("card.prgi"));
-    writeCard(target, first, TCardFileKind::Project);
+    WriteCardContainer(target, first);
     const QByteArray before = readBytes(target);
 
     // The next version embeds a picture far larger than the disk lets this process write.
@@ -1005,7 +1005,7 @@ void TestCardSchema::interruptedSaveKeepsPreviousFile()
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool failed = false;
     try {
-        writeCard(target, second, TCardFileKind::Project);
+        WriteCardContainer(target, second);
     } catch (const TFileError &) {
         failed = true;
     }

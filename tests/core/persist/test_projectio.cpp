@@ -77,7 +77,7 @@ void TestProjectIO::drawCard()
         doc.CardB().BGColor1 = 0xFF0000; // blue
         doc.CardB().BGColor2 = 0x00FF00;
     }
-    writeCard(path(QStringLiteral("card.prgi")), doc, TCardFileKind::Project);
+    WriteCardContainer(path(QStringLiteral("card.prgi")), doc);
 
     QImage face;
     QImage reverse(7, 7, QImage::Format_ARGB32);
@@ -112,7 +112,7 @@ void TestProjectIO::drawCardUsesEditorContacts()
     auto *company = addText(doc, false, 10, QString(), 30, 30, 200);
     company->Text().setFillSolid(0xFF000000);
     finishText(doc, false, company);
-    writeCard(path(QStringLiteral("contacts.prgi")), doc, TCardFileKind::Project);
+    WriteCardContainer(path(QStringLiteral("contacts.prgi")), doc);
 
     QImage plain;
     QVERIFY(DrawCard(path(QStringLiteral("contacts.prgi")), &plain, nullptr));
