@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bitmaplayer.h"
 
+#include "base/largeimage.h"
 #include "card/units.h"
 
 #include <QPainter>
@@ -70,6 +71,8 @@ void TBitmapLayer::setResampler(TResampler resampler)
     if (resampler == mResampler)
         return;
     mResampler = resampler;
+    mScaledCache = QImage();
+    mLastDeviceSize = QSize();
     notify();
 }
 
@@ -138,24 +141,42 @@ void TBitmapLayer::PaintBitmap(QPainter &painter) const
         return;
     }
     painter.resetTransform();
-    if (device.size() == mBitmap.size()) {
+    if (device.size() == mBitmap.size())
         painter.drawImage(device.topLeft(), mBitmap);
-    } else if (mResampler == TResampler::Nearest) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(device, mBitmap);
-    } else if (mScaledCache.size() == device.size()) {
-        painter.drawImage(device.topLeft(), mScaledCache);
-    } else if (mLastDeviceSize == device.size()) {
-        // Painted at this size before: a view or a batch is at work, so keep a resampled copy.
-        mScaledCache = mBitmap.scaled(device.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        painter.drawImage(device.topLeft(), mScaledCache);
-    } else {
-        // A one-off (an export at a new resolution): resampling while drawing is cheaper.
-        mLastDeviceSize = device.size();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.drawImage(device, mBitmap);
-    }
+    else
+        painter.drawImage(device.topLeft(), scaledTo(device.size()));
     painter.restore();
+}
+
+QImage TBitmapLayer::scaledTo(QSize deviceSize) const
+{
+    // Every paint at a size draws the same resampled pixels, whether they were kept or made for this paint
+    // and whatever part of the painter is clipped, so the view never changes while the layer does not.
+    // Resampling while drawing onto the target would not: Qt's sampling positions depend on where the
+    // painter's clip starts. The copy is resampled bilinearly, as fast as drawing it directly.
+    if (mScaledCache.size() == deviceSize)
+        return mScaledCache;
+    QImage scaled;
+    if (mResampler == TResampler::Nearest) {
+        scaled = mBitmap.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    } else {
+        scaled = NewImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
+        if (scaled.isNull())
+            return scaled;
+        QPainter painter(&scaled);
+        // The stretched bitmap covers every pixel of the copy, so its uninitialised memory is never read.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(QRect(QPoint(0, 0), deviceSize), mBitmap);
+    }
+    if (mLastDeviceSize == deviceSize) {
+        // Painted at this size before: a view or a batch is at work, so keep the copy.
+        mScaledCache = scaled;
+    } else {
+        // A one-off (an export at a new resolution) keeps no full-size copy alive.
+        mLastDeviceSize = deviceSize;
+    }
+    return scaled;
 }
 
 TLayerCollection::TLayerCollection(QObject *parent) : QObject(parent) {}

@@ -95,6 +95,10 @@ protected:
     void PaintBitmap(QPainter &painter) const;
 
 private:
+    // The bitmap resampled to a size in device pixels with the layer's resampler; kept for the next paint
+    // when the layer is painted at the same size twice in a row.
+    QImage scaledTo(QSize deviceSize) const;
+
     friend class TLayerCollection;
     void notify();
 
@@ -111,7 +115,8 @@ private:
     TResampler mResampler = TResampler::Linear;
 
     // The bitmap resampled to the device size it was last painted at, so that repainting at the same
-    // scale (a view, an export of many cards) copies pixels instead of resampling them again.
+    // scale (a view, an export of many cards) copies pixels instead of resampling them again. The copy is
+    // made the same way whether it is kept or not.
     mutable QImage mScaledCache;
     mutable QSize mLastDeviceSize;
 };

@@ -10,6 +10,38 @@
 using namespace vellumo;
 using namespace vellumo::testing;
 
+namespace {
+
+// 200 x 120 canvas pixels of 40-pixel squares, red and blue, with a transparent column on the right: sharp
+// edges everywhere, so that any change in sampling shows up in the drawn pixels.
+QImage checkerboard()
+{
+    QImage bmp(200, 120, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < bmp.height(); ++y) {
+        for (int x = 0; x < bmp.width(); ++x) {
+            const QRgb c = x >= 180 ? 0u : ((x / 40 + y / 40) % 2 ? 0xFF0000FFu : 0xFFFF0000u);
+            bmp.setPixel(x, y, c);
+        }
+    }
+    return bmp;
+}
+
+// The layer painted at a view scale onto a white 120 x 70 device image, optionally clipped to a part of
+// it (device pixels).
+QImage paintedAt(const TBitmapLayer &layer, double scale, const QRect &clip = QRect())
+{
+    QImage canvas = solid(120, 70, 0xFFFFFFFF);
+    QPainter p(&canvas);
+    if (!clip.isNull())
+        p.setClipRect(clip);
+    p.scale(scale, scale);
+    layer.Paint(p);
+    p.end();
+    return canvas;
+}
+
+} // namespace
+
 class TestBitmapLayer : public QObject
 {
     Q_OBJECT
@@ -31,6 +63,9 @@ private Q_SLOTS:
     void smoothStretchCoversRoundedLocation_data();
     void smoothStretchCoversRoundedLocation();
     void newBitmapOfSameSizeIsPainted();
+    void samePaintGivesSamePixels_data();
+    void samePaintGivesSamePixels();
+    void clippedPaintMatchesWholePaint();
 };
 
 void TestBitmapLayer::newLayerDefaults()
@@ -298,7 +333,7 @@ void TestBitmapLayer::smoothStretchCoversRoundedLocation()
     layer.setLocation(location);
     layer.setResampler(TResampler::Linear);
 
-    // The first paint resamples while drawing, the second from the kept copy: both cover the same pixels.
+    // The first paint resamples for this paint only, the second keeps the copy: both cover the same pixels.
     for (int round = 0; round < 2; ++round) {
         QImage canvas = solid(60, 4, 0xFFFFFFFF);
         QPainter p(&canvas);
@@ -339,6 +374,63 @@ void TestBitmapLayer::newBitmapOfSameSizeIsPainted()
         layer.Paint(p);
     }
     QCOMPARE(canvas.pixel(4, 4), 0xFF0000FFu);
+}
+
+void TestBitmapLayer::samePaintGivesSamePixels_data()
+{
+    QTest::addColumn<int>("resampler");
+    QTest::newRow("draft") << int(TResampler::Draft);
+    QTest::newRow("linear") << int(TResampler::Linear);
+    QTest::newRow("nearest") << int(TResampler::Nearest);
+}
+
+// An unchanged layer painted at one scale shows the same pixels every time: the first time, once the
+// resampled copy is kept, and after a paint at another scale in between.
+void TestBitmapLayer::samePaintGivesSamePixels()
+{
+    QFETCH(int, resampler);
+    TBitmapLayer layer;
+    layer.setBitmap(checkerboard());
+    layer.setLocation(QRectF(13.3, 7.9, 200, 120));
+    layer.setResampler(TResampler(resampler));
+
+    const QImage first = paintedAt(layer, 0.37);
+    // At 0.37 the location covers device pixels 5..78 by 3..46 (its edges rounded); the middle of the
+    // first red square, and of the blue one right of it, are drawn in their own colour.
+    QCOMPARE(first.pixel(4, 20), 0xFFFFFFFFu);
+    QCOMPARE(first.pixel(11, 10), 0xFFFF0000u);
+    QCOMPARE(first.pixel(26, 10), 0xFF0000FFu);
+    QCOMPARE(first.pixel(79, 20), 0xFFFFFFFFu);
+    QCOMPARE(first.pixel(40, 47), 0xFFFFFFFFu);
+
+    const QImage second = paintedAt(layer, 0.37);
+    QCOMPARE(second, first);
+    const QImage between = paintedAt(layer, 0.5);
+    QVERIFY(between != first);
+    const QImage third = paintedAt(layer, 0.37);
+    QCOMPARE(third, first);
+    const QImage fourth = paintedAt(layer, 0.37);
+    QCOMPARE(fourth, first);
+    // Byte for byte, not only as equal colours.
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(third.constBits()), int(third.sizeInBytes())),
+             QByteArray(reinterpret_cast<const char *>(first.constBits()), int(first.sizeInBytes())));
+}
+
+// A view repaints only what was exposed: a part painted on its own matches the same part of a whole paint.
+void TestBitmapLayer::clippedPaintMatchesWholePaint()
+{
+    TBitmapLayer layer;
+    layer.setBitmap(checkerboard());
+    layer.setLocation(QRectF(13.3, 7.9, 200, 120));
+    layer.setResampler(TResampler::Linear);
+
+    const QImage whole = paintedAt(layer, 0.37);
+    const QRect exposed(37, 11, 23, 29);
+    for (int round = 0; round < 3; ++round) {
+        const QImage part = paintedAt(layer, 0.37, exposed);
+        QCOMPARE(part.copy(exposed), whole.copy(exposed));
+        QCOMPARE(part.pixel(36, 20), 0xFFFFFFFFu); // outside the clip nothing is drawn
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBitmapLayer)
