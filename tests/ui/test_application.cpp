@@ -2,6 +2,8 @@
 #include "app/application.h"
 #include "app/commandicons.h"
 #include "app/exceptionform.h"
+#include "app/registryext.h"
+#include "base/programfolders.h"
 #include "app/skins.h"
 #include "app/startform.h"
 #include "app/windowcaptions.h"
@@ -20,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -52,6 +55,11 @@ private Q_SLOTS:
     void qtCatalogue_data();
     void qtCatalogue();
     void standardButtonsInRussian();
+    void programIcon();
+    void registryInstallsTheIcons();
+    void registryNamesTheIcons();
+    void registryFailsWithoutAFolder();
+    void installedFilesMatchTheRegistered();
 };
 
 namespace {
@@ -517,6 +525,103 @@ void TestApplication::standardButtonsInRussian()
     QCOMPARE(box.button(QDialogButtonBox::Yes)->text().remove(u'&'), QStringLiteral("Да"));
     QCOMPARE(box.button(QDialogButtonBox::No)->text().remove(u'&'), QStringLiteral("Нет"));
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Отмена"));
+}
+
+void TestApplication::programIcon()
+{
+    const QIcon icon = QApplication::windowIcon();
+    QVERIFY(!icon.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+    // The 256-pixel drawing: the card's orange band on the left with a white round logo in it, and a
+    // transparent corner below the cards.
+    const QImage big = icon.pixmap(QSize(256, 256)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(big.size(), QSize(256, 256));
+    QCOMPARE(big.pixel(30, 120), qRgb(0xf2, 0x8c, 0x28));
+    QCOMPARE(big.pixel(52, 156), qRgb(0xff, 0xff, 0xff));
+    QCOMPARE(qAlpha(big.pixel(2, 252)), 0);
+}
+
+namespace {
+
+// The desktop databases' refresh tools run detached and would still be writing into a test's folder when
+// it is removed; with no PATH they are not found and not started.
+struct NoRefreshTools
+{
+    QByteArray path = qgetenv("PATH");
+    NoRefreshTools() { qputenv("PATH", "/nonexistent"); }
+    ~NoRefreshTools() { qputenv("PATH", path); }
+};
+
+} // namespace
+
+void TestApplication::registryInstallsTheIcons()
+{
+    NoRefreshTools quiet;
+    QTemporaryDir home;
+    QVERIFY(RegistryExt(home.path(), QStringLiteral("/opt/vellumo/bin/vellumo")));
+    const QString shipped = ProgramFolders::programFolder() + QStringLiteral("Resources/icons/hicolor/");
+    const QStringList files = ThemeIconFiles();
+    QCOMPARE(files.size(), 16);
+    for (const QString &file : files) {
+        QFile copy(home.filePath(QStringLiteral("icons/hicolor/") + file));
+        QVERIFY2(copy.open(QIODevice::ReadOnly), qPrintable(file));
+        QFile original(shipped + file);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), original.readAll());
+    }
+    for (int size : {16, 48, 256}) {
+        const QImage program(home.filePath(QStringLiteral("icons/hicolor/%1x%1/apps/vellumo.png").arg(size)));
+        QCOMPARE(program.size(), QSize(size, size));
+        const QImage project(home.filePath(
+            QStringLiteral("icons/hicolor/%1x%1/mimetypes/application-x-vellumo-project.png").arg(size)));
+        QCOMPARE(project.size(), QSize(size, size));
+    }
+    // Registering again changes nothing and still succeeds.
+    const QString png = home.filePath(QStringLiteral("icons/hicolor/48x48/apps/vellumo.png"));
+    const QDateTime written = QFileInfo(png).lastModified();
+    QVERIFY(RegistryExt(home.path(), QStringLiteral("/opt/vellumo/bin/vellumo")));
+    QCOMPARE(QFileInfo(png).lastModified(), written);
+}
+
+void TestApplication::registryNamesTheIcons()
+{
+    NoRefreshTools quiet;
+    QTemporaryDir home;
+    QVERIFY(RegistryExt(home.path(), QStringLiteral("/opt/my apps/vellumo")));
+    QFile desktop(home.filePath(QStringLiteral("applications/vellumo.desktop")));
+    QVERIFY(desktop.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(desktop.readAll()).split(u'\n');
+    QVERIFY(lines.contains(QStringLiteral("Icon=vellumo")));
+    QVERIFY(lines.contains(QStringLiteral("Exec=\"/opt/my apps/vellumo\" %f")));
+    QFile mime(home.filePath(QStringLiteral("mime/packages/vellumo-prgi.xml")));
+    QVERIFY(mime.open(QIODevice::ReadOnly));
+    QVERIFY(mime.readAll().contains("<icon name=\"application-x-vellumo-project\"/>"));
+}
+
+void TestApplication::registryFailsWithoutAFolder()
+{
+    NoRefreshTools quiet;
+    // The data folder is a file: nothing can be written under it.
+    QTemporaryDir dir;
+    const QString blocked = dir.filePath(QStringLiteral("file"));
+    QFile file(blocked);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(!RegistryExt(blocked, QStringLiteral("/usr/bin/vellumo")));
+}
+
+void TestApplication::installedFilesMatchTheRegistered()
+{
+    // The system-wide MIME type is the one the program registers for the user.
+    const QString apps = QDir::cleanPath(QStringLiteral(VELLUMO_TEST_FIXTURES "/../../../src/apps/vellumo"));
+    QFile xml(apps + QStringLiteral("/vellumo-prgi.xml"));
+    QVERIFY(xml.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(xml.readAll()), ProjectMimeTypeXml());
+    QFile desktop(apps + QStringLiteral("/vellumo.desktop"));
+    QVERIFY(desktop.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(desktop.readAll()).split(u'\n').contains(QStringLiteral("Icon=vellumo")));
 }
 
 int main(int argc, char *argv[])

@@ -2,6 +2,7 @@
 #include "app/application.h"
 
 #include "app/exceptionform.h"
+#include "base/programfolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,12 +17,25 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     mQtCatalogueInstalled = LoadQtCatalogue(mQtCatalogue, InterfaceLanguage(),
                                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
                             installTranslator(&mQtCatalogue);
+    setWindowIcon(ProgramIcon());
 }
 
 TApplication::~TApplication()
 {
     if (mQtCatalogueInstalled)
         removeTranslator(&mQtCatalogue);
+}
+
+QIcon TApplication::ProgramIcon()
+{
+    QIcon icon;
+    const QString hicolor = ProgramFolders::programFolder() + QStringLiteral("Resources/icons/hicolor/");
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString file = hicolor + QStringLiteral("%1x%1/apps/vellumo.png").arg(size);
+        if (QFileInfo(file).isFile())
+            icon.addFile(file, QSize(size, size));
+    }
+    return icon.isNull() ? QIcon::fromTheme(QStringLiteral("vellumo")) : icon;
 }
 
 QLocale TApplication::InterfaceLanguage()

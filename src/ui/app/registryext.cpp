@@ -13,18 +13,29 @@ namespace vellumo {
 
 namespace {
 
-bool WriteIfChanged(const QString &path, const QString &text)
+// The largest file written here: the icons are a few kilobytes, the texts less.
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
+bool WriteIfChanged(const QString &path, const QByteArray &bytes)
 {
     QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == text.toUtf8())
+    if (existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
         return true;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(text.toUtf8());
+    file.write(bytes);
     return file.commit();
+}
+
+bool CopyIfChanged(const QString &from, const QString &to)
+{
+    QFile source(from);
+    if (source.size() > kMaxFileBytes || !source.open(QIODevice::ReadOnly))
+        return false;
+    return WriteIfChanged(to, source.readAll());
 }
 
 void Refresh(const QString &program, const QString &folder)
@@ -36,13 +47,26 @@ void Refresh(const QString &program, const QString &folder)
 
 } // namespace
 
+QStringList ThemeIconFiles()
+{
+    QStringList files;
+    for (const QString &context : {QStringLiteral("apps"), QStringLiteral("mimetypes")}) {
+        const QString name = context == u"apps" ? QString::fromUtf16(kProgramIconName)
+                                                : QString::fromUtf16(kProjectIconName);
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
+            files.append(QStringLiteral("%1x%1/%2/%3.png").arg(size).arg(context, name));
+        files.append(QStringLiteral("scalable/%1/%2.svg").arg(context, name));
+    }
+    return files;
+}
+
 QString ProjectMimeTypeXml()
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
                           "  <mime-type type=\"application/x-vellumo-project\">\n"
                           "    <comment>Business card project</comment>\n"
-                          "    <icon name=\"vellumo\"/>\n"
+                          "    <icon name=\"application-x-vellumo-project\"/>\n"
                           "    <glob pattern=\"*.prgi\"/>\n"
                           "  </mime-type>\n"
                           "</mime-info>\n");
@@ -75,11 +99,16 @@ bool RegistryExt(const QString &dataHome, const QString &executable)
                              : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (home.isEmpty())
         return false;
-    const QString icon = ProgramFolders::programFolder() + QStringLiteral("Data/VIS.ico");
-    bool ok = WriteIfChanged(home + QStringLiteral("/mime/packages/vellumo-prgi.xml"), ProjectMimeTypeXml());
+    bool ok = WriteIfChanged(home + QStringLiteral("/mime/packages/vellumo-prgi.xml"),
+                             ProjectMimeTypeXml().toUtf8());
     ok = WriteIfChanged(home + QStringLiteral("/applications/vellumo.desktop"),
-                        DesktopEntry(executable, icon)) &&
+                        DesktopEntry(executable, QString::fromUtf16(kProgramIconName)).toUtf8()) &&
          ok;
+    // The desktop finds both icons by name in the user's icon theme.
+    const QString shipped = ProgramFolders::programFolder() + QStringLiteral("Resources/icons/hicolor/");
+    const QString theme = home + QStringLiteral("/icons/hicolor/");
+    for (const QString &file : ThemeIconFiles())
+        ok = CopyIfChanged(shipped + file, theme + file) && ok;
     Refresh(QStringLiteral("update-mime-database"), home + QStringLiteral("/mime"));
     Refresh(QStringLiteral("update-desktop-database"), home + QStringLiteral("/applications"));
     return ok;
