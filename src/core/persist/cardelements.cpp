@@ -2,6 +2,7 @@
 #include "persist/cardelements.h"
 
 #include "base/programfolders.h"
+#include "card/fixedposition.h"
 #include "card/pagebc.h"
 #include "card/picturelayer.h"
 #include "card/rendercontext.h"
@@ -201,36 +202,6 @@ QString hAlignName(TGR32_TextHAlign align)
     return S(u"tahLeft");
 }
 
-// "Pos_fixa" numbers the anchoring differently from TTextAlign.
-int posFixaOf(TTextAlign align)
-{
-    switch (align) {
-    case taCenter:
-        return 0;
-    case taLeft:
-        return 1;
-    case taRight:
-        return 2;
-    case taNone:
-        break;
-    }
-    return 3;
-}
-
-TTextAlign alignOfPosFixa(int value)
-{
-    switch (value) {
-    case 0:
-        return taCenter;
-    case 1:
-        return taLeft;
-    case 2:
-        return taRight;
-    default:
-        return taNone;
-    }
-}
-
 } // namespace
 
 void writeText(TProjectFile &file, TElementDocXML *e, const TTextLayer &layer, const SideFrame &f)
@@ -248,7 +219,9 @@ void writeText(TProjectFile &file, TElementDocXML *e, const TTextLayer &layer, c
     file.WriteString(e, S(u"Font_name"), t.FontName());
     file.WriteInteger(e, S(u"Cont"), t.ContureEnable() ? Units::RoundHalfEven(t.ContureLength()) : 0);
     file.WriteString(e, S(u"Cont_color"), ColorToString(WinColor(t.ContureColor())));
-    file.WriteInteger(e, S(u"Pos_fixa"), posFixaOf(layer.PageTextAlign()));
+    file.WriteInteger(
+        e, S(u"Pos_fixa"),
+        FileCodeOf(FixedPositionOfTextAlign(layer.PageTextAlign()), FixedPositionCodes::kFileFreeText));
     file.WriteString(e, S(u"FillMode"), fillModeName(t.FillMode()));
     switch (t.FillMode()) {
     case tfmSolid:
@@ -282,6 +255,9 @@ void writeShape(TProjectFile &file, TElementDocXML *e, const TShapesLayer &shape
 {
     const int face = FaceId(shape.Tag());
     file.WriteInteger(e, S(u"Opas"), shape.Opacity());
+    // Only a pinned shape says so: files of free shapes stay as they always were.
+    if (FixedPositionOfFileCode(shape.FShapeFix) != TFixedPosition::None)
+        file.WriteInteger(e, S(u"Fixa"), shape.FShapeFix);
     if (const auto *line = dynamic_cast<const TShapesLine *>(&shape)) {
         file.WriteInteger(e, S(u"Width"), strokePixels(line->OutlineWidth()));
         file.WriteInteger(e, S(u"Angle"), Units::RoundHalfEven(line->Angle()));
@@ -434,10 +410,17 @@ const TElementDocXML *layerElement(const TProjectFile &file, const TElementDocXM
 
 namespace {
 
+// The fixed-position code of a shape or picture ("Fixa"); free when missing or not a code of a place.
+int fixedPositionCode(const TProjectFile &file, const TElementDocXML *e)
+{
+    return FileCodeOf(FixedPositionOfFileCode(readInt(file, e, S(u"Fixa"), FixedPositionCodes::kFileFree)));
+}
+
 void applyShapeCommon(const TProjectFile &file, const TElementDocXML *e, TShapesLayer &shape,
                       const SideFrame &f)
 {
     shape.setLocation(storedLocation(file, e, f));
+    shape.FShapeFix = fixedPositionCode(file, e);
     shape.FShapePosit = readInt(file, e, S(u"Position"), 0);
     shape.setOpacity(std::clamp(readInt(file, e, S(u"Opas"), 255), 0, 255));
 }
@@ -527,7 +510,7 @@ void applyPicture(TProjectFile &file, const TElementDocXML *e, TPicturesLayer &p
     picture.IsCat = file.ReadBoolean(e, S(u"IsCat"), false);
     picture.AspectProp = file.ReadBoolean(e, S(u"IsProps"), true);
     picture.setMasterAlpha(std::clamp(readInt(file, e, S(u"Opas"), 255), 0, 255));
-    picture.Fixa = readInt(file, e, S(u"Fixa"), 4);
+    picture.Fixa = fixedPositionCode(file, e);
     picture.CatGroup = file.ReadString(e, S(u"CatGroup"), QString());
     // Without stored values the crop covers the first 100 x 100 picture pixels.
     const int left = readInt(file, e, S(u"CropLeft"), 0);
@@ -560,6 +543,7 @@ void applyMap(TProjectFile &file, const TElementDocXML *e, TMapLayer &map, const
 {
     map.setLocation(storedLocation(file, e, f));
     map.setMasterAlpha(std::clamp(readInt(file, e, S(u"Opas"), 255), 0, 255));
+    map.Fixa = fixedPositionCode(file, e);
     const QString source = pictureSource(file, e, f);
     if (!source.isEmpty()) {
         const TPictureLoadResult loaded = LoadPicture(source);
@@ -619,7 +603,8 @@ void applyText(TProjectFile &file, const TElementDocXML *e, TTextLayer &layer, c
                     : SameTextAscii(hAlign, u"tahRight") ? tahRight
                                                          : tahLeft);
     t.setCoreAngle(std::clamp(readInt(file, e, S(u"CoreAngle"), 0), -360, 360));
-    layer.setPageTextAlign(alignOfPosFixa(readInt(file, e, S(u"Pos_fixa"), 3)));
+    layer.setPageTextAlign(TextAlignOf(
+        FixedPositionOfFileCode(readInt(file, e, S(u"Pos_fixa"), FixedPositionCodes::kFileFreeText))));
 
     layer.RepaintText();
     const QSizeF size = layer.Location().size();

@@ -2,6 +2,7 @@
 #include "legacyimport.h"
 
 #include "base/inifile.h"
+#include "card/fixedposition.h"
 #include "persist/projectfile.h"
 
 #include <QFileInfo>
@@ -103,7 +104,7 @@ void writePicture(Writer &w)
     w.boolean(QStringLiteral("IsCat"), false);
     w.string(QStringLiteral("Image"), QString());
     w.string(QStringLiteral("CatGroup"), QString());
-    w.integer(QStringLiteral("Fixa"), 4);
+    w.integer(QStringLiteral("Fixa"), FixedPositionCodes::kFileFree);
     w.boolean(QStringLiteral("IsProps"), true);
     if (crop) {
         w.integer(QStringLiteral("CropLeft"), 0);
@@ -127,7 +128,7 @@ void writeText(Writer &w)
     w.integer(QStringLiteral("Cont"), 0);
     w.string(QStringLiteral("Cont_color"), QStringLiteral("$004080FF"));
     w.integer(QStringLiteral("Opas"), 255);
-    w.integer(QStringLiteral("Pos_fixa"), 3);
+    w.integer(QStringLiteral("Pos_fixa"), FixedPositionCodes::kFileFreeText);
 }
 
 bool hasSectionContaining(const IniFile &ini, QStringView part)

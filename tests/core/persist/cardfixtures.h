@@ -177,6 +177,7 @@ inline void compareText(const TTextLayer &a, const TTextLayer &b)
 inline void compareShape(const TShapesLayer &a, const TShapesLayer &b)
 {
     QCOMPARE(b.Opacity(), a.Opacity());
+    QCOMPARE(b.FShapeFix, a.FShapeFix);
     QCOMPARE(b.OutlineWidth(), a.OutlineWidth());
     QCOMPARE(b.OutlineColor(), a.OutlineColor() | 0xFF000000u);
     if (const auto *la = dynamic_cast<const TShapesLine *>(&a)) {

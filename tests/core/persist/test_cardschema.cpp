@@ -2,7 +2,9 @@
 #include "persist/cardschema.h"
 #include "persist/cardunits.h"
 
+#include "card/fixedposition.h"
 #include "cardfixtures.h"
+#include "persist/historyschema.h"
 #include "persist/projectio.h"
 #include "persist/tempmanager.h"
 
@@ -100,6 +102,10 @@ private Q_SLOTS:
     void minusOnePosition_data();
     void minusOnePosition();
     void layIdMustMatch();
+    void fixedPositionsComeBack_data();
+    void fixedPositionsComeBack();
+    void shapesWithoutFixedPositionAreFree_data();
+    void shapesWithoutFixedPositionAreFree();
     void layerIndexPutsPictureBelowLine();
     void mapPictureStays();
     void layerIndexRestoresStacking_data();
@@ -533,6 +539,7 @@ void TestCardSchema::build(TCardDocument &doc, int which)
         rect->setOutlineColor(0xFF000080);
         rect->setRounded(true);
         rect->setRadius(0.05 * rect->Location().width());
+        rect->FShapeFix = 2;
         auto *oval = side.Layers().Create<TShapesOval>();
         oval->setTag(501);
         oval->setLocation(at(20, 150, 90, 240));
@@ -760,6 +767,167 @@ void TestCardSchema::layIdMustMatch()
     QVERIFY(dynamic_cast<TShapesRectangle *>(doc.Imaga().Layers().FindByTag(911)));
     QVERIFY(!doc.Imaga().Layers().FindByTag(912));
     QCOMPARE(doc.Imaga().Layers().Count(), 11 + 3);
+}
+
+namespace {
+
+// The fixed-position code of a shape or picture; -1 for anything else or no layer.
+int fixedCode(const TBitmapLayer *layer)
+{
+    if (const auto *shape = dynamic_cast<const TShapesLayer *>(layer))
+        return shape->FShapeFix;
+    if (const auto *picture = dynamic_cast<const TPicturesLayer *>(layer))
+        return picture->Fixa;
+    return -1;
+}
+
+TBitmapLayer *createOfKind(TPageBC &side, int faceId)
+{
+    switch (LayerKindOfId(faceId)) {
+    case TLayerKind::Rectangle:
+        return side.Layers().Create<TShapesRectangle>();
+    case TLayerKind::Oval:
+        return side.Layers().Create<TShapesOval>();
+    case TLayerKind::Line:
+        return side.Layers().Create<TShapesLine>();
+    default:
+        return side.Layers().Create<TPicturesLayer>();
+    }
+}
+
+} // namespace
+
+void TestCardSchema::fixedPositionsComeBack_data()
+{
+    QTest::addColumn<int>("faceId");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("undoRecord");
+    for (const bool undo : {false, true}) {
+        const char *where = undo ? "undo record" : "project file";
+        QTest::addRow("rectangle pinned right, %s", where) << CardIds::kRectangleFirst << 2 << undo;
+        QTest::addRow("rectangle pinned centre, %s", where) << CardIds::kRectangleFirst + 1 << 0 << undo;
+        QTest::addRow("ellipse free, %s", where) << CardIds::kOvalFirst << 4 << undo;
+        QTest::addRow("line pinned left, %s", where) << CardIds::kLineFirst << 1 << undo;
+        QTest::addRow("line free, %s", where) << CardIds::kLineFirst << 4 << undo;
+        QTest::addRow("picture pinned right, %s", where) << CardIds::kPictureFirst << 2 << undo;
+        QTest::addRow("picture free, %s", where) << CardIds::kPictureFirst << 4 << undo;
+    }
+}
+
+void TestCardSchema::fixedPositionsComeBack()
+{
+    QFETCH(int, faceId);
+    QFETCH(int, code);
+    QFETCH(bool, undoRecord);
+    TCardDocument doc;
+    TBitmapLayer *layer = createOfKind(doc.Imaga(), faceId);
+    layer->setTag(faceId);
+    layer->setLocation(QRectF(300, 200, 400, 300));
+    if (auto *shape = dynamic_cast<TShapesLayer *>(layer)) {
+        shape->FShapeFix = code;
+    } else {
+        auto *picture = static_cast<TPicturesLayer *>(layer);
+        picture->Image = program(QStringLiteral("Data/Images/Pictures/sea.png"));
+        picture->Fixa = code;
+        QVERIFY(picture->RebuildBitmap(TPictureSources{mProgram, {}}));
+    }
+    QCOMPARE(fixedCode(layer), code);
+
+    if (undoRecord) {
+        TProjectFile record;
+        TElementDocXML *page = record.AddElementXML(QStringLiteral("Page"));
+        HistorySchema::WritePage(record, page, doc.Imaga(), doc.CardA(), doc.Geometry(), {});
+        TPageBC side;
+        TCardInfo card = doc.CardA();
+        CardGeometry geometry = doc.Geometry();
+        HistorySchema::LoadSide(record, page, side, card, geometry, false);
+        QCOMPARE(fixedCode(side.Layers().FindByTag(faceId)), code);
+        return;
+    }
+
+    const QString name = path(QStringLiteral("fixed.prgi"));
+    WriteCardContainer(name, doc);
+    {
+        // Pictures always store their code; shapes only when pinned, so files of free shapes keep the
+        // elements they always had.
+        TProjectFile stored;
+        stored.SetFileName(name);
+        stored.OpenFile(true);
+        const TElementDocXML *e = stored.GetElementXML(QString::number(faceId));
+        QVERIFY(e);
+        const bool picture = LayerKindOfId(faceId) == TLayerKind::Picture;
+        QCOMPARE(stored.TagExists(e, QStringLiteral("Fixa")), picture || code != 4);
+        if (picture || code != 4)
+            QCOMPARE(stored.ReadInteger(e, QStringLiteral("Fixa"), -1), code);
+        stored.CloseFile();
+    }
+    TCardDocument loaded;
+    QVERIFY(LoadProjectFile(name, loaded).ok);
+    QCOMPARE(fixedCode(loaded.Imaga().Layers().FindByTag(faceId)), code);
+}
+
+void TestCardSchema::shapesWithoutFixedPositionAreFree_data()
+{
+    QTest::addColumn<int>("faceId");
+    QTest::addColumn<int>("layId");
+    QTest::addColumn<QString>("reader");
+    const QList<std::tuple<const char *, int, int>> kinds = {
+        {"rectangle", CardIds::kRectangleFirst, 900},
+        {"ellipse", CardIds::kOvalFirst, 500},
+        {"line", CardIds::kLineFirst, 800},
+    };
+    for (const auto &[kind, id, layId] : kinds) {
+        QTest::addRow("%s in a project file", kind) << id << layId << QStringLiteral("file");
+        QTest::addRow("%s rebuilt from an undo record", kind) << id << layId << QStringLiteral("rebuild");
+        QTest::addRow("pinned %s given back an undo record", kind)
+            << id << layId << QStringLiteral("reapply");
+    }
+}
+
+void TestCardSchema::shapesWithoutFixedPositionAreFree()
+{
+    QFETCH(int, faceId);
+    QFETCH(int, layId);
+    QFETCH(QString, reader);
+    const auto shapeElement = [&](TProjectFile &file, TElementDocXML *parent) {
+        TElementDocXML *e = file.AddElementXML(QString::number(faceId), parent);
+        file.WriteInteger(e, QStringLiteral("PosX"), 10);
+        file.WriteInteger(e, QStringLiteral("PosY"), 10);
+        file.WriteInteger(e, QStringLiteral("PosX2"), 100);
+        file.WriteInteger(e, QStringLiteral("PosY2"), 100);
+        file.WriteInteger(e, QStringLiteral("LayID"), layId);
+    };
+
+    if (reader == u"file") {
+        HandFile hand(path(QStringLiteral("free.prgi")));
+        hand.file().WriteInteger(hand.back(), QStringLiteral("Ver"), 815);
+        shapeElement(hand.file(), hand.root());
+        hand.save();
+        TCardDocument doc;
+        QVERIFY(LoadProjectFile(path(QStringLiteral("free.prgi")), doc).ok);
+        QCOMPARE(fixedCode(doc.Imaga().Layers().FindByTag(faceId)), 4);
+        return;
+    }
+
+    TProjectFile record;
+    TElementDocXML *page = record.AddElementXML(QStringLiteral("Page"));
+    shapeElement(record, page);
+    TCardDocument doc;
+    TCardInfo card = doc.CardA();
+    CardGeometry geometry = doc.Geometry();
+    if (reader == u"rebuild") {
+        TPageBC side;
+        HistorySchema::LoadSide(record, page, side, card, geometry, false);
+        QCOMPARE(fixedCode(side.Layers().FindByTag(faceId)), 4);
+        return;
+    }
+    // A shape pinned since the record was made goes back to free with it.
+    TPageBC &side = doc.Imaga();
+    auto *shape = static_cast<TShapesLayer *>(createOfKind(side, faceId));
+    shape->setTag(faceId);
+    shape->FShapeFix = 2;
+    QVERIFY(HistorySchema::ReapplyLayer(record, page, side, card, geometry, faceId));
+    QCOMPARE(shape->FShapeFix, 4);
 }
 
 void TestCardSchema::layerIndexPutsPictureBelowLine()
