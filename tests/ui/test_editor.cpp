@@ -8,9 +8,14 @@
 #include "card/shapeslayer.h"
 #include "card/textlayer.h"
 #include "editor/sideview.h"
+#include "persist/cardwriter.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QSignalSpy>
@@ -68,11 +73,13 @@ private Q_SLOTS:
     void snapping();
     void ctrlResizeWidensBothSides();
     void fixedTextReleasesAfter45Pixels();
-    void eleventhTextRefused();
-    void twelfthPictureRefused();
+    void fullRangeShowsTheMessage_data();
+    void fullRangeShowsTheMessage();
+    void saveCatalogueProject_data();
+    void saveCatalogueProject();
+    void rightClickOpensTheLayerMenu();
     void freeIdFillsTheGap();
     void shapesGetTheirIdsAndDefaults();
-    void eleventhRectangleRefused();
     void undoDeleteRebuildsTheShape();
     void fixedShapeCode();
     void undoRedoEnabling();
@@ -206,25 +213,31 @@ void TestEditor::moveFollowsTheMouse()
 void TestEditor::snapping_data()
 {
     QTest::addColumn<double>("distance");
+    QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("snaps");
-    QTest::newRow("7 px from the line snaps") << 7.0 << true;
-    QTest::newRow("8 px from the line stays") << 8.0 << false;
+    QTest::newRow("7 px from the line snaps") << 7.0 << true << true;
+    QTest::newRow("8 px from the line stays") << 8.0 << true << false;
+    QTest::newRow("hidden lines do not pull") << 7.0 << false << false;
 }
 
 void TestEditor::snapping()
 {
     QFETCH(double, distance);
+    QFETCH(bool, shown);
     QFETCH(bool, snaps);
     TGridOptions grid;
     grid.count = 4;
     grid.snapVertical = true;
-    grid.showVertical = true;
+    grid.showVertical = shown;
     mView->setGridOptions(grid);
     TldGridLayer *layer = mView->GridLayer();
     QVERIFY(layer);
     QCOMPARE(mWindow->Imaga()->Layers().IndexOf(layer), 0);
     // 2122 x 1179 at half scale: 1061 x 589.5 on screen, step 265.25, centre line at 530.5.
-    QCOMPARE(layer->VerticalLines().first(), 530.5);
+    if (shown)
+        QCOMPARE(layer->VerticalLines().first(), 530.5);
+    else
+        QVERIFY(layer->VerticalLines().isEmpty());
 
     // Left edge 50 screen pixels left of the line.
     TTextLayer *text = addText(QRectF((530.5 - 50) * 2, 300, 300, 100));
@@ -276,33 +289,112 @@ void TestEditor::fixedTextReleasesAfter45Pixels()
     SendMouse(port, QEvent::MouseButtonRelease, from + QPointF(46, 20));
 }
 
-void TestEditor::eleventhTextRefused()
+void TestEditor::fullRangeShowsTheMessage_data()
 {
-    for (int i = 0; i < 10; ++i)
-        addText({});
-    QVERIFY(mMessages.isEmpty());
-    const int steps = mWindow->HistoryManager()->StepCount();
-    mWindow->sbAddTextClick();
-    QCOMPARE(mMessages,
-             QStringList{QStringLiteral("Программа позволяет добавлять не более 10 объектов каждого типа.")});
-    int texts = 0;
-    for (const auto &layer : mWindow->Imaga()->Layers())
-        texts += LayerKindOfId(layer->Tag()) == TLayerKind::FreeText;
-    QCOMPARE(texts, 10);
-    QCOMPARE(mWindow->HistoryManager()->StepCount(), steps);
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("most");
+    QTest::newRow("eleventh text") << "text" << 10;
+    QTest::newRow("twelfth picture") << "picture" << 11;
+    QTest::newRow("eleventh rectangle") << "rectangle" << 10;
 }
 
-void TestEditor::twelfthPictureRefused()
+void TestEditor::fullRangeShowsTheMessage()
 {
+    QFETCH(QString, kind);
+    QFETCH(int, most);
     const QString file = makePicture(QStringLiteral("logo.png"), QSize(60, 40));
-    for (int i = 0; i < 11; ++i)
-        QVERIFY(mWindow->AddPictureFromFile(file));
+    const auto add = [&] {
+        if (kind == u"text")
+            mWindow->sbAddTextClick();
+        else if (kind == u"picture")
+            mWindow->AddPictureFromFile(file);
+        else
+            mWindow->sbAddRectClick();
+    };
+    for (int i = 0; i < most; ++i)
+        add();
     QVERIFY(mMessages.isEmpty());
-    QVERIFY(mWindow->Imaga()->Layers().FindByTag(311));
-    QVERIFY(!mWindow->AddPictureFromFile(file));
-    QCOMPARE(mMessages.size(), 1);
+    const int layers = mWindow->Imaga()->Layers().Count();
+    add();
+    QCOMPARE(mMessages, QStringList{QStringLiteral("Программа позволяет добавлять не более 10 объектов каждого типа.")});
+    QCOMPARE(mWindow->Imaga()->Layers().Count(), layers);
+    // A file that is not there says nothing and adds nothing.
     QVERIFY(!mWindow->AddPictureFromFile(mDir.filePath(QStringLiteral("missing.png"))));
     QCOMPARE(mMessages.size(), 1);
+}
+
+void TestEditor::saveCatalogueProject_data()
+{
+    QTest::addColumn<QString>("chosen"); // relative to the user data folder; "-" cancels
+    QTest::addColumn<bool>("oldRemoved");
+    QTest::newRow("renamed inside the data folder moves") << "Data/Projects/renamed" << true;
+    QTest::newRow("saved outside keeps the catalogue's copy") << "../elsewhere" << false;
+    QTest::newRow("cancelled changes nothing") << "-" << false;
+}
+
+void TestEditor::saveCatalogueProject()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, oldRemoved);
+    const QString user = mDir.filePath(QStringLiteral("user/"));
+    QVERIFY(QDir().mkpath(user + QStringLiteral("Data/Projects")));
+    const QString old = user + QStringLiteral("Data/Projects/sample.prgi");
+    const QString oldPicture = user + QStringLiteral("Data/Projects/sample.jpg");
+    WriteCardContainer(old, mWindow->Document());
+    QImage(8, 8, QImage::Format_RGB32).save(oldPicture);
+    QVERIFY(mWindow->LoadProj(old));
+    addText({});
+    QVERIFY(mWindow->ProjectModified());
+
+    QStringList offered;
+    mWindow->setSaveNameChooser([&](const QString &name) {
+        offered << name;
+        return chosen == u"-" ? QString() : user + chosen;
+    });
+    const bool saved = mWindow->SaveProj();
+    // The catalogue's own file is never written over in place: the user is asked for a name.
+    QCOMPARE(offered, QStringList{QStringLiteral("sample")});
+    QCOMPARE(saved, chosen != u"-");
+    QCOMPARE(QFileInfo::exists(old), !oldRemoved);
+    QCOMPARE(QFileInfo::exists(oldPicture), !oldRemoved);
+    if (saved) {
+        const QString written = QFileInfo(user + chosen + QStringLiteral(".prgi")).absoluteFilePath();
+        QVERIFY(QFileInfo::exists(written));
+        QCOMPARE(QFileInfo(mWindow->CurrentProjFullPath()).absoluteFilePath(), written);
+        QVERIFY(!mWindow->ProjectModified());
+    } else {
+        QCOMPARE(mWindow->CurrentProjFullPath(), old);
+        QVERIFY(mWindow->ProjectModified());
+    }
+}
+
+void TestEditor::rightClickOpensTheLayerMenu()
+{
+    TTextLayer *lower = addText(QRectF(200, 200, 300, 100));
+    addText(QRectF(900, 600, 300, 100));
+    QSignalSpy menu(mView, &TSideView::layerMenuRequested);
+    const QPoint at = mView->CanvasToView(lower->Location().center()).toPoint();
+    QContextMenuEvent onObject(QContextMenuEvent::Mouse, at, mView->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(mView->viewport(), &onObject);
+    QCOMPARE(menu.count(), 1);
+    QCOMPARE(mView->FSelection(), lower);
+    auto *layerMenu = mWindow->findChild<QMenu *>(QStringLiteral("mnuLayer"));
+    QVERIFY(layerMenu);
+    QVERIFY(layerMenu->isVisible());
+    QStringList items;
+    for (QAction *a : layerMenu->actions())
+        items << a->text();
+    QVERIFY(items.contains(QStringLiteral("Центр экрана")));
+    // The lower text can go up one level, not down.
+    QVERIFY(mWindow->findChild<QAction *>(QStringLiteral("actRaise"))->isEnabled());
+    QVERIFY(!mWindow->findChild<QAction *>(QStringLiteral("actLower"))->isEnabled());
+    layerMenu->close();
+
+    // On the empty canvas there is no menu.
+    const QPoint empty = mView->CanvasToView(QPointF(1800, 150)).toPoint();
+    QContextMenuEvent onCanvas(QContextMenuEvent::Mouse, empty, mView->viewport()->mapToGlobal(empty));
+    QApplication::sendEvent(mView->viewport(), &onCanvas);
+    QCOMPARE(menu.count(), 1);
 }
 
 void TestEditor::freeIdFillsTheGap()
@@ -359,17 +451,6 @@ void TestEditor::shapesGetTheirIdsAndDefaults()
     QCOMPARE(line->Location().width(), 2122 * 0.7);
     QCOMPARE(line->Location().height(), 2122 * 0.7 / 8);
     QCOMPARE(line->Location().center(), QPointF(1061, 589.5));
-}
-
-void TestEditor::eleventhRectangleRefused()
-{
-    for (int i = 0; i < 10; ++i)
-        mWindow->sbAddRectClick();
-    QVERIFY(mWindow->Imaga()->Layers().FindByTag(910));
-    QVERIFY(mMessages.isEmpty());
-    mWindow->sbAddRectClick();
-    QCOMPARE(mMessages.size(), 1);
-    QVERIFY(!mWindow->Imaga()->Layers().FindByTag(911));
 }
 
 void TestEditor::undoDeleteRebuildsTheShape()

@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/mainwindow_p.h"
+#include "app/commandicons.h"
 #include "app/registryext.h"
 #include "app/windowcaptions.h"
 #include "base/programfolders.h"
@@ -84,6 +85,12 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
     BuildMenus();
     BuildPanels();
     ApplyWindowCaptions(this);
+    ApplyCommandIcons(this);
+    // Tool buttons show their icon; the caption is the hint.
+    for (QToolButton *button : findChildren<QToolButton *>()) {
+        if (QMenu *menu = button->menu())
+            button->setToolTip(menu->title().remove(u'&'));
+    }
     NewImaga();
 
     connect(mEditor, &TCardEditor::changed, this, &MainWindow::CardChanged);
@@ -307,7 +314,8 @@ void MainWindow::BuildMenus()
 
     QToolBar *tools = addToolBar(QString());
     tools->setObjectName(QStringLiteral("mainToolBar"));
-    tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tools->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tools->setIconSize(QSize(24, 24));
     tools->addAction(newCard);
     tools->addAction(open);
     tools->addAction(save);

@@ -2,6 +2,7 @@
 // Settings, window themes, the start of the program and its end.
 #include "app/mainwindow_p.h"
 
+#include "app/skins.h"
 #include "app/startform.h"
 #include "card/cardids.h"
 #include "card/pagebc.h"
@@ -24,35 +25,9 @@ void MainWindow::ApplySkin(int skin)
     mActiveSkin = skin;
     mSkinMetro->setChecked(skin == 1);
     mSkinDefault->setChecked(skin != 1);
-    QPalette palette;
-    if (skin == 1) {
-        // A flat dark theme.
-        palette.setColor(QPalette::Window, QColor(0x2D, 0x2D, 0x30));
-        palette.setColor(QPalette::WindowText, QColor(0xF1, 0xF1, 0xF1));
-        palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
-        palette.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x37));
-        palette.setColor(QPalette::Text, QColor(0xF1, 0xF1, 0xF1));
-        palette.setColor(QPalette::Button, QColor(0x3F, 0x3F, 0x46));
-        palette.setColor(QPalette::ButtonText, QColor(0xF1, 0xF1, 0xF1));
-        palette.setColor(QPalette::Highlight, QColor(0x00, 0x7A, 0xCC));
-        palette.setColor(QPalette::HighlightedText, Qt::white);
-        palette.setColor(QPalette::ToolTipBase, QColor(0x3F, 0x3F, 0x46));
-        palette.setColor(QPalette::ToolTipText, QColor(0xF1, 0xF1, 0xF1));
-    } else {
-        // Light blue office look.
-        palette.setColor(QPalette::Window, QColor(0xDF, 0xE9, 0xF5));
-        palette.setColor(QPalette::WindowText, QColor(0x15, 0x42, 0x8B));
-        palette.setColor(QPalette::Base, Qt::white);
-        palette.setColor(QPalette::AlternateBase, QColor(0xEE, 0xF3, 0xFA));
-        palette.setColor(QPalette::Text, Qt::black);
-        palette.setColor(QPalette::Button, QColor(0xD5, 0xE4, 0xF2));
-        palette.setColor(QPalette::ButtonText, QColor(0x15, 0x42, 0x8B));
-        palette.setColor(QPalette::Highlight, QColor(0xFF, 0xD5, 0x5A));
-        palette.setColor(QPalette::HighlightedText, Qt::black);
-    }
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
-    QApplication::setPalette(palette);
+    QApplication::setPalette(SkinPalette(skin));
 }
 
 void MainWindow::ReadSettings()
