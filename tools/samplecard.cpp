@@ -2,6 +2,7 @@
 #include "samplecard.h"
 
 #include "card/backgroundpainter.h"
+#include "card/cardids.h"
 #include "card/cardinfo.h"
 #include "card/pagebc.h"
 #include "card/picturelayer.h"
@@ -60,7 +61,7 @@ void BuildSampleSide(TPageBC &side, TCardInfo &card, RenderContext &context, con
     SetVisaBack(side, card, context);
 
     auto *rect = side.Layers().Create<TShapesRectangle>();
-    rect->setTag(901);
+    rect->setTag(CardIds::kRectangleFirst);
     rect->setFillType(ftGradient);
     rect->setGradientColor1(0xFF2050A0);
     rect->setGradientColor2(0xFFA0D0FF);
@@ -72,7 +73,7 @@ void BuildSampleSide(TPageBC &side, TCardInfo &card, RenderContext &context, con
     rect->setLocation(at(1250, 120, 700, 380));
 
     auto *oval = side.Layers().Create<TShapesOval>();
-    oval->setTag(501);
+    oval->setTag(CardIds::kOvalFirst);
     oval->setFillColor(0xFFE0A020);
     oval->setOutlineType(otDouble);
     oval->setOutlineWidth(6 * k);
@@ -81,7 +82,7 @@ void BuildSampleSide(TPageBC &side, TCardInfo &card, RenderContext &context, con
     oval->setLocation(at(1700, 700, 300, 300));
 
     auto *arrow = side.Layers().Create<TShapesLine>();
-    arrow->setTag(801);
+    arrow->setTag(CardIds::kLineFirst);
     arrow->setOutlineType(otDashed);
     arrow->setOutlineWidth(6 * k);
     arrow->setDashLength(23 * k);
@@ -91,7 +92,7 @@ void BuildSampleSide(TPageBC &side, TCardInfo &card, RenderContext &context, con
     arrow->setLocation(at(120, 1000, 1300, 80));
 
     auto *picture = side.Layers().Create<TPicturesLayer>();
-    picture->setTag(301);
+    picture->setTag(CardIds::kPictureFirst);
     picture->Image = writeSamplePicture(workFolder);
     picture->IsCrop = true;
     picture->CropRect = QRect(100, 20, 260, 200);
@@ -112,7 +113,8 @@ void BuildSampleSide(TPageBC &side, TCardInfo &card, RenderContext &context, con
         layer->setLocation(at(x, y, 1, 1));
         return layer;
     };
-    TTextLayer *company = text(10, card.text_CompanyName, 110, 90, QStringLiteral("Liberation Serif"), 150);
+    TTextLayer *company =
+        text(CardIds::kCompany, card.text_CompanyName, 110, 90, QStringLiteral("Liberation Serif"), 150);
     company->Text().setFontStyle(fsBold);
     company->Text().setFillMode(tfmGradient);
     company->Text().FillGradient().setColor1(0xFFB01818);
@@ -122,15 +124,15 @@ void BuildSampleSide(TPageBC &side, TCardInfo &card, RenderContext &context, con
     company->Text().setContureLength(3);
     company->Text().setContureColor(0xFFFFFFFF);
 
-    TTextLayer *person = text(15, card.text_FIO, 110, 380, QStringLiteral("DejaVu Sans"), 90);
+    TTextLayer *person = text(CardIds::kPerson, card.text_FIO, 110, 380, QStringLiteral("DejaVu Sans"), 90);
     person->Text().setFillSolid(0xFF203060);
     person->Text().setShadowEnable(true);
 
-    TTextLayer *phone = text(17, card.text_Phone1, 110, 690, QStringLiteral("Arial"), 64);
+    TTextLayer *phone = text(CardIds::kPhone1, card.text_Phone1, 110, 690, QStringLiteral("Arial"), 64);
     phone->Text().setFillSolid(0xFF303030);
 
-    TTextLayer *turned =
-        text(21, QStringLiteral("Скидка 10 %"), 1380, 180, QStringLiteral("Liberation Sans"), 80);
+    TTextLayer *turned = text(CardIds::kFreeTextFirst, QStringLiteral("Скидка 10 %"), 1380, 180,
+                              QStringLiteral("Liberation Sans"), 80);
     turned->Text().setFontStyle(fsBold);
     turned->Text().setCoreAngle(15);
     turned->Text().setFillSolid(0xFFFFFFFF);

@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kTextLayId = 100;
 
-constexpr int kGridLayId = 700;
+constexpr int kGridLayId = CardIds::kGrid;
 
 SideFrame historyFrame(const TPageBC &side, const CardGeometry &geometry)
 {

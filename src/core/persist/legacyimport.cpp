@@ -2,7 +2,9 @@
 #include "legacyimport.h"
 
 #include "base/inifile.h"
+#include "card/cardids.h"
 #include "card/fixedposition.h"
+#include "persist/cardschema.h"
 #include "persist/projectfile.h"
 
 #include <QFileInfo>
@@ -152,24 +154,29 @@ QString ImportLegacyFile(const QString &oldFilePath)
     TProjectFile file;
     file.SetFileName(target);
     file.OpenFile(false);
-    TElementDocXML *root = file.AddElementXML(QStringLiteral("DataBase"));
+    TElementDocXML *root = file.AddElementXML(CardSchema::kRoot);
 
     writeBack(ini, file, root);
 
     struct ShapeKind
     {
+        int firstId;
         int layId;
         void (*write)(Writer &);
     };
     const ShapeKind kinds[] = {
-        {800, writeLine},
-        {900, [](Writer &w) { writeFilledShape(w, QStringLiteral("Rounded")); }},
-        {500, [](Writer &w) { writeFilledShape(w, QStringLiteral("Circle")); }},
-        {300, writePicture},
+        {CardIds::kLineFirst, CardSchema::kLineLayId, writeLine},
+        {CardIds::kRectangleFirst, CardSchema::kRectangleLayId,
+         [](Writer &w) { writeFilledShape(w, QStringLiteral("Rounded")); }},
+        {CardIds::kOvalFirst, CardSchema::kOvalLayId,
+         [](Writer &w) { writeFilledShape(w, QStringLiteral("Circle")); }},
+        {CardIds::kPictureFirst, CardSchema::kPictureLayId, writePicture},
     };
+    // Old files hold at most two objects of each kind.
+    constexpr int kOldObjectsOfAKind = 2;
     for (const ShapeKind &kind : kinds) {
-        for (int n = 1; n <= 2; ++n) {
-            const QString section = QString::number(kind.layId + n);
+        for (int n = 0; n < kOldObjectsOfAKind; ++n) {
+            const QString section = QString::number(kind.firstId + n);
             Writer w{ini, file, section, file.AddElementXML(section, root)};
             // A missing section still gets its element, with id 0 so that readers pass over it.
             const int layId = ini.readInteger(section, QStringLiteral("LayID"), 0);
@@ -179,7 +186,7 @@ QString ImportLegacyFile(const QString &oldFilePath)
         }
     }
 
-    for (int id = 10; id <= 20; ++id) {
+    for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id) {
         const QString section = QString::number(id);
         Writer w{ini, file, section, file.AddElementXML(section, root)};
         writeText(w);
