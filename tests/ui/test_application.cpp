@@ -4,6 +4,7 @@
 #include "app/exceptionform.h"
 #include "app/registryext.h"
 #include "base/programfolders.h"
+#include "templates/cardkeywords.h"
 #include "app/skins.h"
 #include "app/startform.h"
 #include "app/windowcaptions.h"
@@ -21,9 +22,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -60,6 +63,11 @@ private Q_SLOTS:
     void registryNamesTheIcons();
     void registryFailsWithoutAFolder();
     void installedFilesMatchTheRegistered();
+    void keywordsAtStartAndExit_data();
+    void keywordsAtStartAndExit();
+    void keywordsStartedAgain();
+    // Runs the application's event loop once: keep it last.
+    void keywordsSavedWhenTheEventLoopEnds();
 };
 
 namespace {
@@ -622,6 +630,105 @@ void TestApplication::installedFilesMatchTheRegistered()
     QFile desktop(apps + QStringLiteral("/vellumo.desktop"));
     QVERIFY(desktop.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(desktop.readAll()).split(u'\n').contains(QStringLiteral("Icon=vellumo")));
+}
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+void TestApplication::keywordsAtStartAndExit_data()
+{
+    QTest::addColumn<QByteArray>("shipped");  // the program folder's Data/Keywords.dat; null for none
+    QTest::addColumn<QByteArray>("users");    // the user's Keywords.dat before the start; null for none
+    QTest::addColumn<QStringList>("loaded");  // the index after the start
+    const QByteArray shipped = "\\Data\\Templates\\Auto\\A1.prgi=авто машина\r\n"
+                               "\\Data\\Templates\\Food\\F1.prgi=кафе\r\n";
+    const QStringList shippedLines{QStringLiteral("\\Data\\Templates\\Auto\\A1.prgi=авто машина"),
+                                   QStringLiteral("\\Data\\Templates\\Food\\F1.prgi=кафе")};
+    QTest::newRow("first start: the shipped list is copied") << shipped << QByteArray() << shippedLines;
+    QTest::newRow("the user's own list is kept")
+        << shipped << QByteArray("\\Data\\Templates\\My\\M.prgi=моя\n")
+        << QStringList{QStringLiteral("\\Data\\Templates\\My\\M.prgi=моя")};
+    QTest::newRow("no list anywhere: empty index") << QByteArray() << QByteArray() << QStringList{};
+}
+
+void TestApplication::keywordsAtStartAndExit()
+{
+    QFETCH(QByteArray, shipped);
+    QFETCH(QByteArray, users);
+    QFETCH(QStringList, loaded);
+    auto *app = qobject_cast<TApplication *>(QCoreApplication::instance());
+    QVERIFY(app);
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("program/"));
+    // The user data folder does not exist yet on a first start.
+    const QString user = dir.filePath(QStringLiteral("home/Vellumo/"));
+    QDir().mkpath(program + QStringLiteral("Data"));
+    if (!shipped.isNull())
+        WriteAll(program + QStringLiteral("Data/Keywords.dat"), shipped);
+    if (!users.isNull())
+        WriteAll(user + QStringLiteral("Keywords.dat"), users);
+
+    app->StartKeywords(program, user);
+    QVERIFY(app->Keywords());
+    QCOMPARE(app->Keywords()->KeyList(), loaded);
+    QCOMPARE(app->Keywords()->KeyListPath(), user + QStringLiteral("Keywords.dat"));
+    if (users.isNull() && !shipped.isNull())
+        QCOMPARE(ReadAll(user + QStringLiteral("Keywords.dat")), shipped);
+
+    // A change made during the run reaches the user's file when the run ends.
+    app->Keywords()->KeyList().append(QStringLiteral("\\Data\\Templates\\New\\N.prgi=новый"));
+    app->FinishKeywords();
+    QVERIFY(!app->Keywords());
+    const QStringList saved = QString::fromUtf8(ReadAll(user + QStringLiteral("Keywords.dat")))
+                                  .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    QCOMPARE(saved, loaded + QStringList{QStringLiteral("\\Data\\Templates\\New\\N.prgi=новый")});
+    // The program folder's list is never written.
+    QCOMPARE(ReadAll(program + QStringLiteral("Data/Keywords.dat")), shipped.isNull() ? QByteArray() : shipped);
+    app->FinishKeywords();
+}
+
+void TestApplication::keywordsStartedAgain()
+{
+    auto *app = qobject_cast<TApplication *>(QCoreApplication::instance());
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first/"));
+    const QString second = dir.filePath(QStringLiteral("second/"));
+    app->StartKeywords(dir.filePath(QStringLiteral("program/")), first);
+    app->Keywords()->KeyList().append(QStringLiteral("a=b"));
+    app->StartKeywords(dir.filePath(QStringLiteral("program/")), second);
+    // The first index was written back before the second one took its place.
+    QCOMPARE(ReadAll(first + QStringLiteral("Keywords.dat")).trimmed(), QByteArray("a=b"));
+    QCOMPARE(app->Keywords()->KeyListPath(), second + QStringLiteral("Keywords.dat"));
+    QVERIFY(app->Keywords()->KeyList().isEmpty());
+    app->FinishKeywords();
+}
+
+void TestApplication::keywordsSavedWhenTheEventLoopEnds()
+{
+    auto *app = qobject_cast<TApplication *>(QCoreApplication::instance());
+    QTemporaryDir dir;
+    const QString user = dir.filePath(QStringLiteral("user/"));
+    app->StartKeywords(dir.filePath(QStringLiteral("program/")), user);
+    app->Keywords()->KeyList().append(QStringLiteral("x=y"));
+    QTimer::singleShot(0, app, &QCoreApplication::quit);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!app->Keywords());
+    QCOMPARE(ReadAll(user + QStringLiteral("Keywords.dat")).trimmed(), QByteArray("x=y"));
 }
 
 int main(int argc, char *argv[])

@@ -3,6 +3,7 @@
 
 #include "app/exceptionform.h"
 #include "base/programfolders.h"
+#include "templates/cardkeywords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,12 +19,26 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
                                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
                             installTranslator(&mQtCatalogue);
     setWindowIcon(ProgramIcon());
+    connect(this, &QCoreApplication::aboutToQuit, this, &TApplication::FinishKeywords);
 }
 
 TApplication::~TApplication()
 {
+    FinishKeywords();
     if (mQtCatalogueInstalled)
         removeTranslator(&mQtCatalogue);
+}
+
+void TApplication::StartKeywords(const QString &programFolder, const QString &userDataFolder)
+{
+    FinishKeywords();
+    mKeywords = std::make_unique<TCardKeywords>(programFolder, userDataFolder);
+}
+
+void TApplication::FinishKeywords()
+{
+    // The index writes itself back when it goes.
+    mKeywords.reset();
 }
 
 QIcon TApplication::ProgramIcon()

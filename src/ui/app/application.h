@@ -7,8 +7,11 @@
 #include <QTranslator>
 
 #include <functional>
+#include <memory>
 
 namespace vellumo {
+
+class TCardKeywords;
 
 // The program's application object: any error that reaches the event loop is shown in the error report
 // and the program goes on. Qt's own texts (the standard open, save and question dialogs, their buttons)
@@ -36,6 +39,15 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // The template keyword index: created at start-up, before any window (the user gets a copy of the
+    // program folder's "Data/Keywords.dat" when they have none), kept for the whole run and written back
+    // when the event loop ends. Starting it again first finishes the one before.
+    void StartKeywords(const QString &programFolder, const QString &userDataFolder);
+    // Writes the index back to the user's "Keywords.dat" and lets it go; nothing when none is open.
+    void FinishKeywords();
+    // The index of this run; null before StartKeywords and after FinishKeywords.
+    TCardKeywords *Keywords() const { return mKeywords.get(); }
+
     // Builds the card part of the report (set by the main window).
     void setCardReporter(std::function<QString()> reporter) { mCardReporter = std::move(reporter); }
     // Shows the report; replaced by tests.
@@ -44,6 +56,7 @@ public:
     void ReportError(const QString &message);
 
 private:
+    std::unique_ptr<TCardKeywords> mKeywords;
     QTranslator mQtCatalogue;
     bool mQtCatalogueInstalled = false;
     std::function<QString()> mCardReporter;
