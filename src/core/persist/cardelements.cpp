@@ -37,6 +37,9 @@ namespace {
 // A text position files of the old program leave out; newer files store every position, -1 included.
 constexpr qint64 kPositionNotGiven = -1;
 
+// The largest crop edge read, in picture pixels: far beyond any picture the loader accepts.
+constexpr int kMaxCropEdge = 1 << 20;
+
 struct PictureKindNames
 {
     const char16_t *bcs;
@@ -512,11 +515,16 @@ void applyPicture(TProjectFile &file, const TElementDocXML *e, TPicturesLayer &p
     picture.setMasterAlpha(std::clamp(readInt(file, e, S(u"Opas"), 255), 0, 255));
     picture.Fixa = fixedPositionCode(file, e);
     picture.CatGroup = file.ReadString(e, S(u"CatGroup"), QString());
-    // Without stored values the crop covers the first 100 x 100 picture pixels.
-    const int left = readInt(file, e, S(u"CropLeft"), 0);
-    const int right = readInt(file, e, S(u"CropRight"), 100);
-    const int top = readInt(file, e, S(u"CropTop"), 0);
-    const int bottom = readInt(file, e, S(u"CropBottom"), 100);
+    // Edges are written only for a cropped picture; missing ones read as left 0, right 0, top 100,
+    // bottom 100. They are kept within what a picture can measure, so that their differences stay
+    // numbers.
+    const auto edge = [&](const char16_t *tag, int fallback) {
+        return std::clamp(readInt(file, e, S(tag), fallback), -kMaxCropEdge, kMaxCropEdge);
+    };
+    const int left = edge(u"CropLeft", 0);
+    const int right = edge(u"CropRight", 0);
+    const int top = edge(u"CropTop", 100);
+    const int bottom = edge(u"CropBottom", 100);
     picture.CropRect = QRect(QPoint(left, top), QSize(right - left, bottom - top));
 
     const QString source = pictureSource(file, e, f);

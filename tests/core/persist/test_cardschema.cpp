@@ -106,6 +106,8 @@ private Q_SLOTS:
     void fixedPositionsComeBack();
     void shapesWithoutFixedPositionAreFree_data();
     void shapesWithoutFixedPositionAreFree();
+    void cropEdgesDefault_data();
+    void cropEdgesDefault();
     void layerIndexPutsPictureBelowLine();
     void mapPictureStays();
     void layerIndexRestoresStacking_data();
@@ -928,6 +930,54 @@ void TestCardSchema::shapesWithoutFixedPositionAreFree()
     shape->FShapeFix = 2;
     QVERIFY(HistorySchema::ReapplyLayer(record, page, side, card, geometry, faceId));
     QCOMPARE(shape->FShapeFix, 4);
+}
+
+void TestCardSchema::cropEdgesDefault_data()
+{
+    // Stored edges as left, right, top, bottom; -1 leaves the child out.
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addColumn<QList<int>>("edges");
+    QTest::newRow("none stored") << QList<int>{-1, -1, -1, -1} << QList<int>{0, 0, 100, 100};
+    QTest::newRow("only the left edge") << QList<int>{5, -1, -1, -1} << QList<int>{5, 0, 100, 100};
+    QTest::newRow("left and right") << QList<int>{4, 30, -1, -1} << QList<int>{4, 30, 100, 100};
+    QTest::newRow("top and bottom") << QList<int>{-1, -1, 2, 12} << QList<int>{0, 0, 2, 12};
+    QTest::newRow("all four") << QList<int>{3, 33, 7, 17} << QList<int>{3, 33, 7, 17};
+}
+
+void TestCardSchema::cropEdgesDefault()
+{
+    QFETCH(QList<int>, stored);
+    QFETCH(QList<int>, edges);
+    HandFile hand(path(QStringLiteral("crop.prgi")));
+    hand.file().WriteInteger(hand.back(), QStringLiteral("Ver"), 815);
+    TElementDocXML *e = hand.file().AddElementXML(QString::number(CardIds::kPictureFirst), hand.root());
+    hand.file().WriteInteger(e, QStringLiteral("PosX"), 100);
+    hand.file().WriteInteger(e, QStringLiteral("PosY"), 100);
+    hand.file().WriteInteger(e, QStringLiteral("PosX2"), 200);
+    hand.file().WriteInteger(e, QStringLiteral("PosY2"), 200);
+    hand.file().WriteInteger(e, QStringLiteral("LayID"), 300);
+    hand.file().WriteString(e, QStringLiteral("Image"), QStringLiteral("\\Data\\Images\\Pictures\\sea.png"));
+    const QStringList names = {QStringLiteral("CropLeft"), QStringLiteral("CropRight"),
+                               QStringLiteral("CropTop"), QStringLiteral("CropBottom")};
+    for (int i = 0; i < 4; ++i) {
+        if (stored[i] >= 0)
+            hand.file().WriteInteger(e, names[i], stored[i]);
+    }
+    hand.save();
+
+    TCardDocument doc;
+    QVERIFY(LoadProjectFile(path(QStringLiteral("crop.prgi")), doc).ok);
+    const auto *picture =
+        dynamic_cast<TPicturesLayer *>(doc.Imaga().Layers().FindByTag(CardIds::kPictureFirst));
+    QVERIFY(picture);
+    const QRect r = picture->CropRect;
+    QCOMPARE(r.x(), edges[0]);
+    QCOMPARE(r.x() + r.width(), edges[1]);
+    QCOMPARE(r.y(), edges[2]);
+    QCOMPARE(r.y() + r.height(), edges[3]);
+    // Not cropped: the whole 40 x 20 picture shows.
+    QVERIFY(!picture->IsCrop);
+    QCOMPARE(picture->Bitmap().size(), QSize(40, 20));
 }
 
 void TestCardSchema::layerIndexPutsPictureBelowLine()
