@@ -647,15 +647,44 @@ void TestGR32Text::missingTextureFillsSolid()
 
 void TestGR32Text::emptyTextClearsBuffer()
 {
+    const auto clearedPixels = [](const QImage &buffer) {
+        int cleared = 0;
+        for (int y = 0; y < buffer.height(); ++y) {
+            for (int x = 0; x < buffer.width(); ++x)
+                cleared += buffer.pixel(x, y) == 0u;
+        }
+        return cleared;
+    };
+
     TGR32_Text text;
     text.setText(QString());
     QImage buffer(50, 40, QImage::Format_ARGB32_Premultiplied);
     buffer.fill(0xFF123456);
     text.Draw(buffer, QRectF(0, 0, 50, 40));
     QCOMPARE(buffer.size(), QSize(50, 40));
-    QVERIFY(inkBounds(buffer, -1).empty() == false); // every pixel exists...
-    QVERIFY(inkBounds(buffer, 0).empty());           // ...and none has any alpha
+    // Nothing of the opaque colour is left: all 50 x 40 pixels are fully transparent.
+    QCOMPARE(clearedPixels(buffer), 50 * 40);
     QCOMPARE(text.CallSize(true), QSizeF(0, 0));
+
+    // The same object draws a text into the buffer: its ink box sits in the rectangle's top-left corner and
+    // is as large as the measured text...
+    plain(text, QStringLiteral("HH"), 30);
+    text.setCoreHAlign(tahLeft);
+    text.setCoreVAlign(tavTop);
+    const QSizeF size = text.CallSize(true);
+    QVERIFY(size.width() > 10 && size.width() < 50 && size.height() > 10 && size.height() < 40);
+    text.Draw(buffer, QRectF(0, 0, 50, 40));
+    const Ink glyphs = inkBounds(buffer);
+    QCOMPARE(glyphs.left, 0);
+    QCOMPARE(glyphs.top, 0);
+    QCOMPARE(glyphs.right, int(std::ceil(size.width())) - 1);
+    QCOMPARE(glyphs.bottom, int(std::ceil(size.height())) - 1);
+
+    // ...and once its text is emptied, drawing again leaves none of those glyphs.
+    text.setText(QString());
+    text.Draw(buffer, QRectF(0, 0, 50, 40));
+    QCOMPARE(buffer.size(), QSize(50, 40));
+    QCOMPARE(clearedPixels(buffer), 50 * 40);
 }
 
 void TestGR32Text::shadowGrowsBitmap_data()
