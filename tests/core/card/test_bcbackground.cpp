@@ -31,6 +31,24 @@ QString writeHalves(const QString &path, int w, int h)
     return img.save(path, "PNG") ? path : QString();
 }
 
+constexpr QRgb kGreen = 0xFF00FF00;
+constexpr QRgb kYellow = 0xFFFFFF00;
+
+// A picture of four quadrants: red top-left, blue top-right, green bottom-left, yellow bottom-right.
+QString writeQuadrants(const QString &path, int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2;
+            const bool bottom = y >= h / 2;
+            img.setPixel(x, y, bottom ? (right ? kYellow : kGreen) : (right ? kBlue : kRed));
+        }
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return img.save(path, "PNG") ? path : QString();
+}
+
 QString writeSolid(const QString &path, QRgb colour)
 {
     QImage img(8, 8, QImage::Format_RGB32);
@@ -54,7 +72,8 @@ private Q_SLOTS:
     void init();
     void cleanupTestCase();
 
-    void defaultsAndAssign();
+    void defaults();
+    void sideTakesOverBackground();
     void solidFill();
     void splits_data();
     void splits();
@@ -114,7 +133,7 @@ void TestBCBackground::init()
     mCard = TCardInfo();
 }
 
-void TestBCBackground::defaultsAndAssign()
+void TestBCBackground::defaults()
 {
     TBCBackground bg;
     QCOMPARE(bg.FillMode, bgSolid);
@@ -123,8 +142,14 @@ void TestBCBackground::defaultsAndAssign()
     QCOMPARE(bg.FrameWidth, 0);
     QCOMPARE(bg.BCSPictureTexture, (TBCS{50, 50, 50, 50}));
     QVERIFY(!bg.FlipPicUserV);
+}
 
-    TBCBackground from;
+// Copying the background from one side to the other: the target takes every background value and the
+// contact texts the source shows, and keeps its own canvas, layers and card kind.
+void TestBCBackground::sideTakesOverBackground()
+{
+    TPageBC source;
+    TBCBackground &from = source.Background();
     from.FillMode = bgPicture;
     from.Color = 0x010203;
     from.Color1 = 0x040506;
@@ -142,12 +167,61 @@ void TestBCBackground::defaultsAndAssign()
     from.BCSPictureTexture = {11, 21, 31, 41};
     from.BCSPictureTemplate = {12, 22, 32, 42};
     from.FlipPicTextureH = from.FlipPicTemplateV = from.FlipPicUserH = true;
+    source.setTxtEnable(12, false); // description
+    source.setTxtEnable(19, false); // e-mail
 
-    TBCBackground to;
-    to.Assign(from);
-    QCOMPARE(to, from);
+    TPageBC target;
+    target.setKind(2);
+    target.Canvas() = QImage(30, 20, QImage::Format_ARGB32_Premultiplied);
+    target.Canvas().fill(kRed);
+    target.Layers().Create<TBitmapLayer>()->setTag(301);
+    TBCBackground &to = target.Background();
+    to.FillMode = bgTwoColors;
+    to.PictureUser = QStringLiteral("/home/u/other.jpg");
+    to.FlipPicTextureV = true;
+    to.BCSPictureUser = {90, 90, 90, 90};
+    target.setTxtEnable(15, false); // person
+
+    target.AssignBackgroundFrom(source);
+
+    QCOMPARE(to.FillMode, bgPicture);
+    QCOMPARE(to.Color, TColor(0x010203));
+    QCOMPARE(to.Color1, TColor(0x040506));
+    QCOMPARE(to.Color2, TColor(0x070809));
+    QCOMPARE(to.ColorFillStyle, 7);
+    QCOMPARE(to.PictureUser, QStringLiteral("/home/u/p.jpg"));
+    QCOMPARE(to.PictureTexture, QStringLiteral("\\Data\\Images\\Textures\\t.jpg"));
+    QCOMPARE(to.PictureTemplate, QStringLiteral("\\Data\\Images\\Pictures\\p.jpg"));
+    QVERIFY(to.Frame);
+    QCOMPARE(to.FrameColor, TColor(0x0A0B0C));
+    QCOMPARE(to.FrameWidth, 2);
+    QCOMPARE(to.Margins, 4);
+    QCOMPARE(to.Beveel, 1);
+    QCOMPARE(to.BCSPictureUser, (TBCS{10, 20, 30, 40}));
+    QCOMPARE(to.BCSPictureTexture, (TBCS{11, 21, 31, 41}));
+    QCOMPARE(to.BCSPictureTemplate, (TBCS{12, 22, 32, 42}));
     QCOMPARE(to.BCSPictureTemplate.Transparent, 42);
-    QCOMPARE(to.PictureTexture, from.PictureTexture);
+    QVERIFY(to.FlipPicTextureH && to.FlipPicTemplateV && to.FlipPicUserH);
+    QVERIFY(!to.FlipPicTextureV && !to.FlipPicTemplateH && !to.FlipPicUserV);
+    for (int id = 10; id <= 20; ++id)
+        QCOMPARE(target.TxtEnable(id), id != 12 && id != 19);
+    QVERIFY(!target.TxtEnable(1012)); // the reverse twin of the description
+
+    // The rest of the target side is its own.
+    QCOMPARE(target.Kind(), 2);
+    QCOMPARE(target.Canvas().size(), QSize(30, 20));
+    QCOMPARE(target.Canvas().pixel(0, 0), kRed);
+    QCOMPARE(target.Layers().Count(), 1);
+    QCOMPARE(target.Layers().Items(0)->Tag(), 301);
+    // The source is left as it was.
+    QCOMPARE(from.PictureUser, QStringLiteral("/home/u/p.jpg"));
+    QVERIFY(!source.TxtEnable(12));
+    QVERIFY(source.TxtEnable(15));
+
+    // Taking over one's own background changes nothing.
+    target.AssignBackgroundFrom(target);
+    QCOMPARE(to.FillMode, bgPicture);
+    QVERIFY(!target.TxtEnable(19));
 }
 
 void TestBCBackground::solidFill()
@@ -218,6 +292,17 @@ void TestBCBackground::gradients_data()
     QTest::newRow("diagonal, top-left") << 10 << QPoint(0, 0) << 127;
     QTest::newRow("diagonal, top-right") << 10 << QPoint(2121, 0) << 0;
     QTest::newRow("diagonal, bottom-left") << 10 << QPoint(0, 1178) << 255;
+    // Butterfly: a 256 x 256 pattern stretched over 2122 x 1179, so canvas (x, y) shows pattern pixel
+    // ((2x + 1) 256 / 4244, (2y + 1) 256 / 2358), whose index its quarter's formula gives.
+    QTest::newRow("butterfly, top-left corner") << 11 << QPoint(0, 0) << 128;       // (0, 0): x - y + 128
+    QTest::newRow("butterfly, top middle") << 11 << QPoint(1055, 0) << 255;         // (127, 0): x - y + 128
+    QTest::newRow("butterfly, top-right corner") << 11 << QPoint(2121, 0) << 128;   // (255, 0): 383 - y - x
+    QTest::newRow("butterfly, left middle") << 11 << QPoint(0, 585) << 1;           // (0, 127): x - y + 128
+    QTest::newRow("butterfly, bottom-left corner") << 11 << QPoint(0, 1178) << 127; // (0, 255): y + x - 128
+    QTest::newRow("butterfly, bottom-left quarter")
+        << 11 << QPoint(500, 1000) << 149; // (60, 217): y + x - 128
+    QTest::newRow("butterfly, bottom-right quarter")
+        << 11 << QPoint(1662, 693) << 78; // (200, 150): y - x + 128
 }
 
 void TestBCBackground::gradients()
@@ -385,33 +470,69 @@ void TestBCBackground::flips_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<bool>("vertical");
     QTest::addColumn<TSideRole>("role");
-    QTest::addColumn<QRgb>("left");
+    // What the top-left, top-right, bottom-left and bottom-right quadrants of the canvas show.
+    QTest::addColumn<QList<QRgb>>("quadrants");
 
-    QTest::newRow("own picture flipped") << int(bgPicture) << true << TSideRole::Editor << kBlue;
-    QTest::newRow("own picture, vertical flip only") << int(bgPicture) << false << TSideRole::Editor << kRed;
-    QTest::newRow("ready picture flipped") << int(bgPictureIn) << true << TSideRole::Editor << kBlue;
-    QTest::newRow("texture flipped") << int(bgTexture) << true << TSideRole::Editor << kBlue;
-    QTest::newRow("preview side is not flipped") << int(bgPicture) << true << TSideRole::Preview << kRed;
-    QTest::newRow("offscreen side is not flipped") << int(bgPicture) << true << TSideRole::Offscreen << kRed;
+    const QList<QRgb> unflipped = {kRed, kBlue, kGreen, kYellow};
+    const QList<QRgb> mirrored = {kBlue, kRed, kYellow, kGreen};
+    const QList<QRgb> upsideDown = {kGreen, kYellow, kRed, kBlue};
+    const QList<QRgb> turned = {kYellow, kGreen, kBlue, kRed};
+    const auto editor = TSideRole::Editor;
+    for (int mode : {int(bgPicture), int(bgPictureIn), int(bgTexture)}) {
+        const char *name = mode == bgPicture     ? "own picture"
+                           : mode == bgPictureIn ? "ready picture"
+                                                 : "texture";
+        QTest::addRow("%s, not flipped", name) << mode << false << false << editor << unflipped;
+        QTest::addRow("%s, horizontal flip", name) << mode << true << false << editor << mirrored;
+        QTest::addRow("%s, vertical flip", name) << mode << false << true << editor << upsideDown;
+        QTest::addRow("%s, both flips turn by 180 degrees", name) << mode << true << true << editor << turned;
+    }
+    QTest::newRow("preview side is not flipped")
+        << int(bgPicture) << true << true << TSideRole::Preview << unflipped;
+    QTest::newRow("offscreen side is not flipped")
+        << int(bgPicture) << true << true << TSideRole::Offscreen << unflipped;
 }
 
 void TestBCBackground::flips()
 {
     QFETCH(int, mode);
     QFETCH(bool, horizontal);
+    QFETCH(bool, vertical);
     QFETCH(TSideRole, role);
-    QFETCH(QRgb, left);
+    QFETCH(QList<QRgb>, quadrants);
 
-    // 2122 wide: a texture of 1062 x 10 is tiled at its own size, so the canvas shows one red-blue tile.
-    const QString file = writeHalves(mHome.filePath(QStringLiteral("halves.png")), 1062, 10);
+    // 2122 x 1179: a texture of 1062 x 590 is tiled at round(1062 x 2122 / 1062) x round(590 x 2122 / 1062)
+    // = 2122 x 1179, so the canvas shows exactly one tile, as it shows the stretched pictures.
+    const QString file = writeQuadrants(mHome.filePath(QStringLiteral("quadrants.png")), 1062, 590);
+    QVERIFY(!file.isEmpty());
     mCard.BGType = mode;
     mCard.BGPictureUser = mCard.BGPictureTemplate = mCard.BGPictureTexture = file;
     TBCBackground &bg = mSide->Background();
-    bg.FlipPicUserH = bg.FlipPicTemplateH = bg.FlipPicTextureH = horizontal;
-    bg.FlipPicUserV = bg.FlipPicTemplateV = bg.FlipPicTextureV = !horizontal;
+    // Only the flips of the kind shown count; the others are set the other way round to prove it.
+    bg.FlipPicUserH = mode == bgPicture ? horizontal : !horizontal;
+    bg.FlipPicUserV = mode == bgPicture ? vertical : !vertical;
+    bg.FlipPicTemplateH = mode == bgPictureIn ? horizontal : !horizontal;
+    bg.FlipPicTemplateV = mode == bgPictureIn ? vertical : !vertical;
+    bg.FlipPicTextureH = mode == bgTexture ? horizontal : !horizontal;
+    bg.FlipPicTextureV = mode == bgTexture ? vertical : !vertical;
     SetVisaBack(*mSide, mCard, mGeometry, role);
-    QCOMPARE(mSide->Canvas().pixel(5, 5), left);
+
+    const QImage &c = mSide->Canvas();
+    QCOMPARE(c.size(), QSize(2122, 1179));
+    const int w = c.width(), h = c.height();
+    // The middle of each quadrant and its outer corner pixel.
+    const QList<QList<QPoint>> places = {
+        {QPoint(w / 4, h / 4), QPoint(0, 0)},
+        {QPoint(3 * w / 4, h / 4), QPoint(w - 1, 0)},
+        {QPoint(w / 4, 3 * h / 4), QPoint(0, h - 1)},
+        {QPoint(3 * w / 4, 3 * h / 4), QPoint(w - 1, h - 1)},
+    };
+    for (int q = 0; q < 4; ++q) {
+        for (const QPoint &p : places[q])
+            QCOMPARE(c.pixel(p), quadrants[q]);
+    }
 }
 
 void TestBCBackground::switchingModesKeepsPictureSettings()
