@@ -69,7 +69,9 @@ public:
     }
 };
 
-// Records only, for the list arithmetic.
+// Records only, for the list arithmetic: a face with its action note and a reverse page that is present
+// but empty, as for a one-sided card. (The program's XML reader knows no self-closing tags, so the empty
+// element is written out in full.)
 class Counter : public Card
 {
 public:
@@ -77,7 +79,7 @@ public:
     QString WriteRecord(const THistoryNote &note) override
     {
         return QStringLiteral("<HistoryRec><PAGE_A><ActionInf><Action>%1</Action><Changed>%2</Changed>"
-                              "<Page>0</Page></ActionInf><n>%3</n></PAGE_A><PAGE_B/></HistoryRec>")
+                              "<Page>0</Page></ActionInf><n>%3</n></PAGE_A><PAGE_B></PAGE_B></HistoryRec>")
             .arg(int(note.Action))
             .arg(note.Changed)
             .arg(++n);
@@ -141,6 +143,8 @@ private Q_SLOTS:
     void originalWithOneRecordDoesNothing();
     void undoReverseCreationRemovesIt();
     void failedRecordStillMarksModified();
+    void emptyReversePageLeavesReverseAlone_data();
+    void emptyReversePageLeavesReverseAlone();
     void recordIsTheCardSchema();
     void nudgeByOnePixelIsUndoneExactly();
     void undoDeleteBringsEveryKindBack();
@@ -288,6 +292,66 @@ void TestHistoryManager::failedRecordStillMarksModified()
     QVERIFY(!history.NewRecord(asLayerChange, 21, 0));
     QCOMPARE(modified.count(), 1);
     QCOMPARE(history.StepCount(), 0);
+}
+
+void TestHistoryManager::emptyReversePageLeavesReverseAlone_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("changed");
+    QTest::newRow("whole background") << int(asSideChange) << 0;
+    QTest::newRow("frame") << int(asSideChange) << 1;
+    QTest::newRow("margin") << int(asSideChange) << 2;
+    QTest::newRow("face layer change") << int(asLayerChange) << 21;
+    QTest::newRow("whole card, face shown") << int(asSideFull) << 0;
+    QTest::newRow("whole card, reverse shown") << int(asSideFull) << 1;
+}
+
+// A record whose reverse page is present but holds no action note leaves an existing reverse as it is:
+// its background, logo kind and layers, through undo and redo.
+void TestHistoryManager::emptyReversePageLeavesReverseAlone()
+{
+    QFETCH(int, action);
+    QFETCH(int, changed);
+    Counter card;
+
+    // The fixture is what it claims to be: "PAGE_B" is there, and empty.
+    TSimploXML xml;
+    QVERIFY(xml.LoadFromString(card.WriteRecord({asSideChange, 0, 0})));
+    QCOMPARE(ChildNames(xml.Root()), (QStringList{QStringLiteral("PAGE_A"), QStringLiteral("PAGE_B")}));
+    QVERIFY(Child(xml.Root(), QStringLiteral("PAGE_B"))->Elements().empty());
+    card.n = 0;
+
+    card.reverse = std::make_unique<TPageBC>();
+    TPageBC *reverse = card.reverse.get();
+    reverse->Background().Margins = 7;
+    reverse->Background().Frame = true;
+    reverse->Background().FrameWidth = 3;
+    reverse->Background().Color1 = 0x123456;
+    CreateNewProject(*reverse, card.geometry);
+    card.infoB.LogoType = 3;
+    auto *layer = reverse->Layers().Create<TShapesRectangle>();
+    layer->setTag(1901);
+    layer->setLocation(QRectF(40, 50, 300, 200));
+
+    THistoryManager history(card);
+    history.NewRecord(asSideCreate, 0, 0);
+    history.NewRecord(TActionSave(action), changed, 0);
+    history.NewRecord(TActionSave(action), changed, 0);
+    history.Undo();
+    history.Undo();
+    history.Redo();
+    QCOMPARE(history.CurrentStep(), 2);
+
+    QCOMPARE(card.reverse.get(), reverse);
+    QVERIFY(!card.restoredBackgrounds.contains(1));
+    QCOMPARE(reverse->Background().Margins, 7);
+    QVERIFY(reverse->Background().Frame);
+    QCOMPARE(reverse->Background().FrameWidth, 3);
+    QCOMPARE(reverse->Background().Color1, TColor(0x123456));
+    QCOMPARE(card.infoB.LogoType, 3);
+    QCOMPARE(reverse->Layers().Count(), 1);
+    QCOMPARE(reverse->Layers().Items(0), layer);
+    QCOMPARE(layer->Location(), QRectF(40, 50, 300, 200));
 }
 
 void TestHistoryManager::recordIsTheCardSchema()
