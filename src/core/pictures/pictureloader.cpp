@@ -16,6 +16,11 @@ namespace {
 
 const QString kPrefix = QStringLiteral("LoadPictureToBitmap32: ");
 
+QString fileNotFound()
+{
+    return QStringLiteral("File not found");
+}
+
 QString invalidFormat()
 {
     return QStringLiteral("Invalid image format");
@@ -160,7 +165,7 @@ TPictureLoadResult LoadPicture(const QString &FileName, int Width, int Height)
 {
     const QFileInfo info(FileName);
     if (FileName.isEmpty() || !info.isFile())
-        return {{}, QStringLiteral("File not found")};
+        return {{}, fileNotFound()};
     try {
         const QString ext = info.suffix().toLower();
         // No reader of Windows metafiles is available; they count as an unknown format.
@@ -181,6 +186,11 @@ bool LoadPictureToBitmap32(QImage *Bitmap32, const QString &FileName, int Width,
     Message.clear();
     if (!Bitmap32) {
         Message = QStringLiteral("Bitmap32 for LoadPictureToBitmap32 is nil");
+        return false;
+    }
+    // A file that is not there leaves the caller's picture as it was; only a read that starts empties it.
+    if (FileName.isEmpty() || !QFileInfo(FileName).isFile()) {
+        Message = fileNotFound();
         return false;
     }
     TPictureLoadResult result = LoadPicture(FileName, Width, Height);

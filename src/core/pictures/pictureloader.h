@@ -33,7 +33,8 @@ inline constexpr int kReaderAllocationLimitMb = 512;
 // Height, keeping its proportions. JPEG pictures are turned upright by their EXIF orientation; ".mask" files
 // are read as JPEG;
 // ".svg"/".svgz" are rendered through QtSvg (text in them needs a QGuiApplication); ".wmf"/".emf" are not
-// supported. On failure the bitmap is left empty and Message holds one of:
+// supported. A missing file leaves the bitmap as it was; any other failure leaves it empty. Message holds
+// one of:
 //   "Bitmap32 for LoadPictureToBitmap32 is nil", "File not found", "Invalid image format",
 //   "LoadPictureToBitmap32: " + the reader's error text.
 // Message is empty on success. Never throws.

@@ -2,6 +2,7 @@
 #include "pictures/pictureloader.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -92,6 +93,8 @@ private Q_SLOTS:
     void fitInteger();
     void messages_data();
     void messages();
+    void missingFileLeavesBitmap_data();
+    void missingFileLeavesBitmap();
     void nilBitmap();
     void pngKeepsAlpha();
     void jpegIsOpaque();
@@ -237,7 +240,39 @@ void TestPictureLoader::messages()
     } else {
         QCOMPARE(got, message);
     }
-    QVERIFY(bitmap.isNull());
+    // A file that is not there stops the loader before it empties the bitmap; any other failure empties it.
+    QCOMPARE(bitmap.isNull(), !name.isEmpty());
+}
+
+void TestPictureLoader::missingFileLeavesBitmap_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no name") << QString();
+    QTest::newRow("no such file") << QStringLiteral("absent.png");
+    QTest::newRow("a folder") << QStringLiteral("folder.png");
+}
+
+void TestPictureLoader::missingFileLeavesBitmap()
+{
+    QFETCH(QString, name);
+    QVERIFY(QDir(mDir->path()).mkdir(QStringLiteral("folder.png")));
+    const QString path = name.isEmpty() ? QString() : mDir->filePath(name);
+    QImage bitmap(3, 2, kPictureFormat);
+    const QRgb pixels[2][3] = {{qRgba(255, 0, 0, 255), qRgba(0, 128, 0, 255), qRgba(0, 0, 0, 0)},
+                               {qRgba(10, 20, 30, 255), qRgba(64, 64, 64, 128), qRgba(255, 255, 255, 255)}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            bitmap.setPixel(x, y, pixels[y][x]);
+    const qint64 key = bitmap.cacheKey();
+    QString message;
+    QVERIFY(!LoadPictureToBitmap32(&bitmap, path, -1, -1, message));
+    QCOMPARE(message, QStringLiteral("File not found"));
+    QCOMPARE(bitmap.cacheKey(), key);
+    QCOMPARE(bitmap.size(), QSize(3, 2));
+    QCOMPARE(bitmap.format(), kPictureFormat);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            QCOMPARE(bitmap.pixel(x, y), pixels[y][x]);
 }
 
 void TestPictureLoader::nilBitmap()
