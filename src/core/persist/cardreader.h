@@ -2,6 +2,7 @@
 #pragma once
 
 #include "card/backgroundpainter.h"
+#include "i18n/captions.h"
 
 #include <QSizeF>
 #include <QString>
@@ -30,8 +31,8 @@ struct TCreateSideOptions
     QString fileFolder;
     // Temporary sides paint pictures without flips and adjustments.
     TSideRole role = TSideRole::Editor;
-    // The text of a free text stored without one (the localised "Текст").
-    QString defaultText = QStringLiteral("Текст");
+    // The text of a free text stored without one.
+    QString defaultText = Tr(TCaption::CAPTION_DEFAULT_TEXT);
 };
 
 struct TCreateSideResult

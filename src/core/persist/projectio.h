@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "i18n/captions.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -21,8 +23,8 @@ struct TLoadOptions
     // Receives the temporary copies of pictures embedded in the file; without one, embedded pictures
     // are missing.
     TTempManager *tempManager = nullptr;
-    // The text of a free text stored without one (the localised "Текст").
-    QString defaultText = QStringLiteral("Текст");
+    // The text of a free text stored without one.
+    QString defaultText = Tr(TCaption::CAPTION_DEFAULT_TEXT);
 };
 
 struct TLoadResult

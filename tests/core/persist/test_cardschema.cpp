@@ -108,6 +108,8 @@ private Q_SLOTS:
     void shapesWithoutFixedPositionAreFree();
     void cropEdgesDefault_data();
     void cropEdgesDefault();
+    void freeTextWithoutTextTakesDefault_data();
+    void freeTextWithoutTextTakesDefault();
     void layerIndexPutsPictureBelowLine();
     void mapPictureStays();
     void layerIndexRestoresStacking_data();
@@ -978,6 +980,37 @@ void TestCardSchema::cropEdgesDefault()
     // Not cropped: the whole 40 x 20 picture shows.
     QVERIFY(!picture->IsCrop);
     QCOMPARE(picture->Bitmap().size(), QSize(40, 20));
+}
+
+void TestCardSchema::freeTextWithoutTextTakesDefault_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("built-in caption") << QString() << QStringLiteral("Текст");
+    QTest::newRow("caption of the language in use") << QStringLiteral("Text") << QStringLiteral("Text");
+}
+
+void TestCardSchema::freeTextWithoutTextTakesDefault()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, expected);
+    HandFile hand(path(QStringLiteral("notext.prgi")));
+    hand.file().WriteInteger(hand.back(), QStringLiteral("Ver"), 815);
+    hand.text(CardIds::kFreeTextFirst, 20, 20, 800);
+    TElementDocXML *typed = hand.text(CardIds::kFreeTextLast, 20, 150, 800);
+    hand.file().WriteString(typed, QStringLiteral("Text"), QStringLiteral("Набрано"));
+    hand.save();
+    TLoadOptions options;
+    if (!given.isEmpty())
+        options.defaultText = given;
+    TCardDocument doc;
+    QVERIFY(LoadProjectFile(path(QStringLiteral("notext.prgi")), doc, options).ok);
+    const auto *text = dynamic_cast<TTextLayer *>(doc.Imaga().Layers().FindByTag(CardIds::kFreeTextFirst));
+    QVERIFY(text);
+    QCOMPARE(text->OriginalText(), expected);
+    const auto *other = dynamic_cast<TTextLayer *>(doc.Imaga().Layers().FindByTag(CardIds::kFreeTextLast));
+    QVERIFY(other);
+    QCOMPARE(other->OriginalText(), QStringLiteral("Набрано"));
 }
 
 void TestCardSchema::layerIndexPutsPictureBelowLine()
