@@ -3,11 +3,11 @@
 #include "app/commandicons.h"
 #include "app/exceptionform.h"
 #include "app/registryext.h"
-#include "base/programfolders.h"
-#include "templates/cardkeywords.h"
 #include "app/skins.h"
 #include "app/startform.h"
 #include "app/windowcaptions.h"
+#include "base/programfolders.h"
+#include "templates/cardkeywords.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,9 +15,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -120,9 +120,9 @@ struct Form1
 {
     QMainWindow window;
     QMenu *file = nullptr;
-    QAction *newCard = nullptr;   // owned by the menu
-    QAction *open = nullptr;      // owned by the tool bar
-    QAction *foreign = nullptr;   // owned by nobody inside the window, shown in its menu
+    QAction *newCard = nullptr; // owned by the menu
+    QAction *open = nullptr;    // owned by the tool bar
+    QAction *foreign = nullptr; // owned by nobody inside the window, shown in its menu
     QObject foreignOwner;
     QToolBar *bar = nullptr;
     QToolButton *shapes = nullptr;
@@ -237,14 +237,24 @@ void TestApplication::startWindowTexts_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("new card") << "btnNewCard" << "Новая визитка" << "Создание новой визитки с нуля";
-    QTest::newRow("templates") << "btnTemplates" << "Шаблоны визиток"
+    QTest::newRow("new card") << "btnNewCard"
+                              << "Новая визитка"
+                              << "Создание новой визитки с нуля";
+    QTest::newRow("templates") << "btnTemplates"
+                               << "Шаблоны визиток"
                                << "Создание новой визитки на основе готовых шаблонов";
-    QTest::newRow("open") << "btnOpen" << "Открыть визитку" << "Открытие ранее созданной визитки";
-    QTest::newRow("recent") << "btnRecent" << "Недавние визитки"
+    QTest::newRow("open") << "btnOpen"
+                          << "Открыть визитку"
+                          << "Открытие ранее созданной визитки";
+    QTest::newRow("recent") << "btnRecent"
+                            << "Недавние визитки"
                             << "Открытие визитки из списка недавних визиток";
-    QTest::newRow("help link") << "lnkHelp" << "Открыть справку" << "";
-    QTest::newRow("tutorial link") << "lnkTutorial" << "Он-лайн учебник" << "";
+    QTest::newRow("help link") << "lnkHelp"
+                               << "Открыть справку"
+                               << "";
+    QTest::newRow("tutorial link") << "lnkTutorial"
+                                   << "Он-лайн учебник"
+                                   << "";
 }
 
 void TestApplication::startWindowTexts()
@@ -280,15 +290,41 @@ void TestApplication::exceptionWindowTexts()
 void TestApplication::commandIcon_data()
 {
     QTest::addColumn<QString>("name");
-    const char *names[] = {"actNewCard",  "actOpen",        "actRecent",      "actSave",
-                           "actSaveAs",   "actUndo",        "actRedo",        "actOriginal",
-                           "actDelete",   "actAddText",     "mnuShapes",      "actAddRect",
-                           "actAddOval",  "actAddLine",     "actAddDashed",   "actAddArrow",
-                           "mnuPictures", "actPictureFromFile", "actPictureFromCatalogue",
-                           "actFixLeft",  "actFixCenter",   "actFixRight",    "actAlignTop",
-                           "actAlignBottom", "actAlignMiddle", "actAlignCentre", "actBringToFront",
-                           "actRaise",    "actSendToBack",  "actLower",       "actDuplicate",
-                           "actZoomIn",   "actZoomOut",     "actFit",         "actZoom100",
+    const char *names[] = {"actNewCard",
+                           "actOpen",
+                           "actRecent",
+                           "actSave",
+                           "actSaveAs",
+                           "actUndo",
+                           "actRedo",
+                           "actOriginal",
+                           "actDelete",
+                           "actAddText",
+                           "mnuShapes",
+                           "actAddRect",
+                           "actAddOval",
+                           "actAddLine",
+                           "actAddDashed",
+                           "actAddArrow",
+                           "mnuPictures",
+                           "actPictureFromFile",
+                           "actPictureFromCatalogue",
+                           "actFixLeft",
+                           "actFixCenter",
+                           "actFixRight",
+                           "actAlignTop",
+                           "actAlignBottom",
+                           "actAlignMiddle",
+                           "actAlignCentre",
+                           "actBringToFront",
+                           "actRaise",
+                           "actSendToBack",
+                           "actLower",
+                           "actDuplicate",
+                           "actZoomIn",
+                           "actZoomOut",
+                           "actFit",
+                           "actZoom100",
                            "actGrid"};
     for (const char *name : names)
         QTest::newRow(name) << QString::fromLatin1(name);
@@ -442,8 +478,9 @@ void TestApplication::skinLinksAndDisabledText()
         QPalette::ColorRole text;
         QPalette::ColorRole background;
     };
-    for (const Pair &pair : {Pair{QPalette::ButtonText, QPalette::Button},
-                             Pair{QPalette::WindowText, QPalette::Window}, Pair{QPalette::Text, QPalette::Base}}) {
+    for (const Pair &pair :
+         {Pair{QPalette::ButtonText, QPalette::Button}, Pair{QPalette::WindowText, QPalette::Window},
+          Pair{QPalette::Text, QPalette::Base}}) {
         const QColor active = palette.color(QPalette::Active, pair.text);
         const QColor disabled = palette.color(QPalette::Disabled, pair.text);
         QVERIFY(disabled != active);
@@ -499,8 +536,10 @@ void TestApplication::qtCatalogue_data()
     QTest::addColumn<bool>("found");
     const QString qt = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     QTest::newRow("Russian from Qt's folder") << qt << "ru" << true;
-    QTest::newRow("no such folder") << "/nonexistent/translations" << "ru" << false;
-    QTest::newRow("no folder") << "" << "ru" << false;
+    QTest::newRow("no such folder") << "/nonexistent/translations"
+                                    << "ru" << false;
+    QTest::newRow("no folder") << ""
+                               << "ru" << false;
     // Only the language's own catalogue counts: no fallback to another file of the folder.
     QTest::newRow("a language without a catalogue") << qt << "kl" << false;
 }
@@ -524,8 +563,8 @@ void TestApplication::standardButtonsInRussian()
     // The test program is itself a TApplication: the catalogue was installed at its start.
     auto *app = qobject_cast<TApplication *>(QCoreApplication::instance());
     QVERIFY(app);
-    if (!QFileInfo::exists(
-            QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath)).filePath(QStringLiteral("qtbase_ru.qm"))))
+    if (!QFileInfo::exists(QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                               .filePath(QStringLiteral("qtbase_ru.qm"))))
         QSKIP("Qt's Russian catalogue is not installed (Debian package qt6-translations-l10n)");
     QVERIFY(app->QtCatalogueInstalled());
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
@@ -652,9 +691,9 @@ void WriteAll(const QString &path, const QByteArray &bytes)
 
 void TestApplication::keywordsAtStartAndExit_data()
 {
-    QTest::addColumn<QByteArray>("shipped");  // the program folder's Data/Keywords.dat; null for none
-    QTest::addColumn<QByteArray>("users");    // the user's Keywords.dat before the start; null for none
-    QTest::addColumn<QStringList>("loaded");  // the index after the start
+    QTest::addColumn<QByteArray>("shipped"); // the program folder's Data/Keywords.dat; null for none
+    QTest::addColumn<QByteArray>("users");   // the user's Keywords.dat before the start; null for none
+    QTest::addColumn<QStringList>("loaded"); // the index after the start
     const QByteArray shipped = "\\Data\\Templates\\Auto\\A1.prgi=авто машина\r\n"
                                "\\Data\\Templates\\Food\\F1.prgi=кафе\r\n";
     const QStringList shippedLines{QStringLiteral("\\Data\\Templates\\Auto\\A1.prgi=авто машина"),
@@ -698,7 +737,8 @@ void TestApplication::keywordsAtStartAndExit()
                                   .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
     QCOMPARE(saved, loaded + QStringList{QStringLiteral("\\Data\\Templates\\New\\N.prgi=новый")});
     // The program folder's list is never written.
-    QCOMPARE(ReadAll(program + QStringLiteral("Data/Keywords.dat")), shipped.isNull() ? QByteArray() : shipped);
+    QCOMPARE(ReadAll(program + QStringLiteral("Data/Keywords.dat")),
+             shipped.isNull() ? QByteArray() : shipped);
     app->FinishKeywords();
 }
 

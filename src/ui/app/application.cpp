@@ -64,9 +64,8 @@ bool TApplication::LoadQtCatalogue(QTranslator &translator, const QLocale &langu
         return false;
     // Only the catalogue of the language itself ("qtbase_ru.qm"): given a missing one, QTranslator would
     // go on to the bare "qtbase.qm" and other files of similar names.
-    const QString path = QDir(folder).filePath(QStringLiteral("qtbase_") +
-                                               QLocale::languageToCode(language.language()) +
-                                               QStringLiteral(".qm"));
+    const QString path = QDir(folder).filePath(
+        QStringLiteral("qtbase_") + QLocale::languageToCode(language.language()) + QStringLiteral(".qm"));
     return QFileInfo(path).isFile() && translator.load(path);
 }
 

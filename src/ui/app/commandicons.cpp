@@ -30,8 +30,7 @@ class TintedSvgEngine : public QIconEngine
 public:
     TintedSvgEngine(QByteArray svg, QColor normal, QColor disabled)
         : mSvg(std::move(svg)), mNormal(normal), mDisabled(disabled)
-    {
-    }
+    {}
 
     QIconEngine *clone() const override { return new TintedSvgEngine(mSvg, mNormal, mDisabled); }
 

@@ -51,8 +51,8 @@ QStringList ThemeIconFiles()
 {
     QStringList files;
     for (const QString &context : {QStringLiteral("apps"), QStringLiteral("mimetypes")}) {
-        const QString name = context == u"apps" ? QString::fromUtf16(kProgramIconName)
-                                                : QString::fromUtf16(kProjectIconName);
+        const QString name =
+            context == u"apps" ? QString::fromUtf16(kProgramIconName) : QString::fromUtf16(kProjectIconName);
         for (int size : {16, 24, 32, 48, 64, 128, 256})
             files.append(QStringLiteral("%1x%1/%2/%3.png").arg(size).arg(context, name));
         files.append(QStringLiteral("scalable/%1/%2.svg").arg(context, name));

@@ -37,18 +37,15 @@ public:
         connect(this, &QAbstractButton::clicked, this, [url] { QDesktopServices::openUrl(QUrl(url)); });
     }
 
-    QSize sizeHint() const override
-    {
-        return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(4, 4);
-    }
+    QSize sizeHint() const override { return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(4, 4); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QPalette::ColorGroup group = !isEnabled()         ? QPalette::Disabled
-                                           : isActiveWindow()   ? QPalette::Active
-                                                                : QPalette::Inactive;
+        const QPalette::ColorGroup group = !isEnabled()       ? QPalette::Disabled
+                                           : isActiveWindow() ? QPalette::Active
+                                                              : QPalette::Inactive;
         p.setPen(palette().color(group, QPalette::Link));
         p.drawText(rect().adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    text());
