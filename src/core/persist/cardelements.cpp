@@ -14,6 +14,7 @@
 #include "persist/cardunits.h"
 #include "persist/projectfile.h"
 #include "persist/tempmanager.h"
+#include "pictures/pictureheader.h"
 #include "pictures/pictureloader.h"
 
 #include <QDir>
@@ -367,6 +368,20 @@ QString programPath(const QString &stored)
     return QFileInfo(resolved).isFile() ? resolved : QString();
 }
 
+// A picture layer's plain path ("Image" of old files and converted templates): a program-relative path as
+// programPath; else an absolute path of this computer, used only when the file is a picture by its header.
+QString plainPicturePath(const QString &stored)
+{
+    if (const QString inProgram = programPath(stored); !inProgram.isEmpty())
+        return inProgram;
+    QString path = stored.trimmed();
+    path.replace(u'\\', u'/');
+    if (!QDir::isAbsolutePath(path))
+        return {};
+    const QString clean = QDir::cleanPath(path);
+    return QFileInfo(clean).isFile() && IsPictureFile(clean) ? clean : QString();
+}
+
 // A file the container hands back: a copy it extracted into the private temporary folder, or a file
 // of the program folder. An empty embedded entry gives back its bare stored name, which names nothing
 // the file may point at.
@@ -498,7 +513,7 @@ QString pictureSource(TProjectFile &file, const TElementDocXML *e, const SideFra
         if (!stored.isEmpty())
             return stored;
     }
-    return programPath(file.ReadString(e, S(u"Image"), QString()));
+    return plainPicturePath(file.ReadString(e, S(u"Image"), QString()));
 }
 
 } // namespace

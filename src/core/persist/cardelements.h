@@ -110,6 +110,9 @@ void writeMap(TProjectFile &file, TElementDocXML *e, const TMapLayer &map,
 // A path stored as a plain string: program-relative (or an absolute path inside the program folder);
 // anything else, and anything that climbs out of the program folder, is missing.
 QString programPath(const QString &stored);
+// A picture layer's plain path ("Image"): as programPath, or an absolute path of this computer when the
+// file there is a picture by its header (old files and converted templates name the user's pictures so).
+QString plainPicturePath(const QString &stored);
 // A file the container hands back: an extracted copy in its private temporary folder or a file of the
 // program folder; empty otherwise.
 QString storedFile(TProjectFile &file, const TElementDocXML *element, const QString &tag);

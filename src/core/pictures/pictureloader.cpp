@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/pictureloader.h"
 
+#include "pictures/pictureheader.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -61,8 +63,26 @@ QSize shrinkToPixels(const QSize &size, qint64 maxPixels)
 
 TPictureLoadResult loadVector(const QString &fileName, int width, int height)
 {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, kPrefix + file.errorString()};
+    if (file.size() > kMaxSvgBytes)
+        return {{}, kPrefix + QStringLiteral("Vector picture too large")};
+    const QByteArray text = SvgText(file.readAll());
+    if (text.isEmpty())
+        return {{}, invalidFormat()};
+    // The renderer would read the pictures and style sheets an SVG names; a picture from outside must not
+    // make the program read another file.
+    switch (CheckSvg(text)) {
+    case TSvgCheck::SelfContained:
+        break;
+    case TSvgCheck::NamesOtherFiles:
+        return {{}, kPrefix + QStringLiteral("The vector picture refers to other files")};
+    case TSvgCheck::NotSvg:
+        return {{}, invalidFormat()};
+    }
     QSvgRenderer renderer;
-    if (!renderer.load(fileName) || !renderer.isValid())
+    if (!renderer.load(text) || !renderer.isValid())
         return {{}, invalidFormat()};
     const QSize natural = renderer.defaultSize();
     if (natural.width() <= 0 || natural.height() <= 0)
@@ -111,6 +131,12 @@ TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width
             reader.error() == QImageReader::UnknownError)
             return {{}, invalidFormat()};
         return {{}, kPrefix + reader.errorString()};
+    }
+
+    // SVG text under another name is drawn by the checked vector path, not by the reader's plugin.
+    if (!forceJpeg && reader.format().startsWith("svg")) {
+        file.close();
+        return loadVector(fileName, width, height);
     }
 
     const QSize stored = reader.size(); // before the EXIF turn

@@ -8,6 +8,7 @@
 #include "persist/projectio.h"
 #include "persist/tempmanager.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +111,8 @@ private Q_SLOTS:
     void cropEdgesDefault();
     void freeTextWithoutTextTakesDefault_data();
     void freeTextWithoutTextTakesDefault();
+    void absolutePicturePath_data();
+    void absolutePicturePath();
     void layerIndexPutsPictureBelowLine();
     void mapPictureStays();
     void layerIndexRestoresStacking_data();
@@ -1011,6 +1014,72 @@ void TestCardSchema::freeTextWithoutTextTakesDefault()
     const auto *other = dynamic_cast<TTextLayer *>(doc.Imaga().Layers().FindByTag(CardIds::kFreeTextLast));
     QVERIFY(other);
     QCOMPARE(other->OriginalText(), QStringLiteral("Набрано"));
+}
+
+void TestCardSchema::absolutePicturePath_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+    QImage green(30, 20, QImage::Format_RGB32);
+    green.fill(qRgb(10, 200, 10));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        green.save(&buffer, "PNG");
+    }
+    QTest::newRow("PNG") << QStringLiteral("photo.png") << png << QSize(30, 20);
+    QTest::newRow("PNG under another extension") << QStringLiteral("photo.dat") << png << QSize(30, 20);
+    QTest::newRow("text file named .png")
+        << QStringLiteral("notes.png") << QByteArray("not a picture\n") << QSize();
+    QTest::newRow("missing file") << QStringLiteral("absent.png") << QByteArray() << QSize();
+    QTest::newRow("SVG naming another file")
+        << QStringLiteral("logo.svg")
+        << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='30' height='20'>"
+                      "<image width='30' height='20' href='sub/photo.png'/></svg>")
+        << QSize();
+}
+
+void TestCardSchema::absolutePicturePath()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    // Outside the program folder, where old files and converted templates name the user's pictures.
+    const QString picture = path(QStringLiteral("sub/") + name);
+    QDir().mkpath(path(QStringLiteral("sub")));
+    writePicture(path(QStringLiteral("sub/sub/photo.png")), qRgb(255, 0, 0), QSize(30, 20));
+    if (!bytes.isEmpty()) {
+        QFile out(picture);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), bytes.size());
+    }
+    HandFile hand(path(QStringLiteral("absolute.prgi")));
+    hand.file().WriteInteger(hand.back(), QStringLiteral("Ver"), 815);
+    TElementDocXML *e = hand.file().AddElementXML(QString::number(CardIds::kPictureFirst), hand.root());
+    hand.file().WriteInteger(e, QStringLiteral("PosX"), 100);
+    hand.file().WriteInteger(e, QStringLiteral("PosY"), 100);
+    hand.file().WriteInteger(e, QStringLiteral("PosX2"), 200);
+    hand.file().WriteInteger(e, QStringLiteral("PosY2"), 200);
+    hand.file().WriteInteger(e, QStringLiteral("LayID"), 300);
+    hand.file().WriteString(e, QStringLiteral("Image"), picture);
+    hand.save();
+
+    TCardDocument doc;
+    QVERIFY(LoadProjectFile(path(QStringLiteral("absolute.prgi")), doc).ok);
+    const auto *layer =
+        dynamic_cast<TPicturesLayer *>(doc.Imaga().Layers().FindByTag(CardIds::kPictureFirst));
+    QVERIFY(layer);
+    if (size.isValid()) {
+        QCOMPARE(layer->Image, picture);
+        QCOMPARE(layer->Bitmap().size(), size);
+        QCOMPARE(layer->Bitmap().pixel(15, 10), qRgb(10, 200, 10));
+    } else {
+        // The layer stays, empty.
+        QCOMPARE(layer->Image, QString());
+        QVERIFY(layer->Bitmap().isNull());
+    }
 }
 
 void TestCardSchema::layerIndexPutsPictureBelowLine()

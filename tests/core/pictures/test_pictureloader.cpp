@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/pictureloader.h"
 
+#include "pictures/pictureheader.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -79,6 +81,29 @@ QByteArray pngDeclaring(quint32 width, quint32 height)
            pngChunk("IDAT", QByteArray::fromHex("789C63000000010001")) + pngChunk("IEND", {});
 }
 
+// A gzip stream holding data in one stored (uncompressed) deflate block.
+QByteArray gzipStored(const QByteArray &data)
+{
+    QByteArray out = QByteArray::fromHex("1F8B0800000000000003");
+    out += char(1); // the last block, stored
+    QByteArray lengths(4, '\0');
+    qToLittleEndian<quint16>(quint16(data.size()), lengths.data());
+    qToLittleEndian<quint16>(quint16(~quint16(data.size())), lengths.data() + 2);
+    out += lengths + data;
+    QByteArray trailer(8, '\0');
+    qToLittleEndian<quint32>(crc32(data), trailer.data());
+    qToLittleEndian<quint32>(quint32(data.size()), trailer.data() + 4);
+    return out + trailer;
+}
+
+QByteArray svgWith(const QByteArray &inside, const QByteArray &before = {})
+{
+    return before +
+           "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+           "width='20' height='10'>" +
+           inside + "</svg>";
+}
+
 } // namespace
 
 class TestPictureLoader : public QObject
@@ -115,6 +140,10 @@ private Q_SLOTS:
     void resize();
     void resizeInto();
     void crop();
+    void pictureByHeader_data();
+    void pictureByHeader();
+    void svgNamingOtherFilesIsNotDrawn_data();
+    void svgNamingOtherFilesIsNotDrawn();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -571,6 +600,107 @@ void TestPictureLoader::crop()
     CropBitmap32(&empty, QRect(10, 10, 0, 5));
     QVERIFY(empty.isNull());
     CropBitmap32(nullptr, QRect(0, 0, 5, 5));
+}
+
+void TestPictureLoader::pictureByHeader_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("picture");
+    QImage small(6, 4, QImage::Format_RGB32);
+    small.fill(qRgb(20, 40, 60));
+    QTest::newRow("JPEG") << QStringLiteral("a.jpg") << encode(small, "JPEG") << true;
+    QTest::newRow("PNG under another extension") << QStringLiteral("a.dat") << encode(small, "PNG") << true;
+    QTest::newRow("GIF") << QStringLiteral("a.gif") << QByteArray("GIF89a\x06\x00\x04\x00", 10) << true;
+    QTest::newRow("BMP") << QStringLiteral("a.bmp") << encode(small, "BMP") << true;
+    QTest::newRow("TIFF, little-endian")
+        << QStringLiteral("a.tif") << QByteArray("II*\0\x08\0\0\0", 8) << true;
+    QTest::newRow("TIFF, big-endian") << QStringLiteral("a.tif") << QByteArray("MM\0*\0\0\0\x08", 8) << true;
+    QTest::newRow("WebP") << QStringLiteral("a.webp") << QByteArray("RIFF\x1A\0\0\0WEBPVP8L", 16) << true;
+    QTest::newRow("text named .png") << QStringLiteral("notes.png") << QByteArray("Dear diary\n") << false;
+    QTest::newRow("BM followed by words")
+        << QStringLiteral("bm.bmp") << QByteArray("BMW and other cars\n") << false;
+    QTest::newRow("empty file") << QStringLiteral("empty.png") << QByteArray() << false;
+    QTest::newRow("self-contained SVG")
+        << QStringLiteral("logo.svg") << svgWith("<rect width='20' height='10' fill='red'/>") << true;
+    QTest::newRow("SVG after a byte order mark and a declaration")
+        << QStringLiteral("logo.svg")
+        << svgWith("<rect width='5' height='5'/>", "\xEF\xBB\xBF<?xml version='1.0'?>\n") << true;
+    QTest::newRow("SVG with inner links and data")
+        << QStringLiteral("logo.svg")
+        << svgWith("<defs><linearGradient id='g'/></defs><rect id='r' fill='url(#g)' width='5' height='5'/>"
+                   "<use xlink:href='#r'/><image width='1' height='1' href='data:image/png;base64,AAAA'/>")
+        << true;
+    QTest::newRow("SVG compressed") << QStringLiteral("logo.svgz")
+                                    << gzipStored(svgWith("<rect width='5' height='5'/>")) << true;
+    QTest::newRow("SVG compressed, naming a file")
+        << QStringLiteral("logo.svgz") << gzipStored(svgWith("<image xlink:href='/etc/hosts'/>")) << false;
+    QTest::newRow("compressed data cut off")
+        << QStringLiteral("cut.svgz") << gzipStored(svgWith("<rect width='5' height='5'/>")).left(40)
+        << false;
+    QTest::newRow("SVG showing a picture file")
+        << QStringLiteral("logo.svg") << svgWith("<image width='5' height='5' xlink:href='photo.png'/>")
+        << false;
+    QTest::newRow("SVG showing a picture by URL")
+        << QStringLiteral("logo.svg") << svgWith("<image width='5' height='5' href='file:///tmp/a.png'/>")
+        << false;
+    QTest::newRow("SVG filling from a file")
+        << QStringLiteral("logo.svg") << svgWith("<rect fill='url(other.svg#g)' width='5' height='5'/>")
+        << false;
+    QTest::newRow("SVG style importing a sheet")
+        << QStringLiteral("logo.svg") << svgWith("<style>@import url('a.css');</style>") << false;
+    QTest::newRow("SVG style sheet instruction")
+        << QStringLiteral("logo.svg") << svgWith("", "<?xml-stylesheet href='a.css' type='text/css'?>")
+        << false;
+    QTest::newRow("SVG with an outside document type")
+        << QStringLiteral("logo.svg")
+        << svgWith("", "<!DOCTYPE svg SYSTEM 'http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd'>") << false;
+    QTest::newRow("SVG declaring an entity")
+        << QStringLiteral("logo.svg") << svgWith("<text>&x;</text>", "<!DOCTYPE svg [<!ENTITY x 'y'>]>")
+        << false;
+    QTest::newRow("markup that is not SVG")
+        << QStringLiteral("page.svg") << QByteArray("<html><body/></html>") << false;
+}
+
+void TestPictureLoader::pictureByHeader()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, picture);
+    QCOMPARE(IsPictureFile(write(name, bytes)), picture);
+}
+
+void TestPictureLoader::svgNamingOtherFilesIsNotDrawn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("SVG file") << QStringLiteral("logo.svg");
+    QTest::newRow("SVG text named .png") << QStringLiteral("logo.png");
+    QTest::newRow("compressed SVG") << QStringLiteral("logo.svgz");
+}
+
+void TestPictureLoader::svgNamingOtherFilesIsNotDrawn()
+{
+    QFETCH(QString, name);
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    const QString other = write(QStringLiteral("red.png"), encode(red, "PNG"));
+    QByteArray svg =
+        svgWith("<image x='0' y='0' width='20' height='10' xlink:href='" + other.toUtf8() + "'/>");
+    if (name.endsWith(u"z"))
+        svg = gzipStored(svg);
+    QImage bitmap;
+    QString message;
+    QVERIFY(!LoadPictureToBitmap32(&bitmap, write(name, svg), -1, -1, message));
+    QCOMPARE(message, QStringLiteral("LoadPictureToBitmap32: The vector picture refers to other files"));
+    QVERIFY(bitmap.isNull());
+
+    // The same picture without the link is drawn.
+    QByteArray plain = svgWith("<rect x='0' y='0' width='20' height='10' fill='#0000ff'/>");
+    if (name.endsWith(u"z"))
+        plain = gzipStored(plain);
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(name, plain), -1, -1, message), qPrintable(message));
+    QCOMPARE(bitmap.size(), QSize(20, 10));
+    QCOMPARE(bitmap.pixel(10, 5), qRgb(0, 0, 255));
 }
 
 QTEST_MAIN(TestPictureLoader)
