@@ -4,16 +4,20 @@
 #include "card/backgroundpainter.h"
 #include "card/carddocument.h"
 #include "card/cardids.h"
+#include "card/gridlayer.h"
 #include "card/pagebc.h"
 #include "card/picturelayer.h"
 #include "card/selectiontransform.h"
 #include "card/shapeslayer.h"
 #include "card/textlayer.h"
 #include "history/cardrecorder.h"
+#include "persist/projectfile.h"
 #include "i18n/captions.h"
 
 #include <QFileInfo>
 #include <QScopedValueRollback>
+
+#include <optional>
 
 namespace vellumo {
 
@@ -331,6 +335,97 @@ TCardEditor::AddResult TCardEditor::AddPicture(int page, const QString &fileName
     return Insert(page, std::move(picture), kPictureFirst - 1, kPictureLast + 1, kPictureLast);
 }
 
+namespace {
+
+// The ids a copy of an object of this kind may take (face ids) and the ids whose largest it follows.
+struct CopyRange
+{
+    int first = 0;     // the lowest id a copy takes
+    int last = 0;      // the highest
+    int scanFrom = 0;  // ids counted when looking for the largest
+    int scanTo = 0;
+};
+
+std::optional<CopyRange> CopyRangeOf(TLayerKind kind)
+{
+    using namespace CardIds;
+    switch (kind) {
+    case TLayerKind::ContactText:
+    case TLayerKind::FreeText:
+        // Contact-field texts count too: their copies are free texts.
+        return CopyRange{kFreeTextFirst, kFreeTextLast, kContactFirst, kFreeTextLast};
+    case TLayerKind::Picture:
+        // The last picture id is kept for the logo.
+        return CopyRange{kPictureFirst, kPictureLast - 1, kPictureFirst - 1, kPictureLast};
+    case TLayerKind::Oval:
+        return CopyRange{kOvalFirst, kOvalLast, kOvalFirst - 1, kOvalLast + 1};
+    case TLayerKind::Line:
+        return CopyRange{kLineFirst, kLineLast, kLineFirst - 1, kLineLast + 1};
+    case TLayerKind::Rectangle:
+        return CopyRange{kRectangleFirst, kRectangleLast, kRectangleFirst - 1, kRectangleLast + 1};
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+TCardEditor::AddResult TCardEditor::Duplicate(TBitmapLayer *layer)
+{
+    const int page = PageOf(layer);
+    if (page < 0)
+        return {};
+    const TLayerKind kind = LayerKindOfId(layer->Tag());
+    if (kind == TLayerKind::Map)
+        return {nullptr, false, true};
+    const auto range = CopyRangeOf(kind);
+    if (!range)
+        return {};
+    const bool reverse = page == 1;
+    TPageBC *side = Side(page);
+    int largest = 0;
+    for (const auto &other : side->Layers()) {
+        const int face = FaceId(other->Tag());
+        if (IsReverseId(other->Tag()) == reverse && face >= range->scanFrom && face <= range->scanTo)
+            largest = std::max(largest, face);
+    }
+    const int newFace = std::max(largest + 1, range->first);
+    if (newFace > range->last)
+        return {nullptr, true};
+    const int newId = SideId(newFace, reverse);
+
+    // The copy is built from a record of the card in which the object's element carries the new id, so
+    // it has every property the history keeps, exactly as undo would bring it back.
+    TProjectFile file;
+    file.SimploXML().LoadFromString(mRecorder->WriteRecord(THistoryNote{asLayerCreate, newId, mShownPage}));
+    TElementDocXML *pageElement =
+        file.GetElementXML(page == 1 ? QStringLiteral("PAGE_B") : QStringLiteral("PAGE_A"), file.GetRoot());
+    TElementDocXML *element =
+        pageElement ? file.GetElementXML(QString::number(FaceId(layer->Tag())), pageElement) : nullptr;
+    if (!element)
+        return {};
+    element->Name = QString::number(newFace);
+    mRecorder->RebuildLayer(file.SimploXML().AsString(), page, newId);
+    TBitmapLayer *copy = side->Layers().FindByTag(newId);
+    if (!copy)
+        return {};
+    TLayerCollection &layers = side->Layers();
+    layers.Move(layers.IndexOf(copy), layers.Count() - 1);
+    SetFixedPositionOf(*copy, TFixedPosition::None);
+    if (auto *text = dynamic_cast<TTextLayer *>(copy); text && text->SpaceReplaces()) {
+        // A wrapped text keeps its words one to a line.
+        QString words = text->OriginalText();
+        words.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+        text->setOriginalText(words.trimmed().replace(u' ', u'\n'));
+        text->RepaintText();
+    }
+    const double offset = dynamic_cast<TTextLayer *>(copy) ? 20 : 10;
+    copy->setLocation(copy->Location().translated(offset, offset));
+    Emit(TCardChange::What::LayerAdded, page, newId);
+    Record(asLayerCreate, newId);
+    return {copy, false};
+}
+
 // Changing objects ----------------------------------------------------------------------------------
 
 void TCardEditor::Delete(TBitmapLayer *layer)
@@ -493,6 +588,45 @@ void TCardEditor::ChangeLayer(TBitmapLayer *layer, const std::function<void(TBit
     edit(*layer);
     Emit(TCardChange::What::LayerProperties, page, layer->Tag());
     Record(asLayerChange, layer->Tag());
+}
+
+// The grid --------------------------------------------------------------------------------------------
+
+TldGridLayer *TCardEditor::GridLayer(int page) const
+{
+    const TPageBC *side = Side(page);
+    return side ? dynamic_cast<TldGridLayer *>(side->Layers().FindByTag(SideId(CardIds::kGrid, page == 1)))
+                : nullptr;
+}
+
+TldGridLayer *TCardEditor::ShowGrid(int page, int count, bool vertical, bool horizontal, QSizeF area)
+{
+    TPageBC *side = Side(page);
+    if (!side)
+        return nullptr;
+    TldGridLayer *grid = GridLayer(page);
+    if (!grid) {
+        auto owned = std::make_unique<TldGridLayer>();
+        owned->setTag(SideId(CardIds::kGrid, page == 1));
+        grid = static_cast<TldGridLayer *>(side->Layers().Insert(0, std::move(owned)));
+    }
+    side->Layers().SendToBack(grid);
+    grid->setGridCount(std::clamp(count, 1, 50));
+    grid->setShown(vertical, horizontal);
+    grid->setLocation(QRectF(QPointF(0, 0), area));
+    return grid;
+}
+
+void TCardEditor::SetGridArea(int page, QSizeF area)
+{
+    if (TldGridLayer *grid = GridLayer(page))
+        grid->setLocation(QRectF(QPointF(0, 0), area));
+}
+
+void TCardEditor::RemoveGrid(int page)
+{
+    if (TldGridLayer *grid = GridLayer(page))
+        Side(page)->Layers().Remove(grid);
 }
 
 // Sides ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,7 @@ class TBitmapLayer;
 class TCardDocument;
 class TPageBC;
 class TTextLayer;
+class TldGridLayer;
 struct TCardInfo;
 
 // Creates a text layer with the default text attributes (opaque black fill, no contour, no angle, no
@@ -112,6 +114,7 @@ public:
     {
         TBitmapLayer *layer = nullptr;
         bool tooMany = false; // the side already holds the most objects of this kind
+        bool oneMap = false;  // a card has one map at most
         explicit operator bool() const { return layer != nullptr; }
     };
 
@@ -125,6 +128,11 @@ public:
     // A picture from a file at its natural size or fitted into the middle of the canvas; nothing when
     // the file does not exist or is no picture.
     AddResult AddPicture(int page, const QString &fileName);
+
+    // A copy of the object on top of its side, 10 canvas pixels right and down (texts 20), not pinned,
+    // with the tag one above the largest of its kind; a contact-field text gives a free text with the
+    // same look. The map is not copied. asLayerCreate.
+    AddResult Duplicate(TBitmapLayer *layer);
 
     // Changing objects --------------------------------------------------------------------------------
 
@@ -165,6 +173,15 @@ public:
     // Changes a page's background record and description, repaints it and records asSideChange with
     // the part: 0 the whole background, 1 the frame, 2 the margin.
     void ChangeBackground(int page, int part, const std::function<void(TCardInfo &, TBCBackground &)> &edit);
+
+    // The editing grid of a page. It is no part of the design and is never recorded: it lies at the
+    // bottom of the side, covers `area` (device pixels of the view showing it) and draws the lines asked
+    // for. Returns the grid layer.
+    TldGridLayer *ShowGrid(int page, int count, bool vertical, bool horizontal, QSizeF area);
+    // Follows the view's scale.
+    void SetGridArea(int page, QSizeF area);
+    void RemoveGrid(int page);
+    TldGridLayer *GridLayer(int page) const;
 
     // The page an object lies on, or -1.
     int PageOf(const TBitmapLayer *layer) const;

@@ -33,6 +33,7 @@
     X(Version900, CAPTION_PROJECT_ALL, u"Все")                                                            \
     X(Version900, CAPTION_PROJ_SAVE_DLG, u"Проект визитки (*.prgi)")                                      \
     X(Version900, CAPTION_MAP, u"Карта")                                                                  \
+    X(Version900, MSG_ONE_MAP_LAYER, u"Слой карты может быть только один")                                 \
     X(Version900, MSG_NOT_YET, u"Эта возможность появится в следующей версии программы.")                 \
     X(Version900, MSG_SAVE_FAILED, u"Не удалось сохранить проект.")                                       \
     X(Version900, CAPTION_MODIFIED, u" (изменён)")

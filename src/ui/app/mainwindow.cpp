@@ -261,6 +261,8 @@ void MainWindow::BuildMenus()
                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft));
     mLowerAction = add(object, "actLower", [this] { RestackSelection(TCardEditor::Restack::Lower); },
                        QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    object->addSeparator();
+    QAction *duplicate = add(object, "actDuplicate", [this] { DuplicateSelection(); }, QKeySequence(Qt::CTRL | Qt::Key_D));
 
     // The side's context menu over an object.
     mLayerMenu = menu("mnuLayer");
@@ -271,6 +273,7 @@ void MainWindow::BuildMenus()
     mLayerMenu->addSeparator();
     add(mLayerMenu, "actCentreScreen", [this] { AlighObject(0, 0); });
     mLayerMenu->addSeparator();
+    mLayerMenu->addAction(duplicate);
     mLayerMenu->addAction(remove);
 
     QMenu *view = menu("mnuView");

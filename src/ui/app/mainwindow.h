@@ -88,6 +88,7 @@ public:
     void FixPositClick(TFixedPosition position);
     void DeleteSelection();
     void RestackSelection(TCardEditor::Restack how);
+    void DuplicateSelection();
     void UndoClick();
     void RedoClick();
     void OriginalClick();

@@ -12,8 +12,8 @@ namespace vellumo {
 
 void MainWindow::Added(const TCardEditor::AddResult &added)
 {
-    if (added.tooMany) {
-        Tell(Tr(TCaption::MSG_TO_MANY_LAYERS));
+    if (added.tooMany || added.oneMap) {
+        Tell(Tr(added.oneMap ? TCaption::MSG_ONE_MAP_LAYER : TCaption::MSG_TO_MANY_LAYERS));
         return;
     }
     if (!added)
@@ -73,6 +73,12 @@ void MainWindow::AlighObject(int vertical, int horizontal)
     mEditor->Align(layer, vertical, horizontal);
     view->Deselect();
     view->SetSelection(layer);
+}
+
+void MainWindow::DuplicateSelection()
+{
+    if (TBitmapLayer *layer = FSelection())
+        Added(mEditor->Duplicate(layer));
 }
 
 void MainWindow::RestackSelection(TCardEditor::Restack how)

@@ -545,47 +545,35 @@ void TSideView::contextMenuEvent(QContextMenuEvent *event)
 
 TldGridLayer *TSideView::GridLayer() const
 {
-    if (!mSide)
-        return nullptr;
-    return dynamic_cast<TldGridLayer *>(mSide->Layers().FindByTag(SideId(CardIds::kGrid, mReverse)));
+    return mSide && mEditor ? mEditor->GridLayer(Page()) : nullptr;
 }
 
 void TSideView::updateGridGeometry()
 {
-    if (TldGridLayer *grid = GridLayer()) {
-        const QSizeF size = QSizeF(mSide->CanvasSize()) * mScale;
-        grid->setLocation(QRectF(QPointF(0, 0), size));
-    }
+    if (mSide && mEditor)
+        mEditor->SetGridArea(Page(), QSizeF(mSide->CanvasSize()) * mScale);
 }
 
 void TSideView::setGridOptions(const TGridOptions &options)
 {
     mGrid = options;
     mGrid.count = std::clamp(mGrid.count, 1, 50);
-    if (!mSide)
+    if (!mSide || !mEditor)
         return;
     // With nothing shown and no magnet the grid has nothing to do: the side carries no grid layer.
     if (!mGrid.showHorizontal && !mGrid.showVertical && !mGrid.snapHorizontal && !mGrid.snapVertical) {
         RemoveGrid();
         return;
     }
-    TldGridLayer *grid = GridLayer();
-    if (!grid) {
-        auto owned = std::make_unique<TldGridLayer>();
-        owned->setTag(SideId(CardIds::kGrid, mReverse));
-        grid = static_cast<TldGridLayer *>(mSide->Layers().Insert(0, std::move(owned)));
-    }
-    mSide->Layers().SendToBack(grid);
-    grid->setGridCount(mGrid.count);
-    grid->setShown(mGrid.showVertical, mGrid.showHorizontal);
-    updateGridGeometry();
+    mEditor->ShowGrid(Page(), mGrid.count, mGrid.showVertical, mGrid.showHorizontal,
+                      QSizeF(mSide->CanvasSize()) * mScale);
     viewport()->update();
 }
 
 void TSideView::RemoveGrid()
 {
-    if (TldGridLayer *grid = GridLayer())
-        mSide->Layers().Remove(grid);
+    if (mSide && mEditor)
+        mEditor->RemoveGrid(Page());
     viewport()->update();
 }
 

@@ -73,6 +73,9 @@ private Q_SLOTS:
     void shapesComeBackFree();
     void finishDrag();
     void restackKeepsTheGridAtTheBottom();
+    void duplicate_data();
+    void duplicate();
+    void duplicateLimits();
 
 private:
     QString picture(const QString &name, QSize size);
@@ -542,6 +545,107 @@ void TestCardEditor::restackKeepsTheGridAtTheBottom()
     QCOMPARE(mEditor->History().StepCount(), steps + 1);
     QCOMPARE(mEditor->History().Action(), asLayerChange);
     QCOMPARE(mEditor->History().Changed(), 501);
+}
+
+void TestCardEditor::duplicate_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("copyId");
+    QTest::addColumn<double>("offset");
+    QTest::newRow("free text") << "text" << 0 << 22 << 20.0;
+    QTest::newRow("free text on the reverse") << "text" << 1 << 1022 << 20.0;
+    QTest::newRow("rectangle") << "rectangle" << 0 << 902 << 10.0;
+    QTest::newRow("oval") << "oval" << 0 << 502 << 10.0;
+    QTest::newRow("arrow") << "arrow" << 0 << 802 << 10.0;
+    QTest::newRow("picture") << "picture" << 0 << 302 << 10.0;
+}
+
+void TestCardEditor::duplicate()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, page);
+    QFETCH(int, copyId);
+    QFETCH(double, offset);
+    TBitmapLayer *layer = nullptr;
+    if (kind == u"text")
+        layer = mEditor->AddText(page, kCentre).layer;
+    else if (kind == u"rectangle")
+        layer = mEditor->AddRectangle(page, kCentre).layer;
+    else if (kind == u"oval")
+        layer = mEditor->AddOval(page, kCentre).layer;
+    else if (kind == u"arrow")
+        layer = mEditor->AddLine(page, 2).layer;
+    else
+        layer = mEditor->AddPicture(page, picture(QStringLiteral("p.png"), QSize(300, 200))).layer;
+    QVERIFY(layer);
+    mEditor->ChangeLayer(layer, [](TBitmapLayer &l) { l.setMasterAlpha(200); });
+    mEditor->SetFixedPosition(layer, TFixedPosition::Right);
+    mEditor->SetLocation(layer, layer->Location().translated(0, -30));
+    const QRectF where = layer->Location();
+    const int steps = mEditor->History().StepCount();
+
+    const TCardEditor::AddResult copy = mEditor->Duplicate(layer);
+    QVERIFY(copy);
+    QCOMPARE(copy.layer->Tag(), copyId);
+    TLayerCollection &layers = mDoc->Side(page == 1)->Layers();
+    QCOMPARE(layers.IndexOf(copy.layer), layers.Count() - 1);
+    // Lines are rebuilt from their end points: their place may move by a thousandth of a pixel.
+    const QRectF expected = where.translated(offset, offset);
+    const QRectF got = copy.layer->Location();
+    for (auto [a, b] : {std::pair{got.left(), expected.left()}, {got.top(), expected.top()},
+                        {got.right(), expected.right()}, {got.bottom(), expected.bottom()}})
+        QVERIFY2(std::abs(a - b) < 0.01, qPrintable(QStringLiteral("%1 against %2").arg(a).arg(b)));
+    QCOMPARE(FixedPositionOf(*copy.layer), TFixedPosition::None);
+    QCOMPARE(FixedPositionOf(*layer), TFixedPosition::Right);
+    QCOMPARE(copy.layer->MasterAlpha(), layer->MasterAlpha());
+    QCOMPARE(copy.layer->Bitmap().size(), layer->Bitmap().size());
+    QCOMPARE(mEditor->History().StepCount(), steps + 1);
+    QCOMPARE(mEditor->History().Action(), asLayerCreate);
+    QCOMPARE(mEditor->History().Changed(), copyId);
+
+    mEditor->Undo();
+    QVERIFY(!layers.FindByTag(copyId));
+    mEditor->Redo();
+    QVERIFY(layers.FindByTag(copyId));
+}
+
+void TestCardEditor::duplicateLimits()
+{
+    // Copies take the id above the largest: with 21 and 24, 25.
+    for (int i = 0; i < 4; ++i)
+        mEditor->AddText(0, kCentre);
+    mEditor->Delete(mDoc->Imaga().Layers().FindByTag(22));
+    mEditor->Delete(mDoc->Imaga().Layers().FindByTag(23));
+    QCOMPARE(mEditor->Duplicate(mDoc->Imaga().Layers().FindByTag(21)).layer->Tag(), 25);
+
+    // A contact-field text gives a free text with its words.
+    auto *contact = CreateTextXY(mDoc->Imaga(), 120, CardIds::kPhone1, QStringLiteral("555-123-4567"), 100);
+    auto *copy = dynamic_cast<TTextLayer *>(mEditor->Duplicate(contact).layer);
+    QVERIFY(copy);
+    QCOMPARE(copy->Tag(), 26);
+    QCOMPARE(copy->OriginalText(), QStringLiteral("555-123-4567"));
+
+    // Up to 30; the next one is refused without a record.
+    while (mDoc->Imaga().Layers().FindByTag(30) == nullptr)
+        QVERIFY(mEditor->Duplicate(copy));
+    const int steps = mEditor->History().StepCount();
+    const TCardEditor::AddResult refused = mEditor->Duplicate(copy);
+    QVERIFY(!refused && refused.tooMany);
+    QCOMPARE(mEditor->History().StepCount(), steps);
+
+    // Pictures stop at 310.
+    TBitmapLayer *logo = mEditor->AddPicture(0, picture(QStringLiteral("l.png"), QSize(30, 20))).layer;
+    for (int id = 302; id <= 310; ++id)
+        QCOMPARE(mEditor->Duplicate(logo).layer->Tag(), id);
+    QVERIFY(mEditor->Duplicate(logo).tooMany);
+
+    // There is one map at most.
+    auto map = std::make_unique<TMapLayer>();
+    map->setTag(CardIds::kMap);
+    TBitmapLayer *mapLayer = mDoc->Imaga().Layers().Add(std::move(map));
+    const TCardEditor::AddResult second = mEditor->Duplicate(mapLayer);
+    QVERIFY(!second && second.oneMap);
 }
 
 QTEST_MAIN(TestCardEditor)
