@@ -36,4 +36,5 @@
     X(Version900, MSG_ONE_MAP_LAYER, u"Слой карты может быть только один")                                 \
     X(Version900, MSG_NOT_YET, u"Эта возможность появится в следующей версии программы.")                 \
     X(Version900, MSG_SAVE_FAILED, u"Не удалось сохранить проект.")                                       \
+    X(Version900, MSG_OPEN_FAILED, u"Не удалось открыть проект \"%1\".")                                   \
     X(Version900, CAPTION_MODIFIED, u" (изменён)")

@@ -160,7 +160,9 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
         saveOptions.catalogue = &Catalogue();
         const TSaveResult saved = SaveMyCardXML(fileName, *mDoc, saveOptions);
         if (!saved.written) {
-            Tell(saved.error.isEmpty() ? Tr(TCaption::MSG_SAVE_FAILED) : saved.error);
+            // The reason comes from the system and is not translated: it follows the message.
+            Tell(Tr(TCaption::MSG_SAVE_FAILED) +
+                 (saved.error.isEmpty() ? QString() : QStringLiteral("\n\n") + saved.error));
             return false;
         }
         return true;

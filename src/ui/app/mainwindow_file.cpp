@@ -78,7 +78,8 @@ bool MainWindow::ReadCardFile(const QString &fileName)
     options.tempManager = &mTempFiles;
     const TLoadResult loaded = LoadProjectFile(fileName, *mDoc, options);
     if (!loaded.ok) {
-        Tell(loaded.error);
+        Tell(Tr(TCaption::MSG_OPEN_FAILED).arg(QDir::toNativeSeparators(fileName)) +
+             (loaded.error.isEmpty() ? QString() : QStringLiteral("\n\n") + loaded.error));
         return false;
     }
     // The sides were rebuilt: show them afresh, fitted to the window.

@@ -328,7 +328,7 @@ TBitmapLayer *TSideView::HitLayer(QPointF viewPoint) const
 bool TSideView::IsProportionalText(TBitmapLayer *layer) const
 {
     const int face = FaceId(layer->Tag());
-    return face < 31 && dynamic_cast<TTextLayer *>(layer);
+    return face <= CardIds::kFreeTextLast && dynamic_cast<TTextLayer *>(layer);
 }
 
 bool TSideView::IsPicture(TBitmapLayer *layer) const
