@@ -174,35 +174,6 @@ QRectF AlighRect(const QRectF &location, QSize canvas, int safeMarginPixels, int
     return r;
 }
 
-TTextAlign AlignOfShapeFix(int code)
-{
-    switch (code) {
-    case 0:
-        return taCenter;
-    case 1:
-        return taLeft;
-    case 2:
-        return taRight;
-    default:
-        return taNone;
-    }
-}
-
-int ShapeFixOfAlign(TTextAlign align)
-{
-    switch (align) {
-    case taCenter:
-        return 0;
-    case taLeft:
-        return 1;
-    case taRight:
-        return 2;
-    case taNone:
-        break;
-    }
-    return 4;
-}
-
 QRectF FitIntoCentre(QSizeF proportions, QSize canvas)
 {
     const QRectF area(canvas.width() * 0.15, canvas.height() * 0.15, canvas.width() * 0.7,

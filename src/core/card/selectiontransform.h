@@ -82,10 +82,6 @@ QRectF PlaceFixed(const QRectF &location, int canvasWidth, int safeMarginPixels,
 // centre, 1 left margin, 2 right margin; -1 leaves that direction.
 QRectF AlighRect(const QRectF &location, QSize canvas, int safeMarginPixels, int vertical, int horizontal);
 
-// Shape and picture fixed-position codes (1 left, 0 centre, 2 right, 4 free) as text alignment and back.
-TTextAlign AlignOfShapeFix(int code);
-int ShapeFixOfAlign(TTextAlign align);
-
 // Where a new picture goes: centred at its natural size when at most 70 % of the canvas height, else fitted
 // keeping its proportions into the canvas shrunk by 15 % on every side, centred.
 QRectF PicturePlacement(QSize picture, QSize canvas);

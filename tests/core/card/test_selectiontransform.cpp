@@ -2,6 +2,9 @@
 #include "card/selectiontransform.h"
 
 #include "card/bitmaplayer.h"
+#include "card/fixedposition.h"
+#include "card/picturelayer.h"
+#include "card/shapeslayer.h"
 
 #include <QTest>
 
@@ -13,6 +16,8 @@ class TestSelectionTransform : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void fixedPositionCodes_data();
+    void fixedPositionCodes();
     void freeItemVal_data();
     void freeItemVal();
     void snap_data();
@@ -235,6 +240,44 @@ void TestSelectionTransform::picturePlacement()
     QCOMPARE(qRound(fitted.height()), 825);
     QCOMPARE(qRound(fitted.width()), 917);
     QCOMPARE(fitted.center(), QPointF(1061, 589.5));
+}
+
+void TestSelectionTransform::fixedPositionCodes_data()
+{
+    QTest::addColumn<TFixedPosition>("position");
+    QTest::addColumn<int>("textCode");
+    QTest::addColumn<int>("fileCode");
+    QTest::newRow("left") << TFixedPosition::Left << 0 << 1;
+    QTest::newRow("centre") << TFixedPosition::Centre << 1 << 0;
+    QTest::newRow("right") << TFixedPosition::Right << 2 << 2;
+    QTest::newRow("free") << TFixedPosition::None << 3 << 4;
+}
+
+void TestSelectionTransform::fixedPositionCodes()
+{
+    QFETCH(TFixedPosition, position);
+    QFETCH(int, textCode);
+    QFETCH(int, fileCode);
+    QCOMPARE(int(TextAlignOf(position)), textCode);
+    QCOMPARE(FixedPositionOfTextAlign(TTextAlign(textCode)), position);
+    QCOMPARE(FileCodeOf(position), fileCode);
+    QCOMPARE(FixedPositionOfFileCode(fileCode), position);
+    // Texts write a free place as 3; any code other than 0, 1 and 2 reads as free.
+    QCOMPARE(FileCodeOf(position, FixedPositionCodes::kFileFreeText), fileCode == 4 ? 3 : fileCode);
+    for (int other : {3, 5, -1})
+        QCOMPARE(FixedPositionOfFileCode(other), TFixedPosition::None);
+
+    // Each kind of object keeps the position in its own code.
+    TShapesRectangle shape;
+    TPicturesLayer picture;
+    QCOMPARE(FixedPositionOf(shape), TFixedPosition::None);
+    QCOMPARE(FixedPositionOf(picture), TFixedPosition::None);
+    SetFixedPositionOf(shape, position);
+    SetFixedPositionOf(picture, position);
+    QCOMPARE(shape.FShapeFix, fileCode);
+    QCOMPARE(picture.Fixa, fileCode);
+    QCOMPARE(FixedPositionOf(shape), position);
+    QCOMPARE(FixedPositionOf(picture), position);
 }
 
 QTEST_GUILESS_MAIN(TestSelectionTransform)
