@@ -639,6 +639,12 @@ void TCardEditor::ChangeBackground(int page, int part,
         return;
     TCardInfo &card = mDoc.Card(page == 1);
     edit(card, side->Background());
+    if (page == 0 && part == 2) {
+        // The face's margin is the card's safe margin: pinned and aligned objects follow it.
+        CardGeometry geometry = mDoc.Geometry();
+        geometry.marginMm = card.Borders;
+        mDoc.setGeometry(geometry);
+    }
     SetVisaBack(*side, card, mDoc.Geometry());
     side->CanvasChanged();
     Emit(TCardChange::What::Background, page, 0);

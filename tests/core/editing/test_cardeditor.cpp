@@ -73,6 +73,7 @@ private Q_SLOTS:
     void shapesComeBackFree();
     void finishDrag();
     void restackKeepsTheGridAtTheBottom();
+    void marginMovesTheSafeMargin();
     void duplicate_data();
     void duplicate();
     void duplicateLimits();
@@ -545,6 +546,22 @@ void TestCardEditor::restackKeepsTheGridAtTheBottom()
     QCOMPARE(mEditor->History().StepCount(), steps + 1);
     QCOMPARE(mEditor->History().Action(), asLayerChange);
     QCOMPARE(mEditor->History().Changed(), 501);
+}
+
+void TestCardEditor::marginMovesTheSafeMargin()
+{
+    QCOMPARE(mDoc->Geometry().safeMarginPixels, 71); // 3 mm at 600 dpi
+    mEditor->ChangeBackground(0, 2, [](TCardInfo &card, TBCBackground &background) {
+        card.Borders = background.Margins = 5;
+    });
+    QCOMPARE(mDoc->Geometry().safeMarginPixels, 118);
+    TBitmapLayer *rect = mEditor->AddRectangle(0, kCentre).layer;
+    mEditor->Align(rect, 1, 1);
+    QCOMPARE(rect->Location().topLeft(), QPointF(118, 118));
+    mEditor->Undo();
+    mEditor->Undo();
+    mEditor->Undo();
+    QCOMPARE(mDoc->Geometry().safeMarginPixels, 71);
 }
 
 void TestCardEditor::duplicate_data()
