@@ -518,7 +518,7 @@ QString pictureSource(TProjectFile &file, const TElementDocXML *e, const SideFra
 
 } // namespace
 
-void applyPicture(TProjectFile &file, const TElementDocXML *e, TPicturesLayer &picture, const SideFrame &f)
+bool preparePicture(TProjectFile &file, const TElementDocXML *e, TPicturesLayer &picture, const SideFrame &f)
 {
     picture.setLocation(storedLocation(file, e, f));
     picture.IsCrop = file.ReadBoolean(e, S(u"IsCrop"), false);
@@ -554,12 +554,20 @@ void applyPicture(TProjectFile &file, const TElementDocXML *e, TPicturesLayer &p
         picture.Image = source;
     }
     const QRectF r = picture.Location();
-    if (r.width() == 0 && r.height() == 0)
-        return;
+    return !(r.width() == 0 && r.height() == 0) && !picture.Image.isEmpty();
+}
+
+void readPictureBitmap(TPicturesLayer &picture, const QString &programFolder)
+{
     TPictureSources sources;
-    sources.ProgramFolder = ProgramFolders::programFolder();
-    if (!picture.Image.isEmpty())
-        picture.RebuildBitmap(sources);
+    sources.ProgramFolder = programFolder;
+    picture.RebuildBitmap(sources);
+}
+
+void applyPicture(TProjectFile &file, const TElementDocXML *e, TPicturesLayer &picture, const SideFrame &f)
+{
+    if (preparePicture(file, e, picture, f))
+        readPictureBitmap(picture, ProgramFolders::programFolder());
 }
 
 void applyMap(TProjectFile &file, const TElementDocXML *e, TMapLayer &map, const SideFrame &f)

@@ -127,6 +127,13 @@ void applyLine(const TProjectFile &file, const TElementDocXML *e, TShapesLine &l
 // Rectangles and ellipses.
 void applyFilledShape(const TProjectFile &file, const TElementDocXML *e, TShapesLayer &shape,
                       const SideFrame &f);
+// Sets every value of a picture layer from its element but its bitmap. True when the bitmap is to be read:
+// the picture names a file and its location is not a single point.
+bool preparePicture(TProjectFile &file, const TElementDocXML *e, TPicturesLayer &picture, const SideFrame &f);
+// Reads the bitmap of a prepared picture from its file. It touches the layer alone, so it may run on another
+// thread while the layer belongs to no side.
+void readPictureBitmap(TPicturesLayer &picture, const QString &programFolder);
+// Both, one after the other.
 void applyPicture(TProjectFile &file, const TElementDocXML *e, TPicturesLayer &picture, const SideFrame &f);
 void applyMap(TProjectFile &file, const TElementDocXML *e, TMapLayer &map, const SideFrame &f);
 // inset: the side's text inset in pixels, where texts pinned left or right go.

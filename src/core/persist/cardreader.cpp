@@ -17,7 +17,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace vellumo {
 
@@ -63,26 +67,69 @@ void readShapes(TProjectFile &file, const TElementDocXML *parent, TPageBC &side,
     }
 }
 
-void readPictures(TProjectFile &file, const TElementDocXML *parent, TPageBC &side, bool reverse,
-                  const SideFrame &f, std::map<TBitmapLayer *, const TElementDocXML *> &stored)
+// The pictures of a side are read while the rest of it is built: their files are decoded on a second thread
+// (a large photo takes longer than all the other objects together) and the layers join the side when that
+// is done. Until then the layers belong to no side, so the thread touches nothing the side's thread uses.
+class TPictureReading
 {
-    for (int id = CardIds::kPictureFirst; id <= CardIds::kPictureLast; ++id) {
-        const TElementDocXML *e = layerElement(file, parent, id, kPictureLayId);
-        if (!e)
-            continue;
-        auto *picture = side.Layers().Create<TPicturesLayer>();
-        picture->setTag(SideId(id, reverse));
-        applyPicture(file, e, *picture, f);
-        stored[picture] = e;
+public:
+    TPictureReading() = default;
+    TPictureReading(const TPictureReading &) = delete;
+    TPictureReading &operator=(const TPictureReading &) = delete;
+    // A failure of the side's thread must not leave the decoding thread working on freed layers.
+    ~TPictureReading() { wait(); }
+
+    // Creates the picture layers (and the map's) from their elements and starts reading their files.
+    void start(TProjectFile &file, const TElementDocXML *parent, bool reverse, const SideFrame &f)
+    {
+        std::vector<TPicturesLayer *> toRead;
+        for (int id = CardIds::kPictureFirst; id <= CardIds::kPictureLast; ++id) {
+            const TElementDocXML *e = layerElement(file, parent, id, kPictureLayId);
+            if (!e)
+                continue;
+            auto picture = std::make_unique<TPicturesLayer>();
+            picture->setTag(SideId(id, reverse));
+            if (preparePicture(file, e, *picture, f))
+                toRead.push_back(picture.get());
+            mLayers.emplace_back(std::move(picture), e);
+        }
+        // The map picture: the format keeps no map to rebuild, but the picture it showed stays.
+        if (const TElementDocXML *e = layerElement(file, parent, CardIds::kMap, kPictureLayId)) {
+            auto map = std::make_unique<TMapLayer>();
+            map->setTag(SideId(CardIds::kMap, reverse));
+            applyMap(file, e, *map, f);
+            mLayers.emplace_back(std::move(map), e);
+        }
+        if (toRead.empty())
+            return;
+        mWork = std::async(std::launch::async, [toRead, program = ProgramFolders::programFolder()] {
+            for (TPicturesLayer *picture : toRead)
+                readPictureBitmap(*picture, program);
+        });
     }
-    // The map picture: the format keeps no map to rebuild, but the picture it showed stays.
-    if (const TElementDocXML *e = layerElement(file, parent, CardIds::kMap, kPictureLayId)) {
-        auto *map = side.Layers().Create<TMapLayer>();
-        map->setTag(SideId(CardIds::kMap, reverse));
-        applyMap(file, e, *map, f);
-        stored[map] = e;
+
+    // Waits for the files and puts the layers into the side at `index`, in id order.
+    void finish(TPageBC &side, int index, std::map<TBitmapLayer *, const TElementDocXML *> &stored)
+    {
+        if (mWork.valid())
+            mWork.get();
+        for (auto &[layer, e] : mLayers) {
+            TBitmapLayer *added = side.Layers().Insert(index++, std::move(layer));
+            stored[added] = e;
+        }
+        mLayers.clear();
     }
-}
+
+private:
+    void wait()
+    {
+        if (mWork.valid())
+            mWork.wait();
+    }
+
+    std::vector<std::pair<std::unique_ptr<TPicturesLayer>, const TElementDocXML *>> mLayers;
+    std::future<void> mWork;
+};
 
 void readBack(TProjectFile &file, const TElementDocXML *parent, TPageBC &side, TCardInfo &card,
               CardGeometry &geometry, const TCreateSideOptions &options)
@@ -272,6 +319,12 @@ TCreateSideResult CreateSide(int sideNumber, TProjectFile &file, TPageBC &side, 
     readBack(file, parent, side, card, geometry, options);
     if (!reverse)
         geometry.marginMm = card.Borders;
+
+    const QSize canvas = geometry.CanvasSize();
+    const SideFrame f{canvas.width(), canvas.height(), Units::CardMmToPixels(geometry.bleedMm, geometry.dpi)};
+    TPictureReading pictures;
+    pictures.start(file, parent, reverse, f);
+
     CreateNewProject(side, geometry);
     if (options.loadForEditing) {
         for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id) {
@@ -281,13 +334,14 @@ TCreateSideResult CreateSide(int sideNumber, TProjectFile &file, TPageBC &side, 
     }
     SetVisaBack(side, card, geometry, options.role);
 
-    const SideFrame f{side.CanvasSize().width(), side.CanvasSize().height(),
-                      Units::CardMmToPixels(geometry.bleedMm, geometry.dpi)};
     const int inset = Units::MmToPixels(card.Borders + geometry.bleedMm, geometry.dpi);
     std::map<TBitmapLayer *, const TElementDocXML *> stored;
     readShapes(file, parent, side, reverse, f, stored);
-    readPictures(file, parent, side, reverse, f, stored);
+    // Pictures come after the shapes and before the texts, as the stacking of files without "LayerIndex"
+    // expects.
+    const int picturesAt = side.Layers().Count();
     readTexts(file, parent, side, card, reverse, f, result.version, geometry.dpi, inset, options, stored);
+    pictures.finish(side, picturesAt, stored);
     restoreStacking(file, side, stored);
     return result;
 }

@@ -11,10 +11,15 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <limits>
+
+#ifdef Q_OS_LINUX
+#include <sys/sendfile.h>
+#endif
 
 namespace vellumo {
 
@@ -92,6 +97,35 @@ TContainerEntry readEntry(QIODevice &device, qint64 offset, qint64 limit, qint64
     if (entry.Size < 0 || entry.Size > limit - contentPos)
         invalidHeader();
     return entry;
+}
+
+// Copies size bytes at offset of `from` to the start of `to` without passing them through this process (a
+// photo of several megabytes is copied in a fraction of the time). False, with `to` possibly half written,
+// when the system cannot do it; the caller then copies the bytes itself.
+bool copyInKernel(QIODevice &from, qint64 offset, QFile &to, qint64 size)
+{
+#ifdef Q_OS_LINUX
+    auto *file = qobject_cast<QFileDevice *>(&from);
+    const int in = file ? file->handle() : -1;
+    const int out = to.handle();
+    if (in < 0 || out < 0)
+        return false;
+    off_t at = off_t(offset);
+    for (qint64 left = size; left > 0;) {
+        constexpr qint64 kMaxStep = 1 << 30;
+        const ssize_t n = ::sendfile(out, in, &at, size_t(std::min(left, kMaxStep)));
+        if (n <= 0)
+            return false;
+        left -= n;
+    }
+    return true;
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(offset);
+    Q_UNUSED(to);
+    Q_UNUSED(size);
+    return false;
+#endif
 }
 
 // The extension a temporary copy of an embedded file gets: a short run of ASCII letters and digits after
@@ -470,6 +504,12 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
     QFile copy(path);
     if (path.isEmpty() || !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return defaultValue;
+    if (copyInKernel(*FFileStream, contentPos, copy, entry.Size))
+        return path;
+    if (!copy.resize(0) || !FFileStream->seek(contentPos)) {
+        copy.remove();
+        return defaultValue;
+    }
     constexpr qint64 kChunk = 1 << 20;
     QByteArray buffer;
     for (qint64 left = entry.Size; left > 0;) {

@@ -43,12 +43,17 @@ QString TTempManager::AddFile(const QString &ext)
             return {};
     }
     const QString root = PrivateFolder();
-    int n = 1;
+    // The first number without a folder. Folders of this private folder are made by this manager alone and
+    // stay until the end, so the search goes on from the last one made instead of stepping over all of them
+    // again: a long session makes thousands.
+    int n = FFolderNumber + 1;
     while (QFileInfo::exists(root + QStringLiteral("Temp") + QString::number(n)))
         ++n;
     const QString folder = root + QStringLiteral("Temp") + QString::number(n) + u'/';
-    if (QDir().mkdir(folder))
+    if (QDir().mkdir(folder)) {
         FTempPath = folder;
+        FFolderNumber = n;
+    }
     if (FTempPath.isEmpty())
         return {};
     QDir().mkpath(FTempPath);

@@ -42,8 +42,9 @@ public:
 private:
     QString FBaseFolder;
     std::unique_ptr<QTemporaryDir> FPrivate;
-    // The folder that received the last file, ending in '/'.
+    // The folder that received the last file, ending in '/', and its number ("TempN"); 0 before the first.
     QString FTempPath;
+    int FFolderNumber = 0;
     int FCounter = 0;
     QStringList FFilesList;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/pictureloader.h"
 
+#include "pictures/jpegreader.h"
 #include "pictures/pictureheader.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTransform>
 
 #include <cmath>
 #include <exception>
@@ -114,7 +116,23 @@ QSize reducedJpegSize(const QSize &size, int k)
     return QSize(std::max(1, size.width() >> k), std::max(1, size.height() >> k));
 }
 
-TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width, int height)
+// A picture as stored turned upright by its EXIF orientation, as the image reader turns it.
+QImage upright(QImage image, QImageIOHandler::Transformations turn)
+{
+    if (turn == QImageIOHandler::TransformationNone)
+        return image;
+    if (turn == QImageIOHandler::TransformationRotate270)
+        return image.transformed(QTransform(0, -1, 1, 0, 0, 0));
+    image.mirror(turn.testFlag(QImageIOHandler::TransformationMirror),
+                 turn.testFlag(QImageIOHandler::TransformationFlip));
+    if (turn.testFlag(QImageIOHandler::TransformationRotate90))
+        image = image.transformed(QTransform(0, 1, -1, 0, 0, 0));
+    return image;
+}
+
+// jpegDecoder: JPEG pictures go to ReadJpeg; the image library reads those it leaves.
+TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width, int height,
+                              bool jpegDecoder = true)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -142,9 +160,9 @@ TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width
     const QSize stored = reader.size(); // before the EXIF turn
     const bool jpeg = reader.format() == "jpeg";
     QSize decode;
+    int k = 0;
     if (stored.isValid() && !stored.isEmpty()) {
         if (jpeg) {
-            int k = 0;
             if (width > 0 && height > 0) {
                 QSize wished(width, height);
                 if (reader.transformation() & QImageIOHandler::TransformationRotate90)
@@ -163,10 +181,24 @@ TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width
             return {{}, tooLarge(stored)};
         }
     }
-    if (decode.isValid())
-        reader.setScaledSize(decode);
-
-    QImage image = reader.read();
+    QImage image;
+    if (jpegDecoder && jpeg && stored.isValid() && !stored.isEmpty()) {
+        const QImageIOHandler::Transformations turn = reader.transformation();
+        TJpegRead read = ReadJpeg(file, k, kReaderAllocationLimitMb);
+        if (!read.handled)
+            return loadRaster(fileName, forceJpeg, width, height, false);
+        if (read.image.isNull())
+            return {{}, kPrefix + read.error};
+        image = std::move(read.image);
+        // The decoder rounds a reduced side up; the picture keeps the size the reduction names.
+        if (decode.isValid() && image.size() != decode)
+            image = image.scaled(decode, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = upright(std::move(image), turn);
+    } else {
+        if (decode.isValid())
+            reader.setScaledSize(decode);
+        image = reader.read();
+    }
     if (image.isNull()) {
         if (reader.error() == QImageReader::UnsupportedFormatError ||
             reader.error() == QImageReader::UnknownError)

@@ -113,6 +113,7 @@ private Q_SLOTS:
     void freeTextWithoutTextTakesDefault();
     void absolutePicturePath_data();
     void absolutePicturePath();
+    void creationOrderWithoutLayerIndex();
     void layerIndexPutsPictureBelowLine();
     void mapPictureStays();
     void layerIndexRestoresStacking_data();
@@ -1080,6 +1081,50 @@ void TestCardSchema::absolutePicturePath()
         QCOMPARE(layer->Image, QString());
         QVERIFY(layer->Bitmap().isNull());
     }
+}
+
+void TestCardSchema::creationOrderWithoutLayerIndex()
+{
+    // Pictures are read beside the rest of the side; without stored places they still stack between the
+    // shapes and the texts, each kind in id order.
+    HandFile hand(path(QStringLiteral("order.prgi")));
+    hand.file().WriteInteger(hand.back(), QStringLiteral("Ver"), 815);
+    const auto element = [&](int id, int layId, const QString &image) {
+        TElementDocXML *e = hand.file().AddElementXML(QString::number(id), hand.root());
+        hand.file().WriteInteger(e, QStringLiteral("PosX"), 10);
+        hand.file().WriteInteger(e, QStringLiteral("PosY"), 10);
+        hand.file().WriteInteger(e, QStringLiteral("PosX2"), 100);
+        hand.file().WriteInteger(e, QStringLiteral("PosY2"), 100);
+        hand.file().WriteInteger(e, QStringLiteral("LayID"), layId);
+        if (!image.isEmpty())
+            hand.file().WriteString(e, QStringLiteral("Image"), image);
+    };
+    element(CardIds::kPictureFirst + 1, 300, QStringLiteral("\\Data\\Images\\Pictures\\sea.png"));
+    element(CardIds::kPictureFirst, 300, path(QStringLiteral("home/photo.png")));
+    element(CardIds::kOvalFirst, 500, {});
+    element(CardIds::kLineFirst, 800, {});
+    hand.text(CardIds::kFreeTextFirst, 20, 20, 800);
+    hand.save();
+
+    TCardDocument doc;
+    QVERIFY(LoadProjectFile(path(QStringLiteral("order.prgi")), doc).ok);
+    QList<int> order;
+    for (int i = 0; i < doc.Imaga().Layers().Count(); ++i)
+        order << doc.Imaga().Layers().Items(i)->Tag();
+    QList<int> expected = {CardIds::kLineFirst, CardIds::kOvalFirst, CardIds::kPictureFirst,
+                           CardIds::kPictureFirst + 1};
+    for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id)
+        expected << id;
+    expected << CardIds::kFreeTextFirst;
+    QCOMPARE(order, expected);
+    const auto *photo =
+        dynamic_cast<TPicturesLayer *>(doc.Imaga().Layers().FindByTag(CardIds::kPictureFirst));
+    const auto *sea =
+        dynamic_cast<TPicturesLayer *>(doc.Imaga().Layers().FindByTag(CardIds::kPictureFirst + 1));
+    QVERIFY(photo && sea);
+    QCOMPARE(photo->Bitmap().size(), QSize(30, 20));
+    QCOMPARE(photo->Bitmap().pixel(5, 5), qRgb(10, 200, 10));
+    QCOMPARE(sea->Bitmap().size(), QSize(40, 20));
 }
 
 void TestCardSchema::layerIndexPutsPictureBelowLine()

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,6 +141,8 @@ private Q_SLOTS:
     void resize();
     void resizeInto();
     void crop();
+    void jpegKinds_data();
+    void jpegKinds();
     void pictureByHeader_data();
     void pictureByHeader();
     void svgNamingOtherFilesIsNotDrawn_data();
@@ -600,6 +603,66 @@ void TestPictureLoader::crop()
     CropBitmap32(&empty, QRect(10, 10, 0, 5));
     QVERIFY(empty.isNull());
     CropBitmap32(nullptr, QRect(0, 0, 5, 5));
+}
+
+void TestPictureLoader::jpegKinds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("wished");
+    QTest::addColumn<QSize>("size");
+    // Colour at (1, 1) and at the bottom-right pixel; -1 for a picture with no such place.
+    QTest::addColumn<QRgb>("topLeft");
+    QTest::addColumn<QRgb>("bottomRight");
+    QImage grey(64, 32, QImage::Format_Grayscale8);
+    grey.fill(QColor(128, 128, 128));
+    QTest::newRow("grey levels") << encode(grey, "JPEG", 100) << QSize(-1, -1) << QSize(64, 32)
+                                 << qRgb(128, 128, 128) << qRgb(128, 128, 128);
+    // 1601 / 8 is 200 and a bit: the picture keeps the 200 x 100 the reduction names.
+    QTest::newRow("odd size reduced")
+        << redBlueJpeg(1601, 803) << QSize(150, 80) << QSize(200, 100) << qRgb(255, 0, 0) << qRgb(0, 0, 255);
+    QTest::newRow("progressive") <<
+        [] {
+            QImage image(40, 20, QImage::Format_RGB32);
+            image.fill(QColor(0, 200, 0));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "jpeg");
+            writer.setProgressiveScanWrite(true);
+            writer.setQuality(100);
+            writer.write(image);
+            return bytes;
+        }() << QSize(-1, -1) << QSize(40, 20)
+                                 << qRgb(0, 200, 0) << qRgb(0, 200, 0);
+    // The data ends early: what was read shows, as the image library's reader shows it.
+    QTest::newRow("cut short") << redBlueJpeg(256, 256).left(2000) << QSize(-1, -1) << QSize(256, 256)
+                               << qRgb(255, 0, 0) << QRgb(0);
+}
+
+void TestPictureLoader::jpegKinds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, wished);
+    QFETCH(QSize, size);
+    QFETCH(QRgb, topLeft);
+    QFETCH(QRgb, bottomRight);
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("kind.jpg"), bytes), wished.width(),
+                                   wished.height(), message),
+             qPrintable(message));
+    QCOMPARE(bitmap.format(), kPictureFormat);
+    QCOMPARE(bitmap.size(), size);
+    const auto near = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) <= 8 && qAbs(qGreen(a) - qGreen(b)) <= 8 &&
+               qAbs(qBlue(a) - qBlue(b)) <= 8;
+    };
+    QVERIFY2(near(bitmap.pixel(1, 1), topLeft), qPrintable(QString::number(bitmap.pixel(1, 1), 16)));
+    if (bottomRight != 0) {
+        const QRgb last = bitmap.pixel(size.width() - 2, size.height() - 2);
+        QVERIFY2(near(last, bottomRight), qPrintable(QString::number(last, 16)));
+    }
+    QCOMPARE(qAlpha(bitmap.pixel(size.width() - 1, size.height() - 1)), 255);
 }
 
 void TestPictureLoader::pictureByHeader_data()
