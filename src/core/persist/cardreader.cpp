@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <map>
@@ -67,22 +68,28 @@ void readShapes(TProjectFile &file, const TElementDocXML *parent, TPageBC &side,
     }
 }
 
-// The pictures of a side are read while the rest of it is built: their files are decoded on a second thread
-// (a large photo takes longer than all the other objects together) and the layers join the side when that
-// is done. Until then the layers belong to no side, so the thread touches nothing the side's thread uses.
+// The pictures of a side are read while the rest of it is built: a second thread decodes their files,
+// largest first (a large photo takes longer than all the other objects together), and the side's thread
+// takes what is left once its own work is done. The layers join the side at the end; until then they
+// belong to no side, and each is read by one thread alone, so neither thread touches what the other uses.
 class TPictureReading
 {
 public:
     TPictureReading() = default;
     TPictureReading(const TPictureReading &) = delete;
     TPictureReading &operator=(const TPictureReading &) = delete;
-    // A failure of the side's thread must not leave the decoding thread working on freed layers.
-    ~TPictureReading() { wait(); }
+    // A failure of the side's thread must not leave the other thread working on freed layers.
+    ~TPictureReading()
+    {
+        if (mWork.valid())
+            mWork.wait();
+    }
 
     // Creates the picture layers (and the map's) from their elements and starts reading their files.
     void start(TProjectFile &file, const TElementDocXML *parent, bool reverse, const SideFrame &f)
     {
-        std::vector<TPicturesLayer *> toRead;
+        mProgramFolder = ProgramFolders::programFolder();
+        std::vector<std::pair<qint64, TPicturesLayer *>> bySize;
         for (int id = CardIds::kPictureFirst; id <= CardIds::kPictureLast; ++id) {
             const TElementDocXML *e = layerElement(file, parent, id, kPictureLayId);
             if (!e)
@@ -90,7 +97,7 @@ public:
             auto picture = std::make_unique<TPicturesLayer>();
             picture->setTag(SideId(id, reverse));
             if (preparePicture(file, e, *picture, f))
-                toRead.push_back(picture.get());
+                bySize.emplace_back(QFileInfo(picture->SourcePath(mProgramFolder)).size(), picture.get());
             mLayers.emplace_back(std::move(picture), e);
         }
         // The map picture: the format keeps no map to rebuild, but the picture it showed stays.
@@ -100,19 +107,23 @@ public:
             applyMap(file, e, *map, f);
             mLayers.emplace_back(std::move(map), e);
         }
-        if (toRead.empty())
+        if (bySize.empty())
             return;
-        mWork = std::async(std::launch::async, [toRead, program = ProgramFolders::programFolder()] {
-            for (TPicturesLayer *picture : toRead)
-                readPictureBitmap(*picture, program);
-        });
+        std::stable_sort(bySize.begin(), bySize.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const auto &[size, picture] : bySize)
+            mToRead.push_back(picture);
+        mWork = std::async(std::launch::async, [this] { readRemaining(); });
     }
 
-    // Waits for the files and puts the layers into the side at `index`, in id order.
+    // Reads what the other thread has not taken, waits for it and puts the layers into the side at `index`,
+    // in id order.
     void finish(TPageBC &side, int index, std::map<TBitmapLayer *, const TElementDocXML *> &stored)
     {
-        if (mWork.valid())
+        if (mWork.valid()) {
+            readRemaining();
             mWork.get();
+        }
         for (auto &[layer, e] : mLayers) {
             TBitmapLayer *added = side.Layers().Insert(index++, std::move(layer));
             stored[added] = e;
@@ -121,13 +132,17 @@ public:
     }
 
 private:
-    void wait()
+    void readRemaining()
     {
-        if (mWork.valid())
-            mWork.wait();
+        for (size_t i = mNext++; i < mToRead.size(); i = mNext++)
+            readPictureBitmap(*mToRead[i], mProgramFolder);
     }
 
+    QString mProgramFolder;
     std::vector<std::pair<std::unique_ptr<TPicturesLayer>, const TElementDocXML *>> mLayers;
+    // The pictures to read, largest file first, and the next one not yet taken by either thread.
+    std::vector<TPicturesLayer *> mToRead;
+    std::atomic<size_t> mNext = 0;
     std::future<void> mWork;
 };
 
