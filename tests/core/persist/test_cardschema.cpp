@@ -63,6 +63,17 @@ public:
         mFile.WriteInteger(e, QStringLiteral("Size"), size);
         return e;
     }
+    // A shape or picture element with its corners (position units) and "LayID".
+    TElementDocXML *layer(int id, int layId, int posX, int posY, int posX2, int posY2)
+    {
+        TElementDocXML *e = mFile.AddElementXML(QString::number(id), mRoot);
+        mFile.WriteInteger(e, QStringLiteral("PosX"), posX);
+        mFile.WriteInteger(e, QStringLiteral("PosY"), posY);
+        mFile.WriteInteger(e, QStringLiteral("PosX2"), posX2);
+        mFile.WriteInteger(e, QStringLiteral("PosY2"), posY2);
+        mFile.WriteInteger(e, QStringLiteral("LayID"), layId);
+        return e;
+    }
     void save()
     {
         mFile.OpenFile(false);
@@ -956,12 +967,7 @@ void TestCardSchema::cropEdgesDefault()
     QFETCH(QList<int>, edges);
     HandFile hand(path(QStringLiteral("crop.prgi")));
     hand.file().WriteInteger(hand.back(), QStringLiteral("Ver"), 815);
-    TElementDocXML *e = hand.file().AddElementXML(QString::number(CardIds::kPictureFirst), hand.root());
-    hand.file().WriteInteger(e, QStringLiteral("PosX"), 100);
-    hand.file().WriteInteger(e, QStringLiteral("PosY"), 100);
-    hand.file().WriteInteger(e, QStringLiteral("PosX2"), 200);
-    hand.file().WriteInteger(e, QStringLiteral("PosY2"), 200);
-    hand.file().WriteInteger(e, QStringLiteral("LayID"), 300);
+    TElementDocXML *e = hand.layer(CardIds::kPictureFirst, 300, 100, 100, 200, 200);
     hand.file().WriteString(e, QStringLiteral("Image"), QStringLiteral("\\Data\\Images\\Pictures\\sea.png"));
     const QStringList names = {QStringLiteral("CropLeft"), QStringLiteral("CropRight"),
                                QStringLiteral("CropTop"), QStringLiteral("CropBottom")};
@@ -1058,12 +1064,7 @@ void TestCardSchema::absolutePicturePath()
     }
     HandFile hand(path(QStringLiteral("absolute.prgi")));
     hand.file().WriteInteger(hand.back(), QStringLiteral("Ver"), 815);
-    TElementDocXML *e = hand.file().AddElementXML(QString::number(CardIds::kPictureFirst), hand.root());
-    hand.file().WriteInteger(e, QStringLiteral("PosX"), 100);
-    hand.file().WriteInteger(e, QStringLiteral("PosY"), 100);
-    hand.file().WriteInteger(e, QStringLiteral("PosX2"), 200);
-    hand.file().WriteInteger(e, QStringLiteral("PosY2"), 200);
-    hand.file().WriteInteger(e, QStringLiteral("LayID"), 300);
+    TElementDocXML *e = hand.layer(CardIds::kPictureFirst, 300, 100, 100, 200, 200);
     hand.file().WriteString(e, QStringLiteral("Image"), picture);
     hand.save();
 
@@ -1090,12 +1091,7 @@ void TestCardSchema::creationOrderWithoutLayerIndex()
     HandFile hand(path(QStringLiteral("order.prgi")));
     hand.file().WriteInteger(hand.back(), QStringLiteral("Ver"), 815);
     const auto element = [&](int id, int layId, const QString &image) {
-        TElementDocXML *e = hand.file().AddElementXML(QString::number(id), hand.root());
-        hand.file().WriteInteger(e, QStringLiteral("PosX"), 10);
-        hand.file().WriteInteger(e, QStringLiteral("PosY"), 10);
-        hand.file().WriteInteger(e, QStringLiteral("PosX2"), 100);
-        hand.file().WriteInteger(e, QStringLiteral("PosY2"), 100);
-        hand.file().WriteInteger(e, QStringLiteral("LayID"), layId);
+        TElementDocXML *e = hand.layer(id, layId, 10, 10, 100, 100);
         if (!image.isEmpty())
             hand.file().WriteString(e, QStringLiteral("Image"), image);
     };
