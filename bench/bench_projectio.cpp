@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and opening a project of 30 layers (texts, shapes, lines, pictures), one of them a 5 MB photo.
 #include "card/carddocument.h"
+#include "card/cardids.h"
 #include "card/pagebc.h"
 #include "card/picturelayer.h"
 #include "card/shapeslayer.h"
@@ -72,10 +73,10 @@ void buildCard(TCardDocument &document, const QString &folder)
     const QString photo = writePhoto(folder);
     for (int i = 0; i < 10; ++i) {
         auto *text = layers.Create<TTextLayer>();
-        const int tag = i < 4 ? 10 + i : 21 + i - 4;
+        const int tag = i < 4 ? CardIds::kContactFirst + i : CardIds::kFreeTextFirst + i - 4;
         text->setTag(tag);
         text->setOriginalText(QStringLiteral("Строка текста %1").arg(i));
-        if (tag <= 20)
+        if (tag <= CardIds::kContactLast)
             *document.CardA().ContactText(tag) = text->OriginalText();
         text->Text().setFontName(i % 2 ? QStringLiteral("DejaVu Sans") : QStringLiteral("Liberation Serif"));
         text->Text().setFontHeight(50 + 6 * i);
@@ -85,7 +86,7 @@ void buildCard(TCardDocument &document, const QString &folder)
     }
     for (int i = 0; i < 6; ++i) {
         auto *rect = layers.Create<TShapesRectangle>();
-        rect->setTag(901 + i);
+        rect->setTag(CardIds::kRectangleFirst + i);
         rect->setFillType(i % 2 ? ftGradient : ftSolid);
         rect->setFillColor(0xFFE0A020);
         rect->setGradientColor1(0xFF2050A0);
@@ -96,14 +97,14 @@ void buildCard(TCardDocument &document, const QString &folder)
     }
     for (int i = 0; i < 5; ++i) {
         auto *oval = layers.Create<TShapesOval>();
-        oval->setTag(501 + i);
+        oval->setTag(CardIds::kOvalFirst + i);
         oval->setFillColor(0xFF40A0E0);
         oval->setOutlineWidth(3);
         oval->setLocation(QRectF(300 + 250 * i, 700, 200, 200));
     }
     for (int i = 0; i < 5; ++i) {
         auto *line = layers.Create<TShapesLine>();
-        line->setTag(801 + i);
+        line->setTag(CardIds::kLineFirst + i);
         line->setOutlineWidth(4 + i);
         line->setOutlineType(i % 2 ? otDashed : otSolid);
         line->setDashLength(23);
@@ -111,7 +112,7 @@ void buildCard(TCardDocument &document, const QString &folder)
     }
     for (int i = 0; i < 4; ++i) {
         auto *picture = layers.Create<TPicturesLayer>();
-        picture->setTag(301 + i);
+        picture->setTag(CardIds::kPictureFirst + i);
         picture->Image = i == 0 ? photo : writeLogo(folder, i);
         picture->setLocation(i == 0 ? QRectF(1300, 500, 640, 480) : QRectF(150 + 300 * i, 500, 240, 160));
         picture->RebuildBitmap(TPictureSources{});
