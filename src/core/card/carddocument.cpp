@@ -4,6 +4,8 @@
 #include "card/pagebc.h"
 #include "i18n/captions.h"
 
+#include <QColor>
+
 #include <utility>
 #include <vector>
 
@@ -158,6 +160,17 @@ void TCardDocument::NewBlankCard(double widthMm, double heightMm)
     mImaga->CanvasChanged();
     Q_EMIT geometryChanged();
     Q_EMIT sidesChanged();
+}
+
+void TCardDocument::ShowNoCard()
+{
+    mImaga->Canvas().fill(QColor(128, 128, 128));
+    mImaga->CanvasChanged();
+}
+
+void TCardDocument::setFaceKind(int kind)
+{
+    mImaga->setKind(kind);
 }
 
 void TCardDocument::NotifySidesChanged()

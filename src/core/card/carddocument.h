@@ -93,6 +93,13 @@ public:
     // records. Emits geometryChanged() and sidesChanged().
     void NewBlankCard(double widthMm, double heightMm);
 
+    // The face canvas in the window's grey while no card is shown yet (before the start window's
+    // choice).
+    void ShowNoCard();
+
+    // The card kind (TCardKind) of the face; it decides the status caption and which contact texts show.
+    void setFaceKind(int kind);
+
     // Tells the views that the sides were rebuilt in place (after a load or an undo step).
     void NotifySidesChanged();
 

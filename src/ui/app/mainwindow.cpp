@@ -117,8 +117,7 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
         const int grid = settings->readString(kGridVal, QStringLiteral("20")).toInt(&ok);
         mGridPanel->setCount(ok ? grid : 20);
     }
-    Imaga()->Canvas().fill(QColor(128, 128, 128));
-    Imaga()->CanvasChanged();
+    mDoc->ShowNoCard();
 
     mStartTimer = new QTimer(this);
     mStartTimer->setSingleShot(true);

@@ -246,7 +246,7 @@ void MainWindow::LoadBlankCard()
         return;
     }
     ShowPage(0);
-    Imaga()->setKind(ckBusinessCard);
+    mDoc->setFaceKind(ckBusinessCard);
     // The blank is where a new card starts, not a project of its own: saving asks for a name instead of
     // writing over the program's file.
     mDoc->ResetProject();

@@ -76,8 +76,7 @@ void MainWindow::FirstActivation()
     geometry.widthMm = 90;
     geometry.heightMm = 50;
     mDoc->setGeometry(geometry);
-    Imaga()->Canvas().fill(QColor(128, 128, 128));
-    Imaga()->CanvasChanged();
+    mDoc->ShowNoCard();
     // The start step runs once the window is on screen.
     QTimer::singleShot(0, this, &MainWindow::StartStep);
 }
