@@ -211,6 +211,8 @@ void MainWindow::BuildMenus()
     QAction *save = add(file, "actSave", [this] { SaveProj(); }, QKeySequence::Save);
     add(file, "actSaveAs", [this] { SaveProjAs(); }, QKeySequence::SaveAs);
     file->addSeparator();
+    BuildExportMenu(file);
+    file->addSeparator();
     add(file, "actQuit", [this] { close(); }, QKeySequence::Quit);
 
     QMenu *edit = menu("mnuEdit");
@@ -302,6 +304,7 @@ void MainWindow::BuildMenus()
     });
     QMenu *skins = menu("mnuSkins");
     view->addMenu(skins);
+    BuildLanguageMenu(view);
     auto *skinGroup = new QActionGroup(this);
     mSkinDefault = add(skins, "actSkinDefault", [this] {
         OpenSettings(mOptions)->writeInteger(kActiveSkin, 0);

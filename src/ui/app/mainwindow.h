@@ -143,6 +143,10 @@ protected:
 
 private:
     void BuildMenus();
+    // The export commands of the "Файл" menu (mainwindow_export.cpp).
+    void BuildExportMenu(QMenu *file);
+    // The interface language choice of the "Вид" menu (mainwindow_language.cpp).
+    void BuildLanguageMenu(QMenu *view);
     void BuildPanels();
     void NewImaga();
     void FirstActivation();
