@@ -11,8 +11,8 @@
 #include "card/shapeslayer.h"
 #include "card/textlayer.h"
 #include "history/cardrecorder.h"
-#include "persist/projectfile.h"
 #include "i18n/captions.h"
+#include "persist/projectfile.h"
 
 #include <QFileInfo>
 #include <QScopedValueRollback>
@@ -76,7 +76,8 @@ TCardEditor::~TCardEditor()
 
 void TCardEditor::ConnectHistory()
 {
-    connect(mHistory.get(), &THistoryManager::projectModified, this, [this] { mDoc.setProjectModified(true); });
+    connect(mHistory.get(), &THistoryManager::projectModified, this,
+            [this] { mDoc.setProjectModified(true); });
     connect(mHistory.get(), &THistoryManager::stateChanged, this, &TCardEditor::historyStateChanged);
 }
 
@@ -190,8 +191,8 @@ void TCardEditor::Original()
 
 // Adding objects ------------------------------------------------------------------------------------
 
-TCardEditor::AddResult TCardEditor::Insert(int page, std::unique_ptr<TBitmapLayer> layer, int minId, int maxId,
-                                           int lastId)
+TCardEditor::AddResult TCardEditor::Insert(int page, std::unique_ptr<TBitmapLayer> layer, int minId,
+                                           int maxId, int lastId)
 {
     TPageBC *side = Side(page);
     if (!side)
@@ -233,8 +234,8 @@ TCardEditor::AddResult TCardEditor::AddText(int page, QPointF P)
         return {};
     const bool reverse = page == 1;
     using namespace CardIds;
-    const int id =
-        GetFreeItemVal(side->Layers(), SideId(kFreeTextFirst - 1, reverse), SideId(kFreeTextLast + 1, reverse));
+    const int id = GetFreeItemVal(side->Layers(), SideId(kFreeTextFirst - 1, reverse),
+                                  SideId(kFreeTextLast + 1, reverse));
     if (id > SideId(kFreeTextLast, reverse))
         return {nullptr, true};
     TTextLayer *layer = CreateTextXY(*side, P.x() - 100, id, Tr(TCaption::CAPTION_DEFAULT_TEXT), P.y() - 50);
@@ -315,8 +316,8 @@ TCardEditor::AddResult TCardEditor::AddPicture(int page, const QString &fileName
     using namespace CardIds;
     const bool reverse = page == 1;
     // The range is checked before the picture is decoded: a full side costs no reading.
-    if (GetFreeItemVal(side->Layers(), SideId(kPictureFirst - 1, reverse), SideId(kPictureLast + 1, reverse)) >
-        SideId(kPictureLast, reverse))
+    if (GetFreeItemVal(side->Layers(), SideId(kPictureFirst - 1, reverse),
+                       SideId(kPictureLast + 1, reverse)) > SideId(kPictureLast, reverse))
         return {nullptr, true};
     auto picture = std::make_unique<TPicturesLayer>();
     picture->Image = QFileInfo(fileName).absoluteFilePath();
@@ -340,9 +341,9 @@ namespace {
 // The ids a copy of an object of this kind may take (face ids) and the ids whose largest it follows.
 struct CopyRange
 {
-    int first = 0;     // the lowest id a copy takes
-    int last = 0;      // the highest
-    int scanFrom = 0;  // ids counted when looking for the largest
+    int first = 0;    // the lowest id a copy takes
+    int last = 0;     // the highest
+    int scanFrom = 0; // ids counted when looking for the largest
     int scanTo = 0;
 };
 

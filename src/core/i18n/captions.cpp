@@ -181,7 +181,8 @@ QList<TCaptionEntry> AllCaptions()
     QList<TCaptionEntry> rows;
     rows.reserve(std::size(kProgram) + std::size(kWindows));
     for (const ProgramRow &row : kProgram)
-        rows.append({QString::fromLatin1(row.section), QString::fromLatin1(row.key), QString::fromUtf16(row.text)});
+        rows.append(
+            {QString::fromLatin1(row.section), QString::fromLatin1(row.key), QString::fromUtf16(row.text)});
     for (const WindowRow &row : kWindows)
         rows.append({QString::fromLatin1(row.window), WindowKey(row), QString::fromUtf16(row.text)});
     return rows;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 
-#include "app/mainwindow_p.h"
 #include "app/commandicons.h"
+#include "app/mainwindow_p.h"
 #include "app/registryext.h"
 #include "app/windowcaptions.h"
 #include "base/programfolders.h"
@@ -59,7 +59,8 @@ constexpr int kTabGrid = 2;
 MainWindow::MainWindow(QWidget *parent) : MainWindow(QuietOptions(), parent) {}
 
 MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
-    : QMainWindow(parent), mOptions(options), mDoc(new TCardDocument(this)), mEditor(new TCardEditor(*mDoc, this))
+    : QMainWindow(parent), mOptions(options), mDoc(new TCardDocument(this)),
+      mEditor(new TCardEditor(*mDoc, this))
 {
     // The window's name in the caption table.
     setObjectName(QStringLiteral("Form1"));
@@ -149,7 +150,8 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
         return QFileDialog::getSaveFileName(this, QString(), name, projectFilter);
     };
     mChooseOpenName = [this, projectFilter] {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow() ? QApplication::activeWindow() : this,
+        return QFileDialog::getOpenFileName(QApplication::activeWindow() ? QApplication::activeWindow()
+                                                                         : this,
                                             QString(), QString(), projectFilter);
     };
     mLoader = [this](const QString &fileName) { return ReadCardFile(fileName); };
@@ -205,28 +207,35 @@ void MainWindow::BuildMenus()
             LoadBlankCard();
         },
         QKeySequence::New);
-    QAction *open = add(file, "actOpen", [this] { OpenProject(); }, QKeySequence::Open);
+    QAction *open = add(
+        file, "actOpen", [this] { OpenProject(); }, QKeySequence::Open);
     add(file, "actRecent", [this] { OpenRecentlyCard(); });
     file->addSeparator();
-    QAction *save = add(file, "actSave", [this] { SaveProj(); }, QKeySequence::Save);
-    add(file, "actSaveAs", [this] { SaveProjAs(); }, QKeySequence::SaveAs);
+    QAction *save = add(
+        file, "actSave", [this] { SaveProj(); }, QKeySequence::Save);
+    add(
+        file, "actSaveAs", [this] { SaveProjAs(); }, QKeySequence::SaveAs);
     file->addSeparator();
     BuildExportMenu(file);
     file->addSeparator();
-    add(file, "actQuit", [this] { close(); }, QKeySequence::Quit);
+    add(
+        file, "actQuit", [this] { close(); }, QKeySequence::Quit);
 
     QMenu *edit = menu("mnuEdit");
     menuBar()->addMenu(edit);
-    mUndoAction = add(edit, "actUndo", [this] { UndoClick(); }, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mUndoAction = add(
+        edit, "actUndo", [this] { UndoClick(); }, QKeySequence(Qt::CTRL | Qt::Key_Z));
     mRedoAction = add(edit, "actRedo", [this] { RedoClick(); });
-    mRedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    mRedoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     mOriginalAction = add(edit, "actOriginal", [this] { OriginalClick(); });
     edit->addSeparator();
     QAction *remove = add(edit, "actDelete", [this] { DeleteSelection(); });
 
     QMenu *design = menu("mnuDesign");
     menuBar()->addMenu(design);
-    QAction *addText = add(design, "actAddText", [this] { sbAddTextClick(); }, QKeySequence(Qt::CTRL | Qt::Key_T));
+    QAction *addText = add(
+        design, "actAddText", [this] { sbAddTextClick(); }, QKeySequence(Qt::CTRL | Qt::Key_T));
     QMenu *shapes = menu("mnuShapes");
     add(shapes, "actAddRect", [this] { sbAddRectClick(); });
     add(shapes, "actAddOval", [this] { sbAddOvalClick(); });
@@ -239,7 +248,8 @@ void MainWindow::BuildMenus()
     add(pictures, "actPictureFromCatalogue", [this] { Tell(Tr(TCaption::MSG_NOT_YET)); })->setEnabled(false);
     add(pictures, "actPictureFromFile", [this] {
         const QString name = QFileDialog::getOpenFileName(
-            this, QString(), QString(), WindowText(u"Form1", u"dlgPictureFilter", u"Caption").value_or(QString()));
+            this, QString(), QString(),
+            WindowText(u"Form1", u"dlgPictureFilter", u"Caption").value_or(QString()));
         if (!name.isEmpty())
             AddPictureFromFile(name);
     });
@@ -256,16 +266,21 @@ void MainWindow::BuildMenus()
     add(object, "actAlignMiddle", [this] { AlighObject(0, -1); });
     add(object, "actAlignCentre", [this] { AlighObject(0, 0); });
     object->addSeparator();
-    QAction *front = add(object, "actBringToFront", [this] { RestackSelection(TCardEditor::Restack::BringToFront); },
-                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight));
-    mRaiseAction = add(object, "actRaise", [this] { RestackSelection(TCardEditor::Restack::Raise); },
-                       QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
-    QAction *back = add(object, "actSendToBack", [this] { RestackSelection(TCardEditor::Restack::SendToBack); },
-                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft));
-    mLowerAction = add(object, "actLower", [this] { RestackSelection(TCardEditor::Restack::Lower); },
-                       QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    QAction *front = add(
+        object, "actBringToFront", [this] { RestackSelection(TCardEditor::Restack::BringToFront); },
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight));
+    mRaiseAction = add(
+        object, "actRaise", [this] { RestackSelection(TCardEditor::Restack::Raise); },
+        QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    QAction *back = add(
+        object, "actSendToBack", [this] { RestackSelection(TCardEditor::Restack::SendToBack); },
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft));
+    mLowerAction = add(
+        object, "actLower", [this] { RestackSelection(TCardEditor::Restack::Lower); },
+        QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
     object->addSeparator();
-    QAction *duplicate = add(object, "actDuplicate", [this] { DuplicateSelection(); }, QKeySequence(Qt::CTRL | Qt::Key_D));
+    QAction *duplicate = add(
+        object, "actDuplicate", [this] { DuplicateSelection(); }, QKeySequence(Qt::CTRL | Qt::Key_D));
 
     // The side's context menu over an object.
     mLayerMenu = menu("mnuLayer");
@@ -295,8 +310,10 @@ void MainWindow::BuildMenus()
             mReverseView->ZoomOut();
         },
         QKeySequence::ZoomOut);
-    QAction *fit = add(view, "actFit", [this] { ShownView()->AdaptiveFit(); }, QKeySequence(Qt::CTRL | Qt::Key_0));
-    add(view, "actZoom100", [this] { ShownView()->Zoom100(); }, QKeySequence(Qt::CTRL | Qt::Key_1));
+    QAction *fit = add(
+        view, "actFit", [this] { ShownView()->AdaptiveFit(); }, QKeySequence(Qt::CTRL | Qt::Key_0));
+    add(
+        view, "actZoom100", [this] { ShownView()->Zoom100(); }, QKeySequence(Qt::CTRL | Qt::Key_1));
     view->addSeparator();
     add(view, "actGrid", [this] {
         mRightPanel->setTabVisible(kTabGrid, true);

@@ -35,7 +35,8 @@ bool IsInside(const QString &path, const QString &folder)
     const QString root = (canonicalFolder.isEmpty() ? QDir(folder).absolutePath() : canonicalFolder) + u'/';
     const QFileInfo info(path);
     const QString canonicalParent = QFileInfo(info.absolutePath()).canonicalFilePath();
-    const QString full = (canonicalParent.isEmpty() ? info.absolutePath() : canonicalParent) + u'/' + info.fileName();
+    const QString full =
+        (canonicalParent.isEmpty() ? info.absolutePath() : canonicalParent) + u'/' + info.fileName();
     return full.startsWith(root);
 }
 

@@ -26,7 +26,8 @@ void MainWindow::RefreshTitle()
 void MainWindow::RefreshStatus()
 {
     mStatusKind->setText(CardKindDefaultCaption(Imaga()->Kind()));
-    mStatusProject->setText(CurrentProjName() + (ProjectModified() ? Tr(TCaption::CAPTION_MODIFIED) : QString()));
+    mStatusProject->setText(CurrentProjName() +
+                            (ProjectModified() ? Tr(TCaption::CAPTION_MODIFIED) : QString()));
     mStatusScale->setText(QStringLiteral("%1 %").arg(qRound(ShownView()->Scale() * 100)));
 }
 

@@ -43,8 +43,8 @@ TGridPanel::TGridPanel(QWidget *parent) : QWidget(parent)
     mSnapTop = Named(new QRadioButton(hBox), "rbSnapTop");
     mSnapBottom = Named(new QRadioButton(hBox), "rbSnapBottom");
     mSnapTop->setChecked(true);
-    for (QWidget *w : std::initializer_list<QWidget *>{mShowH, mSnapH, Named(new QLabel(hBox), "lblAlignHorizontal"),
-                                                        mSnapTop, mSnapBottom})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             mShowH, mSnapH, Named(new QLabel(hBox), "lblAlignHorizontal"), mSnapTop, mSnapBottom})
         hLayout->addWidget(w);
 
     auto *vBox = Named(new QGroupBox(this), "grpGridVertical");
@@ -54,8 +54,8 @@ TGridPanel::TGridPanel(QWidget *parent) : QWidget(parent)
     mSnapLeft = Named(new QRadioButton(vBox), "rbSnapLeft");
     mSnapRight = Named(new QRadioButton(vBox), "rbSnapRight");
     mSnapLeft->setChecked(true);
-    for (QWidget *w : std::initializer_list<QWidget *>{mShowV, mSnapV, Named(new QLabel(vBox), "lblAlignVertical"),
-                                                        mSnapLeft, mSnapRight})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             mShowV, mSnapV, Named(new QLabel(vBox), "lblAlignVertical"), mSnapLeft, mSnapRight})
         vLayout->addWidget(w);
     layout->addWidget(hBox);
     layout->addWidget(vBox);

@@ -85,7 +85,7 @@ TFixedPosition TObjectPanel::ShownFixedPosition() const
 {
     if (!mFixCheck->isChecked())
         return TFixedPosition::None;
-    return mFixLeft->isChecked() ? TFixedPosition::Left
+    return mFixLeft->isChecked()    ? TFixedPosition::Left
            : mFixRight->isChecked() ? TFixedPosition::Right
                                     : TFixedPosition::Centre;
 }

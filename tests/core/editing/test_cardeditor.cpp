@@ -217,8 +217,8 @@ void TestCardEditor::newObjectDefaults()
         bool arrow;
         qreal arrowSize;
     };
-    for (const Line &expected : {Line{0, otDashed, 50, false, 2}, Line{1, otSolid, 0, false, 2},
-                                 Line{2, otSolid, 50, true, 100}}) {
+    for (const Line &expected :
+         {Line{0, otDashed, 50, false, 2}, Line{1, otSolid, 0, false, 2}, Line{2, otSolid, 50, true, 100}}) {
         auto *line = dynamic_cast<TShapesLine *>(mEditor->AddLine(0, expected.type).layer);
         QVERIFY(line);
         QCOMPARE(line->OutlineType(), expected.outline);
@@ -299,7 +299,8 @@ void TestCardEditor::oneRecordPerGesture()
     // A slider moved through 30 values and released.
     mEditor->BeginGesture();
     for (int alpha = 255; alpha > 225; --alpha)
-        mEditor->ChangeLayer(rect, [alpha](TBitmapLayer &layer) { static_cast<TShapesLayer &>(layer).setOpacity(alpha); });
+        mEditor->ChangeLayer(
+            rect, [alpha](TBitmapLayer &layer) { static_cast<TShapesLayer &>(layer).setOpacity(alpha); });
     mEditor->EndGesture();
     QCOMPARE(mEditor->History().StepCount(), steps + 2);
 
@@ -311,7 +312,9 @@ void TestCardEditor::oneRecordPerGesture()
     QCOMPARE(mEditor->History().StepCount(), steps + 2);
     mEditor->EndGesture();
     QCOMPARE(mEditor->History().StepCount(), steps + 3);
-    { TCardEditor::Gesture nothing(*mEditor); }
+    {
+        TCardEditor::Gesture nothing(*mEditor);
+    }
     QCOMPARE(mEditor->History().StepCount(), steps + 3);
 
     // The drag is undone in one step.
@@ -372,9 +375,8 @@ void TestCardEditor::everyChangeUndoneAndRedone()
             card.FrameColor = background.FrameColor = 0x000000FF;
         });
     else if (change == u"margin")
-        mEditor->ChangeBackground(0, 2, [](TCardInfo &card, TBCBackground &background) {
-            card.Borders = background.Margins = 5;
-        });
+        mEditor->ChangeBackground(
+            0, 2, [](TCardInfo &card, TBCBackground &background) { card.Borders = background.Margins = 5; });
 
     QCOMPARE(mEditor->History().StepCount(), steps + 1);
     const QString after = snapshot.Take();
@@ -497,7 +499,8 @@ void TestCardEditor::shapesComeBackFree()
 void TestCardEditor::finishDrag()
 {
     auto *rect = static_cast<TShapesRectangle *>(mEditor->AddRectangle(0, kCentre).layer);
-    mEditor->ChangeLayer(rect, [](TBitmapLayer &layer) { static_cast<TShapesRectangle &>(layer).setRounded(true); });
+    mEditor->ChangeLayer(
+        rect, [](TBitmapLayer &layer) { static_cast<TShapesRectangle &>(layer).setRounded(true); });
     {
         TCardEditor::Gesture drag(*mEditor);
         mEditor->SetLocation(rect, QRectF(100, 100, 640, 300));
@@ -551,9 +554,8 @@ void TestCardEditor::restackKeepsTheGridAtTheBottom()
 void TestCardEditor::marginMovesTheSafeMargin()
 {
     QCOMPARE(mDoc->Geometry().safeMarginPixels, 71); // 3 mm at 600 dpi
-    mEditor->ChangeBackground(0, 2, [](TCardInfo &card, TBCBackground &background) {
-        card.Borders = background.Margins = 5;
-    });
+    mEditor->ChangeBackground(
+        0, 2, [](TCardInfo &card, TBCBackground &background) { card.Borders = background.Margins = 5; });
     QCOMPARE(mDoc->Geometry().safeMarginPixels, 118);
     TBitmapLayer *rect = mEditor->AddRectangle(0, kCentre).layer;
     mEditor->Align(rect, 1, 1);
@@ -610,8 +612,10 @@ void TestCardEditor::duplicate()
     // Lines are rebuilt from their end points: their place may move by a thousandth of a pixel.
     const QRectF expected = where.translated(offset, offset);
     const QRectF got = copy.layer->Location();
-    for (auto [a, b] : {std::pair{got.left(), expected.left()}, {got.top(), expected.top()},
-                        {got.right(), expected.right()}, {got.bottom(), expected.bottom()}})
+    for (auto [a, b] : {std::pair{got.left(), expected.left()},
+                        {got.top(), expected.top()},
+                        {got.right(), expected.right()},
+                        {got.bottom(), expected.bottom()}})
         QVERIFY2(std::abs(a - b) < 0.01, qPrintable(QStringLiteral("%1 against %2").arg(a).arg(b)));
     QCOMPARE(FixedPositionOf(*copy.layer), TFixedPosition::None);
     QCOMPARE(FixedPositionOf(*layer), TFixedPosition::Right);
