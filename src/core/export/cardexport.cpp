@@ -142,19 +142,24 @@ CardExportResult ExportProjectFile(const QString &projectFile, const QString &fi
     if (document.BCReverseCreated())
         jobs.append({true, reverseSideFileName(fileName)});
 
+    // All or nothing: a face without its reverse would be mistaken for the whole card, and a failed export
+    // must not cost the user the files an earlier export wrote there.
+    TStagedExport staged;
     for (const Job &job : std::as_const(jobs)) {
         const QImage image = takeSideForExport(document, job.reverse, options.dpi);
-        const ExportResult written = writeSideImage(image, job.fileName, options);
+        const ExportResult written = staged.add(image, job.fileName, options);
         if (!written.ok) {
-            // All or nothing: a face without its reverse would be mistaken for the whole card.
-            for (const QString &f : std::as_const(result.files))
-                QFile::remove(f);
-            result.files.clear();
             result.error = written.error;
             return result;
         }
-        result.files.append(job.fileName);
     }
+    const ExportResult moved = staged.commit();
+    if (!moved.ok) {
+        result.error = moved.error;
+        return result;
+    }
+    for (const Job &job : std::as_const(jobs))
+        result.files.append(job.fileName);
     result.ok = true;
     return result;
 }

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagewriters.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QRandomGenerator>
+
+#include <unistd.h>
 
 #include <lcms2.h>
 #include <png.h>
 #include <tiffio.h>
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -87,25 +92,39 @@ ExportResult failure(const QString &message)
     return ExportResult{false, message};
 }
 
-ExportResult commit(QSaveFile &file)
+QString systemReason(int error)
 {
-    if (!file.commit())
-        return failure(file.errorString());
-    return ExportResult{true, {}};
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
-ExportResult writeJpeg(const QImage &rgb, const QString &fileName)
+QString cannotWrite(const QString &fileName, const QString &reason)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
-    QImageWriter writer(&file, "jpeg");
-    writer.setQuality(100);
-    if (!writer.write(rgb)) {
-        file.cancelWriting();
-        return failure(writer.errorString());
+    return QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+// The file a side is written to before it is moved over its target, and the name the messages give.
+struct SideSink
+{
+    QFile *file;
+    QString target;
+
+    // The system's reason when the file refused a write ("No space left on device", "File too large"),
+    // else the encoder's own words, which say nothing useful about a full disk.
+    ExportResult failed(const QString &encoderMessage) const
+    {
+        if (file->error() != QFileDevice::NoError)
+            return failure(cannotWrite(target, file->errorString()));
+        return failure(cannotWrite(target, encoderMessage));
     }
-    return commit(file);
+};
+
+ExportResult writeJpeg(const QImage &rgb, const SideSink &sink)
+{
+    QImageWriter writer(sink.file, "jpeg");
+    writer.setQuality(100);
+    if (!writer.write(rgb))
+        return sink.failed(writer.errorString());
+    return ExportResult{true, {}};
 }
 
 // PNG is written with libpng itself rather than through QImageWriter, to choose the row filter: every row
@@ -113,7 +132,7 @@ ExportResult writeJpeg(const QImage &rgb, const QString &fileName)
 // per-row trial of all five filters, at a third of the time on a 1200-dpi card. The pixels are the same.
 struct PngSink
 {
-    QSaveFile *file;
+    QFile *file;
     bool failed = false;
 };
 
@@ -160,21 +179,17 @@ bool encodePng(const RgbSource &rgb, PngSink &sink, const ExportOptions &options
     return true;
 }
 
-ExportResult writePng(const RgbSource &rgb, const QString &fileName, const ExportOptions &options)
+ExportResult writePng(const RgbSource &rgb, const SideSink &out, const ExportOptions &options)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
     std::vector<uchar> row(size_t(rgb.image.width()) * 3);
-    PngSink sink{&file};
-    if (!encodePng(rgb, sink, options, row.data())) {
-        file.cancelWriting();
-        return failure(sink.failed ? file.errorString() : QStringLiteral("Cannot write the PNG file"));
-    }
-    return commit(file);
+    PngSink sink{out.file};
+    if (!encodePng(rgb, sink, options, row.data()))
+        return out.failed(QStringLiteral("the PNG encoder failed"));
+    return ExportResult{true, {}};
 }
 
-// libtiff writes through these into a QSaveFile, so a failed write never replaces the old file.
+// libtiff writes through these into the side's temporary file, so a failed write never replaces the old
+// file.
 tsize_t tiffRead(thandle_t, tdata_t, tsize_t)
 {
     return 0;
@@ -182,12 +197,12 @@ tsize_t tiffRead(thandle_t, tdata_t, tsize_t)
 
 tsize_t tiffWrite(thandle_t handle, tdata_t data, tsize_t size)
 {
-    return static_cast<QSaveFile *>(handle)->write(static_cast<const char *>(data), size);
+    return static_cast<QFile *>(handle)->write(static_cast<const char *>(data), size);
 }
 
 toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
 {
-    auto *file = static_cast<QSaveFile *>(handle);
+    auto *file = static_cast<QFile *>(handle);
     qint64 target = static_cast<qint64>(offset);
     if (whence == SEEK_CUR)
         target += file->pos();
@@ -205,7 +220,7 @@ int tiffClose(thandle_t)
 
 toff_t tiffSize(thandle_t handle)
 {
-    return static_cast<toff_t>(static_cast<QSaveFile *>(handle)->size());
+    return static_cast<toff_t>(static_cast<QFile *>(handle)->size());
 }
 
 int tiffMap(thandle_t, tdata_t *, toff_t *)
@@ -255,20 +270,14 @@ QByteArray readProfile(const QString &path)
     return f.readAll();
 }
 
-ExportResult writeTiff(const RgbSource &rgb, const QString &fileName, const ExportOptions &options)
+ExportResult writeTiff(const RgbSource &rgb, const SideSink &sink, const ExportOptions &options)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
-
-    const QByteArray nativeName = QFile::encodeName(fileName);
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpen(nativeName.constData(), "w", &file, tiffRead,
+    const QByteArray nativeName = QFile::encodeName(sink.target);
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpen(nativeName.constData(), "w", sink.file, tiffRead,
                                                          tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
                                                          tiffUnmap));
-    if (!tif) {
-        file.cancelWriting();
-        return failure(QStringLiteral("Cannot start the TIFF file"));
-    }
+    if (!tif)
+        return sink.failed(QStringLiteral("the TIFF encoder failed"));
 
     const int width = rgb.image.width();
     const int height = rgb.image.height();
@@ -325,17 +334,15 @@ ExportResult writeTiff(const RgbSource &rgb, const QString &fileName, const Expo
         }
         if (TIFFWriteScanline(t, out, static_cast<uint32_t>(y), 0) < 0) {
             tif.reset();
-            file.cancelWriting();
-            return failure(QStringLiteral("Cannot write the TIFF file"));
+            return sink.failed(QStringLiteral("the TIFF encoder failed"));
         }
     }
     if (!TIFFFlush(t)) {
         tif.reset();
-        file.cancelWriting();
-        return failure(QStringLiteral("Cannot write the TIFF file"));
+        return sink.failed(QStringLiteral("the TIFF encoder failed"));
     }
     tif.reset();
-    return commit(file);
+    return ExportResult{true, {}};
 }
 
 // Formats a PDF number: up to four decimals, no trailing zeros.
@@ -350,7 +357,7 @@ QByteArray pdfNumber(double v)
 // One page of the card's physical size (pixels x 72 / dpi points, fractions kept) covered by the picture at
 // full resolution, deflate-compressed. Written directly because the platform's PDF writer rounds page sizes
 // to whole points, which would leave a white strip along two edges of every exported card.
-ExportResult writePdf(const RgbSource &rgb, const QString &fileName, const ExportOptions &options)
+ExportResult writePdf(const RgbSource &rgb, const SideSink &sink, const ExportOptions &options)
 {
     const int w = rgb.image.width();
     const int h = rgb.image.height();
@@ -392,14 +399,31 @@ ExportResult writePdf(const RgbSource &rgb, const QString &fileName, const Expor
     pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) +
            " /Root 1 0 R /Info 6 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
-    if (file.write(pdf) != pdf.size()) {
-        file.cancelWriting();
-        return failure(file.errorString());
-    }
-    return commit(file);
+    if (sink.file->write(pdf) != pdf.size())
+        return sink.failed(QStringLiteral("the PDF could not be written"));
+    return ExportResult{true, {}};
+}
+
+// A name beside the target that no file has: a hidden dot name with a random part, so that the half-written
+// side never takes the target's place and is not taken for a finished export.
+QString besideName(const QString &target, const char *suffix)
+{
+    const QFileInfo info(target);
+    const QString stem = QStringLiteral(".%1.%2%3")
+                             .arg(info.fileName())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'))
+                             .arg(QLatin1StringView(suffix));
+    return info.dir().filePath(stem);
+}
+
+// std::rename with the system's reason on failure; replaces an existing file in one step.
+bool renameOver(const QString &from, const QString &to, QString *reason)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (reason)
+        *reason = systemReason(errno);
+    return false;
 }
 
 } // namespace
@@ -445,6 +469,21 @@ QImage halveSideImage(const QImage &sideImage)
 
 ExportResult writeSideImage(const QImage &sideImage, const QString &fileName, const ExportOptions &options)
 {
+    TStagedExport staged;
+    const ExportResult written = staged.add(sideImage, fileName, options);
+    if (!written.ok)
+        return written;
+    return staged.commit();
+}
+
+TStagedExport::~TStagedExport()
+{
+    for (const Staged &s : std::as_const(mStaged))
+        QFile::remove(s.temp);
+}
+
+ExportResult TStagedExport::add(const QImage &sideImage, const QString &fileName, const ExportOptions &options)
+{
     const ExportFormat format = exportFormatForFileName(fileName);
     if (format == ExportFormat::None)
         return failure(QStringLiteral("Unknown picture format: %1").arg(fileName));
@@ -453,23 +492,106 @@ ExportResult writeSideImage(const QImage &sideImage, const QString &fileName, co
     if (options.dpi <= 0)
         return failure(QStringLiteral("Invalid resolution"));
 
+    // Created new (never an existing file) with the permissions a new file of the user gets.
+    QFile file;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        file.setFileName(besideName(fileName, ".part"));
+        if (file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered) ||
+            !QFileInfo::exists(file.fileName()))
+            break;
+    }
+    if (!file.isOpen())
+        return failure(cannotWrite(fileName, file.errorString()));
+    mStaged.append({fileName, file.fileName()});
+    const QFileInfo existing(fileName);
+    if (existing.isFile())
+        file.setPermissions(existing.permissions());
+
     RgbSource rgb = rgbSourceOf(sideImage);
     rgb.image.setDotsPerMeterX(dotsPerMeter(options.dpi));
     rgb.image.setDotsPerMeterY(dotsPerMeter(options.dpi));
 
+    const SideSink sink{&file, fileName};
+    ExportResult result = failure(QStringLiteral("Unknown picture format: %1").arg(fileName));
     switch (format) {
     case ExportFormat::Jpeg:
-        return writeJpeg(rgb.image, fileName);
+        result = writeJpeg(rgb.image, sink);
+        break;
     case ExportFormat::Png:
-        return writePng(rgb, fileName, options);
+        result = writePng(rgb, sink, options);
+        break;
     case ExportFormat::Tiff:
-        return writeTiff(rgb, fileName, options);
+        result = writeTiff(rgb, sink, options);
+        break;
     case ExportFormat::Pdf:
-        return writePdf(rgb, fileName, options);
+        result = writePdf(rgb, sink, options);
+        break;
     case ExportFormat::None:
         break;
     }
-    return failure(QStringLiteral("Unknown picture format: %1").arg(fileName));
+    if (result.ok && (!file.flush() || file.error() != QFileDevice::NoError))
+        result = sink.failed(QStringLiteral("the file could not be completed"));
+    file.close();
+    if (result.ok && file.error() != QFileDevice::NoError)
+        result = sink.failed(QStringLiteral("the file could not be completed"));
+    if (!result.ok)
+        QFile::remove(mStaged.takeLast().temp);
+    return result;
+}
+
+ExportResult TStagedExport::commit()
+{
+    // A folder (or anything but a file) where a side goes cannot be replaced: refused before anything moves.
+    for (const Staged &s : std::as_const(mStaged)) {
+        const QFileInfo target(s.target);
+        if (target.exists() && !target.isFile())
+            return failure(cannotWrite(s.target, systemReason(EISDIR)));
+    }
+    // The earlier file of every side but the last stays reachable under a second name until all have moved,
+    // so that a side that cannot be moved gives the others their earlier files back.
+    struct Earlier
+    {
+        bool existed = false;
+        QString backup;
+    };
+    QList<Earlier> earlier;
+    for (qsizetype i = 0; i < mStaged.size(); ++i) {
+        Earlier e;
+        e.existed = QFileInfo(mStaged[i].target).isFile();
+        if (e.existed && i + 1 < mStaged.size()) {
+            e.backup = besideName(mStaged[i].target, ".old");
+            if (::link(QFile::encodeName(mStaged[i].target).constData(),
+                       QFile::encodeName(e.backup).constData()) != 0)
+                e.backup.clear();
+        }
+        earlier.append(e);
+    }
+    auto dropBackups = [&earlier] {
+        for (const Earlier &e : std::as_const(earlier)) {
+            if (!e.backup.isEmpty())
+                QFile::remove(e.backup);
+        }
+    };
+    for (qsizetype i = 0; i < mStaged.size(); ++i) {
+        QString reason;
+        if (renameOver(mStaged[i].temp, mStaged[i].target, &reason))
+            continue;
+        for (qsizetype j = 0; j < i; ++j) {
+            if (!earlier[j].existed)
+                QFile::remove(mStaged[j].target);
+            else if (!earlier[j].backup.isEmpty() && renameOver(earlier[j].backup, mStaged[j].target, nullptr))
+                earlier[j].backup.clear();
+        }
+        const QString failed = mStaged[i].target;
+        for (qsizetype j = i; j < mStaged.size(); ++j)
+            QFile::remove(mStaged[j].temp);
+        mStaged.clear();
+        dropBackups();
+        return failure(cannotWrite(failed, reason));
+    }
+    mStaged.clear();
+    dropBackups();
+    return ExportResult{true, {}};
 }
 
 QString cmykProfilePath()

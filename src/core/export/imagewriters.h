@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
 
 namespace vellumo {
@@ -46,8 +47,36 @@ QImage halveSideImage(const QImage &sideImage);
 
 // Writes a flattened side as 24-bit RGB (its alpha dropped) in the format of the file name's extension.
 // The file is replaced only when complete: an interrupted or failed write leaves an existing file as it was.
-// Writing a name of ExportFormat::None fails with an error and writes nothing.
+// Writing a name of ExportFormat::None fails with an error and writes nothing. A message names the file
+// and gives the system's reason ("No space left on device").
 ExportResult writeSideImage(const QImage &sideImage, const QString &fileName, const ExportOptions &options);
+
+// Sides that belong together (face and reverse), each written as writeSideImage writes it into a new file
+// beside its target, and moved over their targets only when every one is complete. Whatever fails, the
+// earlier files of all targets stay as they were; only a kill between the moves can leave some replaced.
+// Files not moved into place are removed when this ends.
+class TStagedExport
+{
+public:
+    TStagedExport() = default;
+    ~TStagedExport();
+    TStagedExport(const TStagedExport &) = delete;
+    TStagedExport &operator=(const TStagedExport &) = delete;
+
+    // Writes one side beside fileName. Nothing of it is kept when this fails.
+    ExportResult add(const QImage &sideImage, const QString &fileName, const ExportOptions &options);
+    // Moves every side written into place. When one cannot be moved (a folder of its name, say), the sides
+    // moved before it get their earlier files back and the message names the one that failed.
+    ExportResult commit();
+
+private:
+    struct Staged
+    {
+        QString target;
+        QString temp;
+    };
+    QList<Staged> mStaged;
+};
 
 // The CMYK profile used for TIFF separation, or an empty string when none is installed (a plain formula
 // stands in then).

@@ -10,6 +10,7 @@
 #include "persist/tempmanager.h"
 #include "samplecard.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void openCardExportsAsItsFile();
     void genForPreviewIsTheFileExportPicture();
     void missingReverseGivesNothing();
+    void failedSideKeepsEarlierFiles_data();
+    void failedSideKeepsEarlierFiles();
 
 private:
     QTemporaryDir mDir;
@@ -134,6 +137,44 @@ void TestCardExport::missingReverseGivesNothing()
     QVERIFY(GenForPreview(oneSided, true, 600).isNull());
     QVERIFY(GenForPreview(oneSided, false, 450).isNull());
     QCOMPARE(GenForPreview(oneSided, false, 600).size(), QSize(2122, 1179));
+}
+
+void TestCardExport::failedSideKeepsEarlierFiles_data()
+{
+    QTest::addColumn<bool>("folderAtReverse");
+    QTest::newRow("a folder where the reverse goes") << true;
+    QTest::newRow("a folder where the face goes") << false;
+}
+
+void TestCardExport::failedSideKeepsEarlierFiles()
+{
+    QFETCH(bool, folderAtReverse);
+    QTemporaryDir out;
+    const QString face = out.filePath(QStringLiteral("card.png"));
+    const QString reverse = out.filePath(QStringLiteral("cardr.png"));
+    const QString blocked = folderAtReverse ? reverse : face;
+    const QString earlier = folderAtReverse ? face : reverse;
+    const QByteArray earlierBytes("the export of last week\n\x00\xFF", 26);
+    QVERIFY(QDir(out.path()).mkdir(QFileInfo(blocked).fileName()));
+    {
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlierBytes), earlierBytes.size());
+    }
+
+    TTempManager temp(mDir.path());
+    const CardExportResult result = ExportProjectFile(mProject, face, ExportOptions{600, false, 1}, &temp);
+    QVERIFY(!result.ok);
+    QVERIFY(result.files.isEmpty());
+    // The message names the side that could not be written.
+    QVERIFY2(result.error.contains(QDir::toNativeSeparators(blocked)), qPrintable(result.error));
+
+    QFile file(earlier);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), earlierBytes);
+    QVERIFY(QFileInfo(blocked).isDir());
+    // Nothing half-written is left beside them.
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
 }
 
 QTEST_MAIN(TestCardExport)
