@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands.h"
 
+#include "persist/tempmanager.h"
+
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -25,6 +27,10 @@ const CommandEntry kCommands[] = {
      vellumo::cli::exportCommand, true},
     {"convert", "convert an old-format template (.vlt) into a project file beside it",
      vellumo::cli::convertCommand, false},
+    {"lang-template", "print a language file of every text with its built-in text, for translators",
+     vellumo::cli::langTemplateCommand, false},
+    {"lang-check", "list the texts a language FILE lacks or leaves empty and the keys the program does not read",
+     vellumo::cli::langCheckCommand, false},
     {nullptr, nullptr, nullptr, false},
 };
 
@@ -54,6 +60,7 @@ const CommandEntry *findCommand(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    vellumo::IgnoreFileSizeSignal();
     const CommandEntry *command = findCommand(argc, argv);
     std::unique_ptr<QCoreApplication> app;
     if (command && command->needsFonts) {

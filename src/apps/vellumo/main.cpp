@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
 #include "app/mainwindow.h"
+#include "base/appsettings.h"
 #include "base/programfolders.h"
+#include "i18n/language.h"
+#include "persist/tempmanager.h"
 
 int main(int argc, char *argv[])
 {
+    vellumo::IgnoreFileSizeSignal();
     vellumo::TApplication app(argc, argv);
     vellumo::TApplication::setOrganizationName(QStringLiteral("Orvane"));
     vellumo::TApplication::setApplicationName(QStringLiteral("Vellumo"));
@@ -13,6 +17,15 @@ int main(int argc, char *argv[])
     // The keyword index lives for the whole run, from before the first window; the template browser asks
     // the application for it.
     app.StartKeywords(vellumo::ProgramFolders::programFolder(), vellumo::ProgramFolders::userDataFolder());
+
+    // The language the user chose in the "View" menu, before any window is made; the built-in texts
+    // otherwise.
+    {
+        const vellumo::AppSettings settings;
+        vellumo::InstallLanguageFile(vellumo::ProgramFolders::programFolder(),
+                                     settings.readString(vellumo::LanguageSettingName(), QString()));
+        app.InstallQtCatalogue();
+    }
 
     vellumo::TMainWindowOptions options;
     options.arguments = vellumo::TApplication::arguments().mid(1);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagewriters.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -102,6 +103,20 @@ QString cannotWrite(const QString &fileName, const QString &reason)
     return QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
 }
 
+// Writes all of data, or fails with the file's error set. A write cut short by a full disk or a file-size
+// limit returns what fit without an error; writing the rest then fails with the system's reason.
+bool writeAll(QFile &file, const char *data, qint64 length)
+{
+    while (length > 0) {
+        const qint64 n = file.write(data, length);
+        if (n <= 0)
+            return false;
+        data += n;
+        length -= n;
+    }
+    return true;
+}
+
 // The file a side is written to before it is moved over its target, and the name the messages give.
 struct SideSink
 {
@@ -120,10 +135,16 @@ struct SideSink
 
 ExportResult writeJpeg(const QImage &rgb, const SideSink &sink)
 {
-    QImageWriter writer(sink.file, "jpeg");
+    // Encoded in memory (a few megabytes even at 1200 dpi), so that a refused write is reported with the
+    // system's reason rather than the JPEG library's.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, "jpeg");
     writer.setQuality(100);
     if (!writer.write(rgb))
         return sink.failed(writer.errorString());
+    if (!writeAll(*sink.file, encoded.data().constData(), encoded.data().size()))
+        return sink.failed(QStringLiteral("the JPEG could not be written"));
     return ExportResult{true, {}};
 }
 
@@ -139,7 +160,7 @@ struct PngSink
 void pngWrite(png_structp png, png_bytep data, png_size_t length)
 {
     auto *sink = static_cast<PngSink *>(png_get_io_ptr(png));
-    if (sink->file->write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length)) {
+    if (!writeAll(*sink->file, reinterpret_cast<const char *>(data), qint64(length))) {
         sink->failed = true;
         png_error(png, "write failed");
     }
@@ -197,7 +218,7 @@ tsize_t tiffRead(thandle_t, tdata_t, tsize_t)
 
 tsize_t tiffWrite(thandle_t handle, tdata_t data, tsize_t size)
 {
-    return static_cast<QFile *>(handle)->write(static_cast<const char *>(data), size);
+    return writeAll(*static_cast<QFile *>(handle), static_cast<const char *>(data), size) ? size : -1;
 }
 
 toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
@@ -399,7 +420,7 @@ ExportResult writePdf(const RgbSource &rgb, const SideSink &sink, const ExportOp
     pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) +
            " /Root 1 0 R /Info 6 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
 
-    if (sink.file->write(pdf) != pdf.size())
+    if (!writeAll(*sink.file, pdf.constData(), pdf.size()))
         return sink.failed(QStringLiteral("the PDF could not be written"));
     return ExportResult{true, {}};
 }

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 namespace vellumo {
 
 namespace {
@@ -69,6 +71,11 @@ void TTempManager::ClearFiles()
         QFile::remove(path);
     FFilesList.clear();
     FCounter = 0;
+}
+
+void IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace vellumo

@@ -49,4 +49,8 @@ private:
     QStringList FFilesList;
 };
 
+// Makes a write beyond the file-size limit fail with "File too large" instead of ending the program
+// without a word, so that the caller can say which file could not be written. Called at start.
+void IgnoreFileSizeSignal();
+
 } // namespace vellumo

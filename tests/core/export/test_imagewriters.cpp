@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/imagewriters.h"
 
+#include "persist/tempmanager.h"
+
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -9,6 +13,10 @@
 
 #include <tiffio.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -29,6 +37,42 @@ QImage quarteredCard(int w = 2122, int h = 1179)
     }
     return img;
 }
+
+// Pixels no encoder can shrink much: any format of it is far larger than a few kilobytes.
+QImage noise(int w, int h)
+{
+    QRandomGenerator random(7);
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
+    }
+    return img;
+}
+
+// Lowers this process's file-size limit while it lives, as a full disk would stop a write.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        mValid = getrlimit(RLIMIT_FSIZE, &mOld) == 0;
+        rlimit lowered = mOld;
+        lowered.rlim_cur = bytes;
+        mValid = mValid && setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (mValid)
+            setrlimit(RLIMIT_FSIZE, &mOld);
+    }
+    bool valid() const { return mValid; }
+
+private:
+    rlimit mOld{};
+    bool mValid = false;
+};
 
 struct TiffCloser
 {
@@ -59,6 +103,8 @@ private Q_SLOTS:
     void pdfPageHasCardSize();
     void unknownExtensionWritesNothing();
     void failedWriteKeepsOldFile();
+    void fileSizeLimitGivesTheSystemsReason_data();
+    void fileSizeLimitGivesTheSystemsReason();
 };
 
 void TestImageWriters::formatFromExtension_data()
@@ -330,6 +376,49 @@ void TestImageWriters::failedWriteKeepsOldFile()
     QFile old(path);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("previous export"));
+}
+
+void TestImageWriters::fileSizeLimitGivesTheSystemsReason_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("JPEG") << QStringLiteral("card.jpg");
+    QTest::newRow("PNG") << QStringLiteral("card.png");
+    QTest::newRow("TIFF") << QStringLiteral("card.tif");
+    QTest::newRow("PDF") << QStringLiteral("card.pdf");
+}
+
+void TestImageWriters::fileSizeLimitGivesTheSystemsReason()
+{
+    QFETCH(QString, name);
+    // Without this the limit would end the test with SIGXFSZ, as it ended the programs.
+    IgnoreFileSizeSignal();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const QByteArray earlier("the export of last week");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(earlier), earlier.size());
+    }
+    const QImage side = noise(300, 200);
+    ExportResult r;
+    {
+        const FileSizeLimit limit(4096);
+        QVERIFY(limit.valid());
+        r = writeSideImage(side, path, ExportOptions{});
+    }
+    QVERIFY(!r.ok);
+    // The file and the system's reason, never an encoder's "Bogus message code" or "Unknown error".
+    QVERIFY2(r.error.contains(QDir::toNativeSeparators(path)), qPrintable(r.error));
+    QVERIFY2(r.error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(r.error));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{name});
+    // Without the limit the same side is written.
+    QVERIFY(writeSideImage(side, path, ExportOptions{}).ok);
+    QVERIFY(QFileInfo(path).size() > 4096);
 }
 
 QTEST_GUILESS_MAIN(TestImageWriters)
