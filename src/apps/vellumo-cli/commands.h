@@ -12,5 +12,7 @@ using Command = int (*)(const QStringList &arguments);
 int dumpCommand(const QStringList &arguments);
 int convertCommand(const QStringList &arguments);
 int exportCommand(const QStringList &arguments);
+int langTemplateCommand(const QStringList &arguments);
+int langCheckCommand(const QStringList &arguments);
 
 } // namespace vellumo::cli

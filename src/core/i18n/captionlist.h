@@ -19,6 +19,11 @@
     X(Version500, MSG_SAVE_PROJECT, u"Сохранить текущий проект?")                                         \
     X(Version500, MSG_TO_MANY_LAYERS, u"Программа позволяет добавлять не более 10 объектов каждого типа.") \
     X(Version500, MSG_DEL_LAYER, u"Удалить выбранный объект?")                                            \
+    X(Version500, MSG_DEL_GENERAL, u"Вы действительно хотите удалить ")                                   \
+    X(Version500, MSG_COMPANY_FOUND1, u"Найдена компания ")                                               \
+    X(Version500, MSG_COMPANY_FOUND2, u" Открыть данные компании?")                                       \
+    X(Version500, MSG_SPEC_FOUND1, u"Найден специалист ")                                                 \
+    X(Version500, MSG_SPEC_FOUND2, u" Открыть найденную запись?")                                         \
     X(Version600, CAPTION_CLOSE, u"Закрыть")                                                              \
     X(Version900, DEF_PROJ_NAME, u"Новый проект")                                                         \
     X(Version900, CAPTION_ALL_IMAGES, u"Все изображения")                                                 \

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "i18n/captions.h"
 
+#include "i18n/language.h"
+
 #include <array>
 #include <iterator>
 
@@ -79,6 +81,8 @@ constexpr WindowRow kWindows[] = {
     {"Form1", "mnuSkins", "Caption", u"Тема окна"},
     {"Form1", "actSkinDefault", "Caption", u"Office 2007 (По умолчанию)"},
     {"Form1", "actSkinMetro", "Caption", u"AlterMetro"},
+    {"Form1", "mnuLanguage", "Caption", u"Язык"},
+    {"Form1", "actLanguageBuiltIn", "Caption", u"Русский (встроенный)"},
     {"Form1", "mainToolBar", "Caption", u"Панель инструментов"},
     {"Form1", "tabBackground", "Caption", u"Фон"},
     {"Form1", "lblDesignHeader", "Caption", u"Дизайн проекта"},
@@ -150,8 +154,20 @@ QString WindowKey(const WindowRow &row)
 
 QString Tr(TCaption id)
 {
+    if (const auto language = InstalledLanguage())
+        return language->text(id);
+    return BuiltInText(id);
+}
+
+QString BuiltInText(TCaption id)
+{
     const auto index = static_cast<std::size_t>(id);
     return index < std::size(kProgram) ? QString::fromUtf16(kProgram[index].text) : QString();
+}
+
+int ProgramCaptionCount()
+{
+    return int(std::size(kProgram));
 }
 
 QString CaptionKey(TCaption id)
@@ -167,6 +183,24 @@ QString CaptionSection(TCaption id)
 }
 
 std::optional<QString> WindowText(QStringView window, QStringView component, QStringView property)
+{
+    if (const auto language = InstalledLanguage()) {
+        if (auto text = language->windowText(window, component, property))
+            return text;
+    }
+    return BuiltInWindowText(window, component, property);
+}
+
+std::optional<QString> WindowLine(QStringView window, QStringView component, int line)
+{
+    if (const auto language = InstalledLanguage()) {
+        if (auto text = language->windowLine(window, component, line))
+            return text;
+    }
+    return BuiltInWindowText(window, component, QStringLiteral("lines[%1]").arg(line));
+}
+
+std::optional<QString> BuiltInWindowText(QStringView window, QStringView component, QStringView property)
 {
     for (const WindowRow &row : kWindows) {
         if (window == QLatin1StringView(row.window) && component == QLatin1StringView(row.component) &&

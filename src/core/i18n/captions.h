@@ -22,15 +22,25 @@ enum class TCaption
 #undef VELLUMO_CAPTION_ID
 };
 
-// The text of a program-wide key.
+// The text of a program-wide key in the installed language (see language.h), else the built-in text.
 QString Tr(TCaption id);
+// The built-in Russian text of a key, whatever the language.
+QString BuiltInText(TCaption id);
+// The number of program-wide keys; their ids are 0 to this minus 1.
+int ProgramCaptionCount();
 // Its key name ("MSG_SAVE_PROJECT") and language-file section ("Version500").
 QString CaptionKey(TCaption id);
 QString CaptionSection(TCaption id);
 
-// The text of a window's component property ("Caption", "Hint", ...); nothing when the table has none.
-// The window's own caption is component "" ("Form1.Caption").
+// The text of a window's component property ("Caption", "Hint", "items[0]" ...) in the installed
+// language, else the table's; nothing when neither has one. The window's own caption is component ""
+// ("Form1.Caption").
 std::optional<QString> WindowText(QStringView window, QStringView component, QStringView property);
+// The table's own text of a component property, whatever the language.
+std::optional<QString> BuiltInWindowText(QStringView window, QStringView component, QStringView property);
+// The text of line `line` (from 0) of a multi-line edit: the installed language's replacement (which may
+// be empty), else the table's "lines[N]" row; nothing when the line keeps what it has.
+std::optional<QString> WindowLine(QStringView window, QStringView component, int line);
 
 // One row of the table, for translators and for applying window texts.
 struct TCaptionEntry

@@ -3,6 +3,7 @@
 
 #include "app/exceptionform.h"
 #include "base/programfolders.h"
+#include "i18n/language.h"
 #include "templates/cardkeywords.h"
 
 #include <QDir>
@@ -15,9 +16,7 @@ namespace vellumo {
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    mQtCatalogueInstalled = LoadQtCatalogue(mQtCatalogue, InterfaceLanguage(),
-                                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
-                            installTranslator(&mQtCatalogue);
+    InstallQtCatalogue();
     setWindowIcon(ProgramIcon());
     connect(this, &QCoreApplication::aboutToQuit, this, &TApplication::FinishKeywords);
 }
@@ -55,7 +54,16 @@ QIcon TApplication::ProgramIcon()
 
 QLocale TApplication::InterfaceLanguage()
 {
-    return QLocale(QLocale::Russian, QLocale::Russia);
+    return InstalledLocale();
+}
+
+void TApplication::InstallQtCatalogue()
+{
+    if (mQtCatalogueInstalled)
+        removeTranslator(&mQtCatalogue);
+    mQtCatalogueInstalled = LoadQtCatalogue(mQtCatalogue, InterfaceLanguage(),
+                                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+                            installTranslator(&mQtCatalogue);
 }
 
 bool TApplication::LoadQtCatalogue(QTranslator &translator, const QLocale &language, const QString &folder)

@@ -24,8 +24,11 @@ public:
     TApplication(int &argc, char **argv);
     ~TApplication() override;
 
-    // The language of the interface: the built-in captions are Russian.
+    // The language of the interface: that of the installed language file, Russian for the built-in
+    // captions.
     static QLocale InterfaceLanguage();
+    // (Re)loads Qt's catalogue for the interface language; called at start and after the language changes.
+    void InstallQtCatalogue();
     // Loads Qt's catalogue "qtbase_<language>.qm" from `folder` into `translator`; false when there is
     // none, and the dialogs then stay in Qt's English.
     static bool LoadQtCatalogue(QTranslator &translator, const QLocale &language, const QString &folder);
