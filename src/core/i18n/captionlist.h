@@ -42,4 +42,8 @@
     X(Version900, MSG_NOT_YET, u"Эта возможность появится в следующей версии программы.")                 \
     X(Version900, MSG_SAVE_FAILED, u"Не удалось сохранить проект.")                                       \
     X(Version900, MSG_OPEN_FAILED, u"Не удалось открыть проект \"%1\".")                                   \
-    X(Version900, CAPTION_MODIFIED, u" (изменён)")
+    X(Version900, CAPTION_MODIFIED, u" (изменён)")                                                        \
+    X(Version900, MSG_EXPORT_FAILED, u"Не удалось сохранить изображение \"%1\".")                         \
+    X(Version900, CAPTION_EXPORT_DONE, u"Сохранено: %1")                                                  \
+    X(Version900, MSG_COPY_FAILED, u"Не удалось скопировать визитку в буфер обмена.")                     \
+    X(Version900, CAPTION_CARD_COPIED, u"Визитка скопирована в буфер обмена.")

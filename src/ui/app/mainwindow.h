@@ -32,6 +32,7 @@ class TObjectPanel;
 class TPageBC;
 class TProjectManager;
 class TSideView;
+struct TExportFilter;
 
 // How the window starts; tests and tools turn off what needs a user.
 struct TMainWindowOptions
@@ -126,6 +127,12 @@ public:
         mChooseSaveName = std::move(chooser);
     }
     void setOpenNameChooser(std::function<QString()> chooser) { mChooseOpenName = std::move(chooser); }
+    // The export dialog: shown with its filter entries ("PNG (*.png)"), it returns the file name given
+    // (empty when cancelled) and sets the index of the entry chosen.
+    using ExportNameChooser = std::function<QString(const QStringList &filters, int *chosenFilter)>;
+    void setExportNameChooser(ExportNameChooser chooser) { mChooseExportName = std::move(chooser); }
+    // Puts the shown side, flattened at the design size, on the clipboard (mainwindow_export.cpp).
+    void CopyCardToClipboard();
 
     // Appends ".prgi" unless the name already ends with it (any letter case).
     static QString WithProjectExtension(const QString &fileName);
@@ -145,6 +152,8 @@ private:
     void BuildMenus();
     // The export commands of the "Файл" menu (mainwindow_export.cpp).
     void BuildExportMenu(QMenu *file);
+    // Asks for a file name with the filters and writes the face and, for a two-sided card, the reverse.
+    void ExportCard(int dpi, const QList<TExportFilter> &filters);
     // The interface language choice of the "Вид" menu (mainwindow_language.cpp).
     void BuildLanguageMenu(QMenu *view);
     void BuildPanels();
@@ -213,6 +222,7 @@ private:
     std::function<bool(const QString &)> mSaver;
     std::function<QString(const QString &)> mChooseSaveName;
     std::function<QString()> mChooseOpenName;
+    ExportNameChooser mChooseExportName;
     // Pictures embedded in opened projects are extracted here for as long as the window lives.
     TTempManager mTempFiles;
     std::unique_ptr<AppSettings> mCatalogueSettings;
