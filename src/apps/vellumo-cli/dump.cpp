@@ -100,6 +100,10 @@ int dumpCommand(const QStringList &arguments)
     container.SetFileName(file);
     try {
         container.OpenFile(true);
+        // A document the reader refuses (broken, or nested too deeply) is not shown in any form. Without a
+        // root it is read again to tell a refused document from one that simply holds no element.
+        if (!container.GetRoot() && !TSimploXML().LoadFromString(container.StoredXML()))
+            return fail(QStringLiteral("The document in \"%1\" cannot be read").arg(file));
         if (parser.isSet(entries))
             printEntries(container);
         else if (parser.isSet(tree))

@@ -41,6 +41,16 @@ TLoadResult readCard(TProjectFile &file, TCardDocument &into, const TLoadOptions
     return result;
 }
 
+// Opens a container for reading. A document that does not read (broken, or nested deeper than the reader
+// allows) is refused like a bad header: no card is built from it, not even a blank one.
+void openForReading(TProjectFile &file, const QString &fileName)
+{
+    file.SetFileName(fileName);
+    file.OpenFile(true);
+    if (!file.GetRoot())
+        throw TFileError(QStringLiteral("The card document in \"%1\" cannot be read").arg(fileName));
+}
+
 template <class F> TLoadResult guarded(F &&work)
 {
     try {
@@ -71,8 +81,7 @@ TLoadResult LoadProjectFile(const QString &fileName, TCardDocument &document, co
             *fresh.CardB().ContactText(id) = *document.CardA().ContactText(id);
         }
         TProjectFile file(options.tempManager);
-        file.SetFileName(fileName);
-        file.OpenFile(true);
+        openForReading(file, fileName);
         TLoadResult read = readCard(file, fresh, options);
         file.CloseFile();
         document.SwapCard(fresh);
@@ -99,8 +108,7 @@ TLoadResult ApplyTemplateFile(const QString &fileName, TCardDocument &document, 
         TCardInfo card = document.Card(reverse);
         CardGeometry geometry = document.Geometry();
         TProjectFile file(options.tempManager);
-        file.SetFileName(fileName);
-        file.OpenFile(true);
+        openForReading(file, fileName);
         TCreateSideOptions sideOptions;
         sideOptions.defaultText = options.defaultText;
         TLoadResult result;
@@ -121,8 +129,7 @@ bool DrawCard(const QString &fileName, QImage *face, QImage *reverse, const TCar
         return false;
     const TLoadResult result = guarded([&] {
         TProjectFile file(tempManager);
-        file.SetFileName(fileName);
-        file.OpenFile(true);
+        openForReading(file, fileName);
         TCreateSideOptions sideOptions;
         sideOptions.loadForEditing = false;
         sideOptions.editorContacts = editorContacts;

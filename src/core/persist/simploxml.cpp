@@ -107,8 +107,9 @@ bool tokenise(QStringView text, TTagList &tokens)
 }
 
 // Builds the tree below the document node. Runs on an explicit stack; stops when the first top-level
-// element is closed or the tokens run out (unclosed or badly nested input keeps the partial tree).
-void buildTree(TElementDocXML &document, const TTagList &tokens)
+// element is closed or the tokens run out (unclosed or badly nested input keeps the partial tree). False
+// when an element lies deeper than the limit.
+bool buildTree(TElementDocXML &document, const TTagList &tokens)
 {
     size_t i = 0;
     while (i < tokens.size() && !tokens[i].IsTag)
@@ -123,11 +124,15 @@ void buildTree(TElementDocXML &document, const TTagList &tokens)
                    QStringView(token.Text).mid(1) == current->Name) {
             open.pop_back();
             if (open.size() == 1 || open.empty())
-                return;
+                return true;
         } else {
+            // open holds the document node and one entry per level.
+            if (open.size() > size_t(TSimploXML::kMaxDepth))
+                return false;
             open.push_back(current->AddElement(token.Text));
         }
     }
+    return true;
 }
 
 } // namespace
@@ -254,7 +259,8 @@ bool TSimploXML::LoadFromString(const QString &xmlText)
         TTagList tokens;
         if (!tokenise(xmlText, tokens))
             return fail();
-        buildTree(FDocument, tokens);
+        if (!buildTree(FDocument, tokens))
+            return fail();
     } catch (const std::bad_alloc &) {
         return fail();
     }

@@ -58,6 +58,9 @@ class TSimploXML
 public:
     // Most tokens a document may have; a longer text fails to load.
     static constexpr int kTagCapacity = 400000;
+    // Deepest element a document may have, the root at level 1; a deeper one fails to load. Card files
+    // need fewer than 20 levels; the limit stops a crafted file of endless nesting early.
+    static constexpr int kMaxDepth = 256;
 
     TSimploXML();
 
@@ -70,6 +73,8 @@ public:
     // The declaration followed by the root's subtree; empty when there is no root.
     QString AsString() const;
     // Replaces the document by the parsed text. True also when the text holds no element (check Root()).
+    // False, with the document empty, for more than kTagCapacity tokens or elements nested deeper than
+    // kMaxDepth.
     bool LoadFromString(const QString &xmlText);
 
     // Writes AsString() as UTF-8 text with CR LF line breaks.

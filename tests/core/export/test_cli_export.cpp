@@ -35,6 +35,28 @@ void writeTwoSidedProject(const QString &path)
     file.CloseFile();
 }
 
+// A container of no embedded file holding the given document text as it is.
+QByteArray containerOf(const QString &xml)
+{
+    QByteArray bytes;
+    const qint32 length = qint32(xml.size());
+    bytes.append(reinterpret_cast<const char *>(&length), 4);
+    for (QChar c : xml) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    const qint64 position = 0;
+    bytes.append(reinterpret_cast<const char *>(&position), 8);
+    return bytes;
+}
+
+QString nested(int depth)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") +
+           QStringLiteral("<DataBase>") + QStringLiteral("<e>").repeated(depth - 1) +
+           QStringLiteral("</e>").repeated(depth - 1) + QStringLiteral("</DataBase>");
+}
+
 struct Run
 {
     int status;
@@ -65,6 +87,8 @@ private Q_SLOTS:
     void pdfPageSize();
     void errorsWriteNothing_data();
     void errorsWriteNothing();
+    void unreadableDocumentIsRefused_data();
+    void unreadableDocumentIsRefused();
 
 private:
     QTemporaryDir mDir;
@@ -175,6 +199,45 @@ void TestCliExport::errorsWriteNothing()
     QVERIFY(r.status > 0);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // the two inputs only
+}
+
+void TestCliExport::unreadableDocumentIsRefused_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::newRow("200,000 nested elements") << nested(200000);
+    QTest::newRow("257 levels, one over the limit") << nested(257);
+    QTest::newRow("more tokens than the reader holds")
+        << QStringLiteral("<?xml?><DataBase>") + QStringLiteral("<a></a>").repeated(200000) +
+               QStringLiteral("</DataBase>");
+}
+
+void TestCliExport::unreadableDocumentIsRefused()
+{
+    QFETCH(QString, xml);
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("bomb.prgi"));
+    {
+        QFile file(project);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(containerOf(xml));
+    }
+    // Once a blank white card was written with exit 0.
+    const Run exported =
+        cli({QStringLiteral("export"), project, QStringLiteral("-o"), dir.filePath(QStringLiteral("out.png"))});
+    QCOMPARE(exported.status, 1);
+    QVERIFY2(exported.err.contains(QStringLiteral("cannot be read")), qPrintable(exported.err));
+    QVERIFY2(exported.err.contains(project), qPrintable(exported.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("bomb.prgi")});
+
+    for (const QString &form : {QStringLiteral("--tree"), QStringLiteral("--entries"), QString()}) {
+        QStringList args{QStringLiteral("dump")};
+        if (!form.isEmpty())
+            args << form;
+        const Run dumped = cli(args << project);
+        QCOMPARE(dumped.status, 1);
+        QVERIFY2(dumped.err.contains(QStringLiteral("cannot be read")), qPrintable(dumped.err));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliExport)

@@ -47,7 +47,9 @@ private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void manySiblings();
-    void deepNesting();
+    void depthLimit_data();
+    void depthLimit();
+    void deepTreeBuiltInMemory();
     void tokenCapacity_data();
     void tokenCapacity();
     void elementsByNameIsCaseSensitive();
@@ -208,21 +210,58 @@ void TestSimploXML::manySiblings()
     QCOMPARE(doc.AsString(), kDecl + text);
 }
 
-void TestSimploXML::deepNesting()
+void TestSimploXML::depthLimit_data()
 {
-    constexpr int kDepth = 100000;
-    const QString text = QStringLiteral("<e>").repeated(kDepth) + QStringLiteral("x") +
-                         QStringLiteral("</e>").repeated(kDepth);
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("a card file's 20 levels") << 20 << true;
+    QTest::newRow("256 levels, the limit") << 256 << true;
+    QTest::newRow("257 levels") << 257 << false;
+    QTest::newRow("100,000 levels") << 100000 << false;
+    QTest::newRow("200,000 levels, the token list full") << 200000 << false;
+}
+
+void TestSimploXML::depthLimit()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, loads);
+    const QString text = QStringLiteral("<e>").repeated(depth) + QStringLiteral("x") +
+                         QStringLiteral("</e>").repeated(depth);
     TSimploXML doc;
-    QVERIFY(doc.LoadFromString(text));
-    int depth = 0;
+    doc.CreateRoot(QStringLiteral("earlier"));
+    int errors = 0;
+    doc.OnXMLError = [&errors](TSimploXML &) { ++errors; };
+    QCOMPARE(doc.LoadFromString(text), loads);
+    QCOMPARE(errors, loads ? 0 : 1);
+    if (!loads) {
+        // Nothing of the refused text nor of the earlier document is kept.
+        QVERIFY(!doc.Root());
+        QVERIFY(doc.AsString().isEmpty());
+        return;
+    }
+    int levels = 1;
     const TElementDocXML *e = doc.Root();
     for (; e && !e->Elements().empty(); e = e->Elements().front().get())
-        ++depth;
-    QCOMPARE(depth, kDepth - 1);
+        ++levels;
+    QCOMPARE(levels, depth);
     QCOMPARE(e->Text, QStringLiteral("x"));
     QCOMPARE(doc.AsString(), kDecl + text);
-    // Freeing the tree must not recurse either.
+}
+
+void TestSimploXML::deepTreeBuiltInMemory()
+{
+    // Trees made by the program are not limited: writing and freeing them must not recurse.
+    constexpr int kDepth = 100000;
+    TSimploXML doc;
+    TElementDocXML *e = doc.CreateRoot(QStringLiteral("e"));
+    for (int i = 1; i < kDepth; ++i)
+        e = e->AddElement(QStringLiteral("e"));
+    e->Text = QStringLiteral("x");
+    const QString expected = kDecl + QStringLiteral("<e>").repeated(kDepth) + QStringLiteral("x") +
+                             QStringLiteral("</e>").repeated(kDepth);
+    QCOMPARE(doc.AsString(), expected);
+    doc.Clear();
+    QVERIFY(!doc.Root());
     QVERIFY(doc.LoadFromString(QStringLiteral("<small></small>")));
     QCOMPARE(describe(doc), QStringLiteral("small"));
 }
