@@ -599,8 +599,11 @@ std::optional<TColor> TryStringToColor(const QString &text)
     if (t.startsWith(u'$')) {
         if (t.size() < 2 || t.size() > 9)
             return std::nullopt;
+        // ASCII hexadecimal digits only: text is UTF-16, and the C library's tests are not defined
+        // beyond 255 (nor do they reject other scripts' digits).
         for (QChar c : QStringView(t).mid(1)) {
-            if (!isxdigit(c.unicode()))
+            const char16_t lower = AsciiLower(c.unicode());
+            if (!(c.isDigit() && c.unicode() < 0x80) && !(lower >= u'a' && lower <= u'f'))
                 return std::nullopt;
         }
         return TColor(t.mid(1).toUInt(&ok, 16));
