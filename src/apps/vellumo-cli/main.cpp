@@ -72,6 +72,9 @@ int main(int argc, char *argv[])
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    // Temporary folders of earlier runs that were killed go; a signal now removes this run's.
+    vellumo::TTempManager::RemoveAbandonedFolders();
+    vellumo::CleanUpAndExitOnTerminationSignals();
     QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Vellumo"));
 

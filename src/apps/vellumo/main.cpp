@@ -10,6 +10,9 @@ int main(int argc, char *argv[])
 {
     vellumo::IgnoreFileSizeSignal();
     vellumo::TApplication app(argc, argv);
+    // Temporary folders of earlier runs that were killed go; a signal now quits as the user would.
+    vellumo::TTempManager::RemoveAbandonedFolders();
+    vellumo::QuitOnTerminationSignals(app);
     vellumo::TApplication::setOrganizationName(QStringLiteral("Orvane"));
     vellumo::TApplication::setApplicationName(QStringLiteral("Vellumo"));
     vellumo::TApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_STRING));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagewriters.h"
 
+#include "persist/tempmanager.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vellumo {
@@ -499,8 +502,10 @@ ExportResult writeSideImage(const QImage &sideImage, const QString &fileName, co
 
 TStagedExport::~TStagedExport()
 {
-    for (const Staged &s : std::as_const(mStaged))
+    for (const Staged &s : std::as_const(mStaged)) {
         QFile::remove(s.temp);
+        UnregisterRunPath(s.temp);
+    }
 }
 
 ExportResult TStagedExport::add(const QImage &sideImage, const QString &fileName, const ExportOptions &options)
@@ -524,6 +529,8 @@ ExportResult TStagedExport::add(const QImage &sideImage, const QString &fileName
     if (!file.isOpen())
         return failure(cannotWrite(fileName, file.errorString()));
     mStaged.append({fileName, file.fileName()});
+    // A signal that ends the command-line tool mid-write must not leave the hidden file behind.
+    RegisterRunPath(file.fileName());
     const QFileInfo existing(fileName);
     if (existing.isFile())
         file.setPermissions(existing.permissions());
@@ -555,9 +562,19 @@ ExportResult TStagedExport::add(const QImage &sideImage, const QString &fileName
     file.close();
     if (result.ok && file.error() != QFileDevice::NoError)
         result = sink.failed(QStringLiteral("the file could not be completed"));
-    if (!result.ok)
-        QFile::remove(mStaged.takeLast().temp);
+    if (!result.ok) {
+        const QString temp = mStaged.takeLast().temp;
+        QFile::remove(temp);
+        UnregisterRunPath(temp);
+    }
     return result;
+}
+
+void TStagedExport::forgetStaged()
+{
+    for (const Staged &s : std::as_const(mStaged))
+        UnregisterRunPath(s.temp);
+    mStaged.clear();
 }
 
 ExportResult TStagedExport::commit()
@@ -584,13 +601,17 @@ ExportResult TStagedExport::commit()
             if (::link(QFile::encodeName(mStaged[i].target).constData(),
                        QFile::encodeName(e.backup).constData()) != 0)
                 e.backup.clear();
+            else
+                RegisterRunPath(e.backup);
         }
         earlier.append(e);
     }
     auto dropBackups = [&earlier] {
         for (const Earlier &e : std::as_const(earlier)) {
-            if (!e.backup.isEmpty())
+            if (!e.backup.isEmpty()) {
                 QFile::remove(e.backup);
+                UnregisterRunPath(e.backup);
+            }
         }
     };
     for (qsizetype i = 0; i < mStaged.size(); ++i) {
@@ -601,16 +622,16 @@ ExportResult TStagedExport::commit()
             if (!earlier[j].existed)
                 QFile::remove(mStaged[j].target);
             else if (!earlier[j].backup.isEmpty() && renameOver(earlier[j].backup, mStaged[j].target, nullptr))
-                earlier[j].backup.clear();
+                UnregisterRunPath(std::exchange(earlier[j].backup, QString()));
         }
         const QString failed = mStaged[i].target;
         for (qsizetype j = i; j < mStaged.size(); ++j)
             QFile::remove(mStaged[j].temp);
-        mStaged.clear();
+        forgetStaged();
         dropBackups();
         return failure(cannotWrite(failed, reason));
     }
-    mStaged.clear();
+    forgetStaged();
     dropBackups();
     return ExportResult{true, {}};
 }

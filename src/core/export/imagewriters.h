@@ -70,6 +70,9 @@ public:
     ExportResult commit();
 
 private:
+    // Drops the record of the temporary files, which are gone or moved.
+    void forgetStaged();
+
     struct Staged
     {
         QString target;

@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tempmanager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <limits>
+#include <thread>
 
 namespace vellumo {
 
@@ -20,7 +29,140 @@ QString defaultBaseFolder()
     return QDir::tempPath();
 }
 
+// The private folders are "vellumo-" and six characters of mkdtemp.
+constexpr QLatin1StringView kFolderPrefix("vellumo-");
+constexpr qsizetype kFolderNameLength = 14;
+
+// The process id in a lock file, or 0 when it holds none.
+pid_t lockOwner(const QString &lockFile)
+{
+    QFile file(lockFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    bool ok = false;
+    const qint64 pid = file.read(32).trimmed().toLongLong(&ok);
+    return ok && pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? pid_t(pid) : 0;
+}
+
+bool processRuns(pid_t pid)
+{
+    // EPERM: it runs under another user.
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+QMutex &runPathsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QStringList &runPaths()
+{
+    static QStringList paths;
+    return paths;
+}
+
+void removeRunPaths()
+{
+    const QMutexLocker lock(&runPathsMutex());
+    for (const QString &path : std::as_const(runPaths())) {
+        const QFileInfo info(path);
+        if (info.isDir() && !info.isSymLink())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
+}
+
+int gSignalPipe[2] = {-1, -1};
+
+extern "C" void onTerminationSignal(int signal)
+{
+    const int saved = errno;
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t written = ::write(gSignalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// The pipe and the handlers, once. The write end never blocks the handler.
+bool installTerminationHandlers()
+{
+    if (gSignalPipe[0] >= 0)
+        return true;
+    if (::pipe2(gSignalPipe, O_CLOEXEC) != 0)
+        return false;
+    ::fcntl(gSignalPipe[1], F_SETFL, ::fcntl(gSignalPipe[1], F_GETFL) | O_NONBLOCK);
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+    return true;
+}
+
 } // namespace
+
+int TTempManager::RemoveAbandonedFolders(const QString &baseFolder)
+{
+    const QDir base(baseFolder.isEmpty() ? defaultBaseFolder() : baseFolder);
+    const uint user = ::getuid();
+    int removed = 0;
+    const QFileInfoList folders =
+        base.entryInfoList({kFolderPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &folder : folders) {
+        if (folder.fileName().size() != kFolderNameLength || folder.isSymLink() || folder.ownerId() != user)
+            continue;
+        const pid_t owner = lockOwner(folder.filePath() + u'/' + QLatin1StringView(kLockFileName));
+        if (owner == 0 || owner == ::getpid() || processRuns(owner))
+            continue;
+        if (QDir(folder.filePath()).removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
+
+void RegisterRunPath(const QString &path)
+{
+    const QMutexLocker lock(&runPathsMutex());
+    runPaths().append(path);
+}
+
+void UnregisterRunPath(const QString &path)
+{
+    const QMutexLocker lock(&runPathsMutex());
+    runPaths().removeOne(path);
+}
+
+void QuitOnTerminationSignals(QCoreApplication &application)
+{
+    if (!installTerminationHandlers())
+        return;
+    ::fcntl(gSignalPipe[0], F_SETFL, ::fcntl(gSignalPipe[0], F_GETFL) | O_NONBLOCK);
+    auto *notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [] {
+        char byte = 0;
+        if (::read(gSignalPipe[0], &byte, 1) == 1)
+            QCoreApplication::exit(128 + byte);
+    });
+}
+
+void CleanUpAndExitOnTerminationSignals()
+{
+    if (!installTerminationHandlers())
+        return;
+    std::thread([] {
+        char byte = 0;
+        ssize_t n = 0;
+        do {
+            n = ::read(gSignalPipe[0], &byte, 1);
+        } while (n < 0 && errno == EINTR);
+        if (n != 1)
+            return;
+        removeRunPaths();
+        ::_exit(128 + byte);
+    }).detach();
+}
 
 TTempManager::TTempManager(const QString &baseFolder) : FBaseFolder(baseFolder) {}
 
@@ -28,6 +170,8 @@ TTempManager::~TTempManager()
 {
     ClearFiles();
     // QTemporaryDir removes the private folder and the numbered folders in it.
+    if (FPrivate && FPrivate->isValid())
+        UnregisterRunPath(FPrivate->path());
 }
 
 QString TTempManager::PrivateFolder() const
@@ -40,9 +184,13 @@ QString TTempManager::AddFile(const QString &ext)
     if (!FPrivate || !FPrivate->isValid()) {
         const QString base = FBaseFolder.isEmpty() ? defaultBaseFolder() : FBaseFolder;
         // mkdtemp: a fresh folder with a random name, readable and writable by this user alone.
-        FPrivate = std::make_unique<QTemporaryDir>(base + QStringLiteral("/vellumo-XXXXXX"));
+        FPrivate = std::make_unique<QTemporaryDir>(base + u'/' + kFolderPrefix + QStringLiteral("XXXXXX"));
         if (!FPrivate->isValid())
             return {};
+        RegisterRunPath(FPrivate->path());
+        QFile lock(PrivateFolder() + QLatin1StringView(kLockFileName));
+        if (lock.open(QIODevice::WriteOnly))
+            lock.write(QByteArray::number(qint64(::getpid())) + '\n');
     }
     const QString root = PrivateFolder();
     // The first number without a folder. Folders of this private folder are made by this manager alone and

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QCoreApplication;
 class QTemporaryDir;
 
 namespace vellumo {
@@ -16,9 +17,20 @@ namespace vellumo {
 // under $XDG_RUNTIME_DIR or the system temporary folder, so no other user can predict or replace a path.
 // Inside it each request gets a new numbered folder "TempN" and a file named after the counter ("7.png").
 // The program makes one manager and passes it to whoever extracts files.
+//
+// The private folder holds a lock file, "owner.pid", with the id of the process that made it, so that a
+// later run can remove the folders of processes that ended without cleaning up (RemoveAbandonedFolders).
 class TTempManager
 {
 public:
+    // The lock file in each private folder.
+    static constexpr const char *kLockFileName = "owner.pid";
+
+    // Removes the private folders under baseFolder (empty: the default place) that belong to this user,
+    // are named as this program names them and whose lock file names a process that no longer runs. Folders
+    // without a readable lock file are left alone: they may be being made right now. Returns how many went.
+    static int RemoveAbandonedFolders(const QString &baseFolder = {});
+
     // baseFolder: where the private folder is made; empty for the default place.
     explicit TTempManager(const QString &baseFolder = {});
     // Deletes the handed-out files and the private folder with everything in it.
@@ -48,6 +60,21 @@ private:
     int FCounter = 0;
     QStringList FFilesList;
 };
+
+// Paths removed when the process is ended by a signal before their owners could remove them (a private
+// folder, an export side not yet moved into place). Owners register a path while it exists.
+void RegisterRunPath(const QString &path);
+void UnregisterRunPath(const QString &path);
+
+// SIGTERM, SIGINT and SIGHUP: the handler only writes the signal into a pipe; what follows runs outside
+// it. Both install the handlers once; call one of them at start.
+//
+// The desktop program: the event loop reads the pipe and quits with 128 + the signal, as if the user had
+// quit (no question is asked), so every owner removes its temporary files on the way out.
+void QuitOnTerminationSignals(QCoreApplication &application);
+// The command-line tool, which works without an event loop: a thread waits on the pipe, removes the
+// registered paths and ends the process with 128 + the signal.
+void CleanUpAndExitOnTerminationSignals();
 
 // Makes a write beyond the file-size limit fail with "File too large" instead of ending the program
 // without a word, so that the caller can say which file could not be written. Called at start.

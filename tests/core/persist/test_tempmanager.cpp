@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persist/tempmanager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 using namespace vellumo;
 
@@ -17,6 +23,51 @@ bool touch(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly);
+}
+
+// A process id that no process has: a child that has ended and been waited for.
+pid_t deadPid()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A folder as a run of the program leaves it: a lock file naming its owner and an extracted picture.
+bool plantFolder(const QString &folder, const QByteArray &lockText)
+{
+    if (!QDir().mkpath(folder + QStringLiteral("/Temp1")) || !touch(folder + QStringLiteral("/Temp1/1.png")))
+        return false;
+    if (lockText.isNull())
+        return true;
+    QFile lock(folder + u'/' + QLatin1StringView(TTempManager::kLockFileName));
+    return lock.open(QIODevice::WriteOnly) && lock.write(lockText) == lockText.size();
+}
+
+// The child process of signalLeavesNoFolder: makes its private folder with one file in it, says where on
+// standard output and waits for a signal, in the desktop program's way ("quit") or the command line's
+// ("exit").
+int childMain(int argc, char *argv[], const QByteArray &mode)
+{
+    QCoreApplication app(argc, argv);
+    TTempManager temp(qEnvironmentVariable("VELLUMO_TEST_TEMP_BASE"));
+    if (mode == "quit")
+        QuitOnTerminationSignals(app);
+    else
+        CleanUpAndExitOnTerminationSignals();
+    const QString path = temp.AddFile(QStringLiteral(".png"));
+    if (path.isEmpty() || !touch(path))
+        return 3;
+    std::printf("%s\n", qPrintable(temp.PrivateFolder()));
+    std::fflush(stdout);
+    if (mode == "quit")
+        return QCoreApplication::exec();
+    // Busy the way the command-line tool is while it works: no event loop.
+    for (;;)
+        ::pause();
 }
 
 } // namespace
@@ -32,6 +83,11 @@ private Q_SLOTS:
     void clearFilesRestartsCounter();
     void destructionRemovesEverything();
     void privateFoldersAreDistinct();
+    void lockFileNamesTheOwner();
+    void abandonedFolders_data();
+    void abandonedFolders();
+    void signalLeavesNoFolder_data();
+    void signalLeavesNoFolder();
 };
 
 void TestTempManager::privateFolderOnFirstRequest()
@@ -121,5 +177,101 @@ void TestTempManager::privateFoldersAreDistinct()
     QCOMPARE(QFileInfo(one.PrivateFolder()).ownerId(), uint(::getuid()));
 }
 
-QTEST_GUILESS_MAIN(TestTempManager)
+void TestTempManager::lockFileNamesTheOwner()
+{
+    QTemporaryDir base;
+    TTempManager temp(base.path());
+    QVERIFY(!temp.AddFile(QStringLiteral(".png")).isEmpty());
+    QFile lock(temp.PrivateFolder() + QLatin1StringView(TTempManager::kLockFileName));
+    QVERIFY(lock.open(QIODevice::ReadOnly));
+    QCOMPARE(lock.readAll().trimmed().toLongLong(), qint64(::getpid()));
+    // A live owner's folder survives a sweep by another run.
+    QCOMPARE(TTempManager::RemoveAbandonedFolders(base.path()), 0);
+    QVERIFY(QFileInfo(temp.PrivateFolder()).isDir());
+}
+
+void TestTempManager::abandonedFolders_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("lock");
+    QTest::addColumn<bool>("removed");
+    const QByteArray dead = QByteArray::number(qint64(deadPid())) + '\n';
+    QTest::newRow("owner has ended") << QStringLiteral("vellumo-a1B2c3") << dead << true;
+    QTest::newRow("owner still runs") << QStringLiteral("vellumo-a1B2c3")
+                                      << QByteArray::number(qint64(::getppid())) + '\n' << false;
+    QTest::newRow("owner is this process") << QStringLiteral("vellumo-a1B2c3")
+                                           << QByteArray::number(qint64(::getpid())) << false;
+    QTest::newRow("no lock file, maybe being made") << QStringLiteral("vellumo-a1B2c3") << QByteArray()
+                                                    << false;
+    QTest::newRow("lock file without a number") << QStringLiteral("vellumo-a1B2c3") << QByteArray("x\n")
+                                                << false;
+    QTest::newRow("another program's naming") << QStringLiteral("vellumoX-a1B2c3") << dead << false;
+    QTest::newRow("longer name") << QStringLiteral("vellumo-a1B2c3d") << dead << false;
+}
+
+void TestTempManager::abandonedFolders()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, lock);
+    QFETCH(bool, removed);
+    QTemporaryDir base;
+    const QString folder = base.filePath(name);
+    QVERIFY(plantFolder(folder, lock));
+    // A folder of a run that ended, beside it, goes in every case.
+    const QString other = base.filePath(QStringLiteral("vellumo-zzzzzz"));
+    QVERIFY(plantFolder(other, QByteArray::number(qint64(deadPid()))));
+    QCOMPARE(TTempManager::RemoveAbandonedFolders(base.path()), removed ? 2 : 1);
+    QCOMPARE(QFileInfo::exists(folder), !removed);
+    QVERIFY(!QFileInfo::exists(other));
+    if (!removed)
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Temp1/1.png")));
+}
+
+void TestTempManager::signalLeavesNoFolder_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("desktop, SIGTERM") << QByteArray("quit") << SIGTERM;
+    QTest::newRow("desktop, SIGINT") << QByteArray("quit") << SIGINT;
+    QTest::newRow("desktop, SIGHUP") << QByteArray("quit") << SIGHUP;
+    QTest::newRow("command line, SIGTERM") << QByteArray("exit") << SIGTERM;
+    QTest::newRow("command line, SIGINT") << QByteArray("exit") << SIGINT;
+    QTest::newRow("command line, SIGHUP") << QByteArray("exit") << SIGHUP;
+}
+
+void TestTempManager::signalLeavesNoFolder()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(int, signal);
+    QTemporaryDir base;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELLUMO_TEST_TEMP_CHILD"), QString::fromLatin1(mode));
+    env.insert(QStringLiteral("VELLUMO_TEST_TEMP_BASE"), base.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    // The child prints its folder once the folder and the handlers are in place.
+    while (!child.canReadLine())
+        QVERIFY2(child.waitForReadyRead(60000), "the child never made its folder");
+    const QString folder = QString::fromLocal8Bit(child.readLine()).trimmed();
+    QVERIFY(folder.startsWith(base.path()));
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("Temp1/1.png")));
+    QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 128 + signal);
+    QVERIFY2(QDir(base.path()).isEmpty(), qPrintable(QDir(base.path()).entryList().join(u' ')));
+}
+
+int main(int argc, char *argv[])
+{
+    const QByteArray mode = qgetenv("VELLUMO_TEST_TEMP_CHILD");
+    if (!mode.isEmpty())
+        return childMain(argc, argv, mode);
+    QCoreApplication app(argc, argv);
+    TestTempManager test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_tempmanager.moc"
