@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/application.h"
+#include "app/exceptionform.h"
+#include "app/formrecentlyproj.h"
 #include "app/mainwindow.h"
+#include "app/startform.h"
 #include "app/windowcaptions.h"
 #include "base/appsettings.h"
 #include "base/programfolders.h"
 #include "i18n/captions.h"
 #include "i18n/language.h"
+#include "persist/projectmanager.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -71,6 +78,44 @@ bool HasCyrillic(const QString &text)
     return text.contains(cyrillic);
 }
 
+// Every text of a window that a user can see, with the object that shows it, when it has a Cyrillic letter.
+QStringList RussianTexts(QWidget &window)
+{
+    QStringList russian;
+    auto check = [&russian](const QObject *object, const QString &text) {
+        if (HasCyrillic(text))
+            russian.append(object->objectName() + QStringLiteral(": ") + text);
+    };
+    check(&window, window.windowTitle());
+    for (QAction *action : window.findChildren<QAction *>()) {
+        check(action, action->text());
+        check(action, action->toolTip());
+    }
+    for (QMenu *menu : window.findChildren<QMenu *>())
+        check(menu, menu->title());
+    for (QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
+        check(button, button->text());
+        check(button, button->toolTip());
+    }
+    for (QLabel *label : window.findChildren<QLabel *>())
+        check(label, label->text());
+    for (QGroupBox *group : window.findChildren<QGroupBox *>())
+        check(group, group->title());
+    for (QTabWidget *tabs : window.findChildren<QTabWidget *>()) {
+        for (int i = 0; i < tabs->count(); ++i)
+            check(tabs, tabs->tabText(i));
+    }
+    for (QComboBox *combo : window.findChildren<QComboBox *>()) {
+        for (int i = 0; i < combo->count(); ++i)
+            check(combo, combo->itemText(i));
+    }
+    for (QListWidget *list : window.findChildren<QListWidget *>()) {
+        for (int i = 0; i < list->count(); ++i)
+            check(list, list->item(i)->text());
+    }
+    return russian;
+}
+
 QAction *NamedAction(QWidget &window, const QString &name)
 {
     for (QAction *action : window.findChildren<QAction *>()) {
@@ -97,6 +142,9 @@ private Q_SLOTS:
     void languageMenuSwitchesAtOnce();
     void languageMenuKeepsTheLanguageWhenTheFileIsGone();
     void englishMainWindowHasNoRussianText();
+    void englishDialogsHaveNoRussianText_data();
+    void englishDialogsHaveNoRussianText();
+    void qtDialogsFollowTheLanguage();
 
 private:
     TMainWindowOptions options() const;
@@ -155,17 +203,18 @@ void TestLanguageUi::linesAndItems_data()
     QTest::newRow("a rich edit's line") << "TestWindow.memoRich.lines[0]=uno"
                                         << "first\nsecond\nthird"
                                         << "uno\ntwo" << abc << sides;
-    QTest::newRow("a combo box item") << "TestWindow.cmbKinds.items[1]=B|b"
-                                      << "first\nsecond\nthird"
-                                      << "one\ntwo"
-                                      << QStringList{QStringLiteral("a"), QStringLiteral("B\nb"), QStringLiteral("c")}
-                                      << sides;
+    QTest::newRow("a combo box item")
+        << "TestWindow.cmbKinds.items[1]=B|b"
+        << "first\nsecond\nthird"
+        << "one\ntwo" << QStringList{QStringLiteral("a"), QStringLiteral("B\nb"), QStringLiteral("c")}
+        << sides;
     QTest::newRow("an empty item keeps its text") << "TestWindow.cmbKinds.items[1]="
                                                   << "first\nsecond\nthird"
                                                   << "one\ntwo" << abc << sides;
     QTest::newRow("a list box item") << "TestWindow.lstSides.items[1]=back"
                                      << "first\nsecond\nthird"
-                                     << "one\ntwo" << abc << QStringList{QStringLiteral("face"), QStringLiteral("back")};
+                                     << "one\ntwo" << abc
+                                     << QStringList{QStringLiteral("face"), QStringLiteral("back")};
 }
 
 void TestLanguageUi::linesAndItems()
@@ -210,10 +259,11 @@ void TestLanguageUi::captionsAndHints_data()
                                          << "Начало работы"
                                          << "Открыть визитку"
                                          << "Open\na card";
-    QTest::newRow("blanks keep the built-in texts") << "[StartForm]\nStartForm.Caption= \nStartForm.btnOpen.Caption=  "
-                                                    << "Начало работы"
-                                                    << "Открыть визитку"
-                                                    << "Открытие ранее созданной визитки";
+    QTest::newRow("blanks keep the built-in texts")
+        << "[StartForm]\nStartForm.Caption= \nStartForm.btnOpen.Caption=  "
+        << "Начало работы"
+        << "Открыть визитку"
+        << "Открытие ранее созданной визитки";
 }
 
 void TestLanguageUi::captionsAndHints()
@@ -287,7 +337,8 @@ void TestLanguageUi::languageMenuSwitchesAtOnce()
     QCOMPARE(builtIn->text(), QStringLiteral("Russian (built-in)"));
     QVERIFY(!builtIn->isChecked());
     builtIn->trigger();
-    QCOMPARE(AppSettings(mSettingsFile).readString(QStringLiteral("Language"), QStringLiteral("x")), QString());
+    QCOMPARE(AppSettings(mSettingsFile).readString(QStringLiteral("Language"), QStringLiteral("x")),
+             QString());
     QCOMPARE(NamedAction(window, QStringLiteral("actNewCard"))->text(), QStringLiteral("Новая визитка"));
     QCOMPARE(tabs->tabText(0), QStringLiteral("Фон"));
     QCOMPARE(menu->title(), QStringLiteral("Язык"));
@@ -334,34 +385,7 @@ void TestLanguageUi::englishMainWindowHasNoRussianText()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!started.isEmpty() || started.wait(5000));
 
-    QStringList russian;
-    auto check = [&russian](const QString &where, const QString &text) {
-        if (HasCyrillic(text))
-            russian.append(where + QStringLiteral(": ") + text);
-    };
-    check(QStringLiteral("title"), window.windowTitle());
-    for (QAction *action : window.findChildren<QAction *>()) {
-        check(action->objectName(), action->text());
-        check(action->objectName(), action->toolTip());
-    }
-    for (QMenu *menu : window.findChildren<QMenu *>())
-        check(menu->objectName(), menu->title());
-    for (QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
-        check(button->objectName(), button->text());
-        check(button->objectName(), button->toolTip());
-    }
-    for (QLabel *label : window.findChildren<QLabel *>())
-        check(label->objectName(), label->text());
-    for (QGroupBox *group : window.findChildren<QGroupBox *>())
-        check(group->objectName(), group->title());
-    for (QTabWidget *tabs : window.findChildren<QTabWidget *>()) {
-        for (int i = 0; i < tabs->count(); ++i)
-            check(tabs->objectName(), tabs->tabText(i));
-    }
-    for (QComboBox *combo : window.findChildren<QComboBox *>()) {
-        for (int i = 0; i < combo->count(); ++i)
-            check(combo->objectName(), combo->itemText(i));
-    }
+    const QStringList russian = RussianTexts(window);
     QVERIFY2(russian.isEmpty(), qPrintable(russian.join(u'\n')));
     // The texts set in code follow the language too: the blank business card's kind in the status bar.
     bool kindShown = false;
@@ -371,5 +395,61 @@ void TestLanguageUi::englishMainWindowHasNoRussianText()
     window.close();
 }
 
-QTEST_MAIN(TestLanguageUi)
+void TestLanguageUi::englishDialogsHaveNoRussianText_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("start window") << "StartForm";
+    QTest::newRow("recent projects") << "FormRecentlyProj";
+    QTest::newRow("error report") << "ExceptionForm";
+}
+
+void TestLanguageUi::englishDialogsHaveNoRussianText()
+{
+    QFETCH(QString, window);
+    QVERIFY(InstallLanguageFile(ProgramFolders::programFolder(), QStringLiteral("English.ini")));
+    AppSettings settings(mSettingsFile);
+    TProjectManager catalogue(mDir->filePath(QStringLiteral("user/")), settings);
+    std::unique_ptr<QWidget> dialog;
+    if (window == u"StartForm")
+        dialog = std::make_unique<TStartForm>();
+    else if (window == u"FormRecentlyProj")
+        dialog = std::make_unique<TFormRecentlyProj>(catalogue);
+    else
+        dialog = std::make_unique<TExceptionForm>(QStringLiteral("Error report"));
+    QCOMPARE(dialog->objectName(), window);
+    QVERIFY(!dialog->windowTitle().isEmpty());
+    const QStringList russian = RussianTexts(*dialog);
+    QVERIFY2(russian.isEmpty(), qPrintable(russian.join(u'\n')));
+}
+
+void TestLanguageUi::qtDialogsFollowTheLanguage()
+{
+    // This test program is a TApplication, like the editor: Qt's own buttons change with the language.
+    const bool russianCatalogue = QFileInfo::exists(
+        QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath)).filePath(QStringLiteral("qtbase_ru.qm")));
+    MainWindow window(options());
+    auto *menu = window.findChild<QMenu *>(QStringLiteral("mnuLanguage"));
+    QVERIFY(menu);
+    Q_EMIT menu->aboutToShow();
+    QAction *english = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == u"English")
+            english = action;
+    }
+    QVERIFY(english);
+    english->trigger();
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    menu->actions().first()->trigger();
+    if (!russianCatalogue)
+        QSKIP("Qt's Russian catalogue is not installed (Debian package qt6-translations-l10n)");
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TestLanguageUi test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_language.moc"

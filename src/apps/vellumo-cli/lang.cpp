@@ -117,7 +117,8 @@ int langCheckCommand(const QStringList &arguments)
             ++missing;
         } else if (placeholders(*value) != placeholders(row.text)) {
             out(QStringLiteral("placeholders\t[%1] %2: %3 instead of %4\n")
-                    .arg(row.section, row.key, placeholders(*value).join(u' '), placeholders(row.text).join(u' ')));
+                    .arg(row.section, row.key, placeholders(*value).join(u' '),
+                         placeholders(row.text).join(u' ')));
             ++mismatched;
         }
     }

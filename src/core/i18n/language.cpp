@@ -135,12 +135,24 @@ QStringList WindowSections(QStringView window)
     const QStringList v800 = {QStringLiteral("VERSION800")};
     const QStringList v900 = {QStringLiteral("VERSION900")};
     const Row rows[] = {
-        {u"Form1", v600to900},         {u"PrintPreview", v600to900},   {u"FormPageCatalog", v600to900},
-        {u"frmTurnPage", v800},        {u"FormBCReverseSelect", v800}, {u"frmSaveBCTemplate", v800},
-        {u"TxtTexture", v800},         {u"VisTemps", v900},            {u"NewVis", v900},
-        {u"FmTextur", v900},           {u"VisLogos", v900},            {u"FormRecentlyProj", v900},
-        {u"StartForm", v900},          {u"frmResizeBC", v900},         {u"FormContrast", v900},
-        {u"FormBGImages", v900},       {u"FormImportExcel", v900},     {u"DataVisa", v900},
+        {u"Form1", v600to900},
+        {u"PrintPreview", v600to900},
+        {u"FormPageCatalog", v600to900},
+        {u"frmTurnPage", v800},
+        {u"FormBCReverseSelect", v800},
+        {u"frmSaveBCTemplate", v800},
+        {u"TxtTexture", v800},
+        {u"VisTemps", v900},
+        {u"NewVis", v900},
+        {u"FmTextur", v900},
+        {u"VisLogos", v900},
+        {u"FormRecentlyProj", v900},
+        {u"StartForm", v900},
+        {u"frmResizeBC", v900},
+        {u"FormContrast", v900},
+        {u"FormBGImages", v900},
+        {u"FormImportExcel", v900},
+        {u"DataVisa", v900},
     };
     QStringList sections = {window.toString()};
     for (const Row &row : rows) {

@@ -57,7 +57,8 @@ void MainWindow::BuildLanguageMenu(QMenu *view)
         const QString folder = ProgramFolders::programFolder();
         const QString chosen = OpenSettings(mOptions)->readString(LanguageSettingName(), QString());
         const bool chosenExists = !LanguageFilePath(folder, chosen).isEmpty();
-        QAction *builtIn = menu->addAction(WindowText(u"Form1", u"actLanguageBuiltIn", u"Caption").value_or(QString()));
+        QAction *builtIn =
+            menu->addAction(WindowText(u"Form1", u"actLanguageBuiltIn", u"Caption").value_or(QString()));
         builtIn->setObjectName(QStringLiteral("actLanguageBuiltIn"));
         builtIn->setCheckable(true);
         builtIn->setChecked(!chosenExists);

@@ -48,8 +48,9 @@ QList<QObject *> NamedObjects(QWidget *window)
 }
 
 // Texts other than the caption, the hint and the placeholder that a component may have.
-constexpr const char *kOtherTexts[] = {"Caption2",       "CommandLinkHint", "HintAddFrame",   "HintDuration",
-                                       "HintEffectDuration", "HintMusic",  "HintStarButton", "HintTextButton"};
+constexpr const char *kOtherTexts[] = {"Caption2",       "CommandLinkHint",    "HintAddFrame",
+                                       "HintDuration",   "HintEffectDuration", "HintMusic",
+                                       "HintStarButton", "HintTextButton"};
 
 // A row's text; an empty one counts as none, so the control keeps its text.
 std::optional<QString> Text(QStringView window, QStringView component, QStringView property)

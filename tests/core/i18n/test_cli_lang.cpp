@@ -74,23 +74,26 @@ void TestCliLang::check_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("listed");
 
-    QTest::newRow("the template itself") << "" << "" << 0 << "";
-    QTest::newRow("a missing key") << "MSG_SAVE_PROJECT=Сохранить текущий проект?\n" << "" << 1
-                                   << "missing\t[Version500] MSG_SAVE_PROJECT\n";
-    QTest::newRow("an empty key") << "MSG_SAVE_PROJECT=Сохранить текущий проект?" << "MSG_SAVE_PROJECT=  " << 1
-                                  << "empty\t[Version500] MSG_SAVE_PROJECT\n";
-    QTest::newRow("an unknown key alone passes")
-        << "[Version600]\n" << "[Version600]\nCAPTION_NOWHERE=x\n" << 0 << "unknown\t[Version600] CAPTION_NOWHERE\n";
+    QTest::newRow("the template itself") << ""
+                                         << "" << 0 << "";
+    QTest::newRow("a missing key") << "MSG_SAVE_PROJECT=Сохранить текущий проект?\n"
+                                   << "" << 1 << "missing\t[Version500] MSG_SAVE_PROJECT\n";
+    QTest::newRow("an empty key") << "MSG_SAVE_PROJECT=Сохранить текущий проект?"
+                                  << "MSG_SAVE_PROJECT=  " << 1 << "empty\t[Version500] MSG_SAVE_PROJECT\n";
+    QTest::newRow("an unknown key alone passes") << "[Version600]\n"
+                                                 << "[Version600]\nCAPTION_NOWHERE=x\n"
+                                                 << 0 << "unknown\t[Version600] CAPTION_NOWHERE\n";
     QTest::newRow("a window text in another window's section is unknown")
-        << "[StartForm]\n" << "[StartForm]\nForm1.actOpen.Caption=Open\n" << 0
-        << "unknown\t[StartForm] Form1.actOpen.Caption\n";
-    QTest::newRow("a window text moved to its version section")
-        << "Form1.actOpen.Caption=Открыть проект\n" << "" << 0 << "";
+        << "[StartForm]\n"
+        << "[StartForm]\nForm1.actOpen.Caption=Open\n"
+        << 0 << "unknown\t[StartForm] Form1.actOpen.Caption\n";
+    QTest::newRow("a window text moved to its version section") << "Form1.actOpen.Caption=Открыть проект\n"
+                                                                << "" << 0 << "";
     QTest::newRow("a placeholder lost") << "MSG_OPEN_FAILED=Не удалось открыть проект \"%1\"."
                                         << "MSG_OPEN_FAILED=Cannot open the project." << 1
                                         << "placeholders\t[Version900] MSG_OPEN_FAILED:  instead of %1\n";
-    QTest::newRow("keys in other letter case")
-        << "[Version500]\nCAPTION_IMAGE=" << "[VERSION500]\ncaption_image=" << 0 << "";
+    QTest::newRow("keys in other letter case") << "[Version500]\nCAPTION_IMAGE="
+                                               << "[VERSION500]\ncaption_image=" << 0 << "";
 }
 
 void TestCliLang::check()

@@ -81,9 +81,9 @@ void TestLanguage::programTexts_data()
         << "[Version500]\nMSG_SAVE_PROJECT=Save?|" << save << "Save?";
     QTest::newRow("the first of two equal keys wins")
         << "[Version500]\nMSG_SAVE_PROJECT=First\nmsg_save_project=Second" << save << "First";
-    QTest::newRow("a section written twice is one")
-        << "[Version500]\nMSG_DEL_LAYER=x\n[Version900]\nDEF_PROJ_NAME=y\n[version500]\nMSG_SAVE_PROJECT=Save?"
-        << save << "Save?";
+    QTest::newRow("a section written twice is one") << "[Version500]\nMSG_DEL_LAYER=x\n[Version900]\nDEF_"
+                                                       "PROJ_NAME=y\n[version500]\nMSG_SAVE_PROJECT=Save?"
+                                                    << save << "Save?";
     QTest::newRow("quotes around a value are dropped")
         << "[Version500]\nMSG_SAVE_PROJECT=\"Save?\"" << save << "Save?";
     QTest::newRow("comment lines are skipped")
@@ -127,37 +127,76 @@ void TestLanguage::windowTexts_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("the window's own section renames an action")
-        << "[Form1]\nForm1.actNewCard.Caption=New card" << "Form1" << "actNewCard" << "Caption" << "New card";
-    QTest::newRow("section and key in other letter case")
-        << "[FORM1]\nform1.ACTNEWCARD.caption=New card" << "Form1" << "actNewCard" << "Caption" << "New card";
-    QTest::newRow("a version section of the main window")
-        << "[VERSION600]\nForm1.actOpen.Caption=Open" << "Form1" << "actOpen" << "Caption" << "Open";
+        << "[Form1]\nForm1.actNewCard.Caption=New card"
+        << "Form1"
+        << "actNewCard"
+        << "Caption"
+        << "New card";
+    QTest::newRow("section and key in other letter case") << "[FORM1]\nform1.ACTNEWCARD.caption=New card"
+                                                          << "Form1"
+                                                          << "actNewCard"
+                                                          << "Caption"
+                                                          << "New card";
+    QTest::newRow("a version section of the main window") << "[VERSION600]\nForm1.actOpen.Caption=Open"
+                                                          << "Form1"
+                                                          << "actOpen"
+                                                          << "Caption"
+                                                          << "Open";
     QTest::newRow("the later section wins")
-        << "[Form1]\nForm1.actOpen.Caption=Own\n[VERSION900]\nForm1.actOpen.Caption=Later" << "Form1"
-        << "actOpen" << "Caption" << "Later";
+        << "[Form1]\nForm1.actOpen.Caption=Own\n[VERSION900]\nForm1.actOpen.Caption=Later"
+        << "Form1"
+        << "actOpen"
+        << "Caption"
+        << "Later";
     QTest::newRow("an empty later value leaves the earlier one")
-        << "[Form1]\nForm1.actOpen.Caption=Own\n[VERSION900]\nForm1.actOpen.Caption=" << "Form1" << "actOpen"
-        << "Caption" << "Own";
+        << "[Form1]\nForm1.actOpen.Caption=Own\n[VERSION900]\nForm1.actOpen.Caption="
+        << "Form1"
+        << "actOpen"
+        << "Caption"
+        << "Own";
     QTest::newRow("the start window reads the last version only")
-        << "[VERSION600]\nStartForm.btnOpen.Caption=Open" << "StartForm" << "btnOpen" << "Caption"
+        << "[VERSION600]\nStartForm.btnOpen.Caption=Open"
+        << "StartForm"
+        << "btnOpen"
+        << "Caption"
         << "Открыть визитку";
-    QTest::newRow("the start window's version section")
-        << "[VERSION900]\nStartForm.btnOpen.Caption=Open" << "StartForm" << "btnOpen" << "Caption" << "Open";
+    QTest::newRow("the start window's version section") << "[VERSION900]\nStartForm.btnOpen.Caption=Open"
+                                                        << "StartForm"
+                                                        << "btnOpen"
+                                                        << "Caption"
+                                                        << "Open";
     QTest::newRow("the error report reads no version section")
-        << "[VERSION900]\nExceptionForm.btnClose.Caption=Close" << "ExceptionForm" << "btnClose" << "Caption"
+        << "[VERSION900]\nExceptionForm.btnClose.Caption=Close"
+        << "ExceptionForm"
+        << "btnClose"
+        << "Caption"
         << "Закрыть";
-    QTest::newRow("another window's section is not read")
-        << "[StartForm]\nForm1.actOpen.Caption=Open" << "Form1" << "actOpen" << "Caption" << "Открыть проект";
+    QTest::newRow("another window's section is not read") << "[StartForm]\nForm1.actOpen.Caption=Open"
+                                                          << "Form1"
+                                                          << "actOpen"
+                                                          << "Caption"
+                                                          << "Открыть проект";
     QTest::newRow("bars become line breaks")
-        << "[StartForm]\nStartForm.btnOpen.Hint= Open||a card|made earlier " << "StartForm" << "btnOpen" << "Hint"
+        << "[StartForm]\nStartForm.btnOpen.Hint= Open||a card|made earlier "
+        << "StartForm"
+        << "btnOpen"
+        << "Hint"
         << "Open\na card\nmade earlier";
-    QTest::newRow("blanks keep the built-in text")
-        << "[StartForm]\nStartForm.btnOpen.Hint=   " << "StartForm" << "btnOpen" << "Hint"
-        << "Открытие ранее созданной визитки";
-    QTest::newRow("the window's caption is taken as written")
-        << "[StartForm]\nStartForm.Caption=Start|here" << "StartForm" << "" << "Caption" << "Start|here";
-    QTest::newRow("a text the table does not have")
-        << "[Form1]\nForm1.cmbKinds.items[1]=Badge" << "Form1" << "cmbKinds" << "items[1]" << "Badge";
+    QTest::newRow("blanks keep the built-in text") << "[StartForm]\nStartForm.btnOpen.Hint=   "
+                                                   << "StartForm"
+                                                   << "btnOpen"
+                                                   << "Hint"
+                                                   << "Открытие ранее созданной визитки";
+    QTest::newRow("the window's caption is taken as written") << "[StartForm]\nStartForm.Caption=Start|here"
+                                                              << "StartForm"
+                                                              << ""
+                                                              << "Caption"
+                                                              << "Start|here";
+    QTest::newRow("a text the table does not have") << "[Form1]\nForm1.cmbKinds.items[1]=Badge"
+                                                    << "Form1"
+                                                    << "cmbKinds"
+                                                    << "items[1]"
+                                                    << "Badge";
 }
 
 void TestLanguage::windowTexts()
@@ -283,7 +322,8 @@ void TestLanguage::settingsNameOnlyNamesAFileOfTheFolder()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[Version500]\nMSG_SAVE_PROJECT=Save?\n");
     }
-    QCOMPARE(LanguageFileNames(program), (QStringList{QStringLiteral("English.ini"), QStringLiteral("Other.INI")}));
+    QCOMPARE(LanguageFileNames(program),
+             (QStringList{QStringLiteral("English.ini"), QStringLiteral("Other.INI")}));
     QCOMPARE(LanguageFilePath(program, name).isEmpty(), !found);
     QCOMPARE(InstallLanguageFile(program, name), found);
     QCOMPARE(Tr(TCaption::MSG_SAVE_PROJECT),
@@ -335,7 +375,8 @@ void TestLanguage::englishCoversEveryText()
     for (int i = 0; i < ProgramCaptionCount(); ++i)
         QVERIFY2(!HasCyrillic(Tr(TCaption(i))), qPrintable(CaptionKey(TCaption(i))));
     QCOMPARE(Tr(TCaption::MSG_SAVE_PROJECT), QStringLiteral("Save the current project?"));
-    QCOMPARE(WindowText(u"Form1", u"actNewCard", u"Caption"), std::optional<QString>(QStringLiteral("New card")));
+    QCOMPARE(WindowText(u"Form1", u"actNewCard", u"Caption"),
+             std::optional<QString>(QStringLiteral("New card")));
 }
 
 QTEST_GUILESS_MAIN(TestLanguage)
