@@ -394,6 +394,18 @@ void TestExport::failedWriteNamesTheFileAndLeavesNothing()
     QCOMPARE(mWindow->statusBar()->currentMessage(), QString());
     QVERIFY(!QApplication::overrideCursor());
 
+    // An earlier export under the same name stays as it was.
+    mMessages.clear();
+    QImage earlier(40, 30, QImage::Format_RGB32);
+    earlier.fill(qRgb(1, 2, 3));
+    QVERIFY(earlier.save(face));
+    exportWith(QStringLiteral("actSavePng"), face, 0);
+    QCOMPARE(mMessages.size(), 1);
+    const QImage kept(face);
+    QCOMPARE(kept.size(), QSize(40, 30));
+    QCOMPARE(kept.pixel(5, 5), qRgb(1, 2, 3));
+    QVERIFY(QFile::remove(face));
+
     // A folder that does not exist.
     mMessages.clear();
     const QString missing = QDir(mOut).filePath(QStringLiteral("no/such/folder/card"));
