@@ -173,10 +173,16 @@ void pngFlush(png_structp) {}
 
 void pngWarning(png_structp, png_const_charp) {}
 
+// The caller reports the failure with the file's reason; libpng's own words are not printed.
+[[noreturn]] void pngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
 // Only plain data lives between setjmp and the rows: libpng leaves by longjmp on an error.
 bool encodePng(const RgbSource &rgb, PngSink &sink, const ExportOptions &options, uchar *row)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -433,10 +439,11 @@ ExportResult writePdf(const RgbSource &rgb, const SideSink &sink, const ExportOp
 QString besideName(const QString &target, const char *suffix)
 {
     const QFileInfo info(target);
-    const QString stem = QStringLiteral(".%1.%2%3")
-                             .arg(info.fileName())
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'))
-                             .arg(QLatin1StringView(suffix));
+    // Built by concatenation: a "%1" in the user's file name must stay as it is.
+    const QString stem =
+        u'.' + info.fileName().left(64) + u'.' +
+        QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')) +
+        QLatin1StringView(suffix);
     return info.dir().filePath(stem);
 }
 
@@ -508,7 +515,8 @@ TStagedExport::~TStagedExport()
     }
 }
 
-ExportResult TStagedExport::add(const QImage &sideImage, const QString &fileName, const ExportOptions &options)
+ExportResult TStagedExport::add(const QImage &sideImage, const QString &fileName,
+                                const ExportOptions &options)
 {
     const ExportFormat format = exportFormatForFileName(fileName);
     if (format == ExportFormat::None)
@@ -621,7 +629,8 @@ ExportResult TStagedExport::commit()
         for (qsizetype j = 0; j < i; ++j) {
             if (!earlier[j].existed)
                 QFile::remove(mStaged[j].target);
-            else if (!earlier[j].backup.isEmpty() && renameOver(earlier[j].backup, mStaged[j].target, nullptr))
+            else if (!earlier[j].backup.isEmpty() &&
+                     renameOver(earlier[j].backup, mStaged[j].target, nullptr))
                 UnregisterRunPath(std::exchange(earlier[j].backup, QString()));
         }
         const QString failed = mStaged[i].target;

@@ -8,7 +8,6 @@
 
 using namespace vellumo;
 
-
 class TestColorText : public QObject
 {
     Q_OBJECT
@@ -32,8 +31,8 @@ void TestColorText::readsColourText_data()
     QTest::newRow("fullwidth digits and letters") << QStringLiteral("$００ＦＦ８０４０") << false << 0u;
     QTest::newRow("Arabic-Indic digits") << QStringLiteral("$١٢٣") << false << 0u;
     QTest::newRow("Latin letter above 255") << QStringLiteral("$0000\u0100F") << false << 0u;
-    QTest::newRow("code unit whose low byte is a digit") << QStringLiteral("$\u0130\u0141\u0661") << false
-                                                         << 0u;
+    QTest::newRow("code unit whose low byte is a digit")
+        << QStringLiteral("$\u0130\u0141\u0661") << false << 0u;
     QTest::newRow("Cyrillic letters") << QStringLiteral("$АБВ") << false << 0u;
     QTest::newRow("surrogate pair of a mathematical digit") << QStringLiteral("$\U0001D7CE") << false << 0u;
 }

@@ -52,9 +52,9 @@ QByteArray containerOf(const QString &xml)
 
 QString nested(int depth)
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") +
-           QStringLiteral("<DataBase>") + QStringLiteral("<e>").repeated(depth - 1) +
-           QStringLiteral("</e>").repeated(depth - 1) + QStringLiteral("</DataBase>");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") + QStringLiteral("<DataBase>") +
+           QStringLiteral("<e>").repeated(depth - 1) + QStringLiteral("</e>").repeated(depth - 1) +
+           QStringLiteral("</DataBase>");
 }
 
 struct Run
@@ -206,9 +206,9 @@ void TestCliExport::unreadableDocumentIsRefused_data()
     QTest::addColumn<QString>("xml");
     QTest::newRow("200,000 nested elements") << nested(200000);
     QTest::newRow("257 levels, one over the limit") << nested(257);
-    QTest::newRow("more tokens than the reader holds")
-        << QStringLiteral("<?xml?><DataBase>") + QStringLiteral("<a></a>").repeated(200000) +
-               QStringLiteral("</DataBase>");
+    QTest::newRow("more tokens than the reader holds") << QStringLiteral("<?xml?><DataBase>") +
+                                                              QStringLiteral("<a></a>").repeated(200000) +
+                                                              QStringLiteral("</DataBase>");
 }
 
 void TestCliExport::unreadableDocumentIsRefused()
@@ -222,8 +222,8 @@ void TestCliExport::unreadableDocumentIsRefused()
         file.write(containerOf(xml));
     }
     // Once a blank white card was written with exit 0.
-    const Run exported =
-        cli({QStringLiteral("export"), project, QStringLiteral("-o"), dir.filePath(QStringLiteral("out.png"))});
+    const Run exported = cli(
+        {QStringLiteral("export"), project, QStringLiteral("-o"), dir.filePath(QStringLiteral("out.png"))});
     QCOMPARE(exported.status, 1);
     QVERIFY2(exported.err.contains(QStringLiteral("cannot be read")), qPrintable(exported.err));
     QVERIFY2(exported.err.contains(project), qPrintable(exported.err));

@@ -225,8 +225,8 @@ void TestSimploXML::depthLimit()
 {
     QFETCH(int, depth);
     QFETCH(bool, loads);
-    const QString text = QStringLiteral("<e>").repeated(depth) + QStringLiteral("x") +
-                         QStringLiteral("</e>").repeated(depth);
+    const QString text =
+        QStringLiteral("<e>").repeated(depth) + QStringLiteral("x") + QStringLiteral("</e>").repeated(depth);
     TSimploXML doc;
     doc.CreateRoot(QStringLiteral("earlier"));
     int errors = 0;

@@ -197,14 +197,15 @@ void TestTempManager::abandonedFolders_data()
     QTest::addColumn<bool>("removed");
     const QByteArray dead = QByteArray::number(qint64(deadPid())) + '\n';
     QTest::newRow("owner has ended") << QStringLiteral("vellumo-a1B2c3") << dead << true;
-    QTest::newRow("owner still runs") << QStringLiteral("vellumo-a1B2c3")
-                                      << QByteArray::number(qint64(::getppid())) + '\n' << false;
-    QTest::newRow("owner is this process") << QStringLiteral("vellumo-a1B2c3")
-                                           << QByteArray::number(qint64(::getpid())) << false;
-    QTest::newRow("no lock file, maybe being made") << QStringLiteral("vellumo-a1B2c3") << QByteArray()
-                                                    << false;
-    QTest::newRow("lock file without a number") << QStringLiteral("vellumo-a1B2c3") << QByteArray("x\n")
-                                                << false;
+    QTest::newRow("owner still runs")
+        << QStringLiteral("vellumo-a1B2c3") << QByteArray::number(qint64(::getppid())) + '\n'
+        << false;
+    QTest::newRow("owner is this process")
+        << QStringLiteral("vellumo-a1B2c3") << QByteArray::number(qint64(::getpid())) << false;
+    QTest::newRow("no lock file, maybe being made")
+        << QStringLiteral("vellumo-a1B2c3") << QByteArray() << false;
+    QTest::newRow("lock file without a number")
+        << QStringLiteral("vellumo-a1B2c3") << QByteArray("x\n") << false;
     QTest::newRow("another program's naming") << QStringLiteral("vellumoX-a1B2c3") << dead << false;
     QTest::newRow("longer name") << QStringLiteral("vellumo-a1B2c3d") << dead << false;
 }
