@@ -12,6 +12,11 @@
 
 #include <tiffio.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+
 using namespace vellumo;
 
 namespace {
@@ -89,6 +94,7 @@ private Q_SLOTS:
     void errorsWriteNothing();
     void unreadableDocumentIsRefused_data();
     void unreadableDocumentIsRefused();
+    void fileSizeLimitIsReported();
 
 private:
     QTemporaryDir mDir;
@@ -238,6 +244,40 @@ void TestCliExport::unreadableDocumentIsRefused()
         QCOMPARE(dumped.status, 1);
         QVERIFY2(dumped.err.contains(QStringLiteral("cannot be read")), qPrintable(dumped.err));
     }
+}
+
+void TestCliExport::fileSizeLimitIsReported()
+{
+    QTemporaryDir dir;
+    const QString face = dir.filePath(QStringLiteral("out.png"));
+    const QByteArray earlier("the export of last week");
+    {
+        QFile file(face);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), earlier.size());
+    }
+    QProcess p;
+    // A limit of 8 KB and the signal's default action, which ended the tool without a word.
+    p.setChildProcessModifier([] {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+            limit.rlim_cur = 8192;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::signal(SIGXFSZ, SIG_DFL);
+    });
+    p.start(QStringLiteral(VELLUMO_CLI), {QStringLiteral("export"), mProject, QStringLiteral("-o"), face});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.contains(face), qPrintable(err));
+    QVERIFY2(err.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(err));
+    QFile file(face);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("out.png")});
 }
 
 QTEST_GUILESS_MAIN(TestCliExport)
