@@ -145,14 +145,13 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
         QWidget *owner = QApplication::activeWindow() ? QApplication::activeWindow() : this;
         QMessageBox::warning(owner, owner->windowTitle(), text);
     };
-    const QString projectFilter = Tr(TCaption::CAPTION_PROJ_SAVE_DLG) + QStringLiteral(";;");
-    mChooseSaveName = [this, projectFilter](const QString &name) {
-        return QFileDialog::getSaveFileName(this, QString(), name, projectFilter);
+    // The filter is read when a dialog opens, so it follows a change of the interface language.
+    mChooseSaveName = [this](const QString &name) {
+        return QFileDialog::getSaveFileName(this, QString(), name, Tr(TCaption::CAPTION_PROJ_SAVE_DLG));
     };
-    mChooseOpenName = [this, projectFilter] {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow() ? QApplication::activeWindow()
-                                                                         : this,
-                                            QString(), QString(), projectFilter);
+    mChooseOpenName = [this] {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow() ? QApplication::activeWindow() : this,
+                                            QString(), QString(), Tr(TCaption::CAPTION_PROJ_SAVE_DLG));
     };
     mLoader = [this](const QString &fileName) { return ReadCardFile(fileName); };
     mSaver = [this](const QString &fileName) {
