@@ -342,6 +342,13 @@ void MainWindow::BuildMenus()
     tools->addAction(newCard);
     tools->addAction(open);
     tools->addAction(save);
+    // The save button saves the project when clicked and offers the picture formats on its arrow.
+    if (auto *button = qobject_cast<QToolButton *>(tools->widgetForAction(save))) {
+        if (QMenu *formats = findChild<QMenu *>(QStringLiteral("mnuSaveFormats"))) {
+            button->setMenu(formats);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    }
     tools->addSeparator();
     tools->addAction(mUndoAction);
     tools->addAction(mRedoAction);

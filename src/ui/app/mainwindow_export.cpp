@@ -13,9 +13,6 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QStatusBar>
-#include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace vellumo {
 
@@ -118,19 +115,6 @@ void MainWindow::BuildExportMenu(QMenu *file)
     add(
         file, "actCopyCard", [this] { CopyCardToClipboard(); },
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-
-    // The tool bar is built after the menus; once it stands, its save button opens the formats on its arrow
-    // and still saves the project when clicked.
-    QTimer::singleShot(0, this, [this, formats] {
-        auto *tools = findChild<QToolBar *>(QStringLiteral("mainToolBar"));
-        auto *save = findChild<QAction *>(QStringLiteral("actSave"));
-        if (!tools || !save)
-            return;
-        if (auto *button = qobject_cast<QToolButton *>(tools->widgetForAction(save))) {
-            button->setMenu(formats);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-        }
-    });
 
     mChooseExportName = [this](const QStringList &filters, int *chosenFilter) {
         static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
