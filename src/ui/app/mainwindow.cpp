@@ -181,18 +181,9 @@ MainWindow::~MainWindow()
 void MainWindow::BuildMenus()
 {
     auto add = [this](QMenu *menu, const char *name, auto slot, const QKeySequence &key = {}) {
-        QAction *a = menu->addAction(QString());
-        a->setObjectName(QString::fromLatin1(name));
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
+        return AddCommand(this, menu, name, slot, key);
     };
-    auto menu = [this](const char *name) {
-        auto *m = new QMenu(this);
-        m->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
+    auto menu = [this](const char *name) { return NamedMenu(this, name); };
 
     QMenu *file = menu("mnuFile");
     menuBar()->addMenu(file);

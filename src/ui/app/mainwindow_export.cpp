@@ -80,18 +80,9 @@ private:
 void MainWindow::BuildExportMenu(QMenu *file)
 {
     auto add = [this](QMenu *menu, const char *name, auto slot, const QKeySequence &key = {}) {
-        QAction *a = menu->addAction(QString());
-        a->setObjectName(QString::fromLatin1(name));
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
+        return AddCommand(this, menu, name, slot, key);
     };
-    auto menu = [this](const char *name) {
-        auto *m = new QMenu(this);
-        m->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
+    auto menu = [this](const char *name) { return NamedMenu(this, name); };
 
     QMenu *image = menu("mnuSaveAsImage");
     add(image, "actExport300", [this] { ExportCard(300, kImageFilters); });

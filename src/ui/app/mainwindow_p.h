@@ -5,6 +5,9 @@
 #include "app/mainwindow.h"
 #include "base/appsettings.h"
 
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +38,26 @@ inline std::unique_ptr<AppSettings> OpenSettings(const TMainWindowOptions &optio
     if (!options.settingsFile.isEmpty())
         return std::make_unique<AppSettings>(options.settingsFile);
     return std::make_unique<AppSettings>();
+}
+
+// A command of a menu, named for the caption table and the icons, that calls `slot` on the window.
+template <class Slot>
+QAction *AddCommand(MainWindow *window, QMenu *menu, const char *name, Slot slot, const QKeySequence &key = {})
+{
+    QAction *a = menu->addAction(QString());
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    QObject::connect(a, &QAction::triggered, window, slot);
+    return a;
+}
+
+// A menu of the window, named for the caption table.
+inline QMenu *NamedMenu(MainWindow *window, const char *name)
+{
+    auto *m = new QMenu(window);
+    m->setObjectName(QString::fromLatin1(name));
+    return m;
 }
 
 } // namespace vellumo
