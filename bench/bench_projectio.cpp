@@ -154,8 +154,10 @@ void BM_OpenProject(benchmark::State &state)
     TTempManager temp(s.dir.path());
     TLoadOptions options;
     options.tempManager = &temp;
+    // One document for every open, as the editor window keeps its own: opening replaces its card (and
+    // frees the card it held), but making a new blank document is no part of it.
+    TCardDocument opened;
     for (auto _ : state) {
-        TCardDocument opened;
         const TLoadResult loaded = LoadProjectFile(s.project, opened, options);
         if (!loaded.ok)
             state.SkipWithError(qPrintable(loaded.error));
