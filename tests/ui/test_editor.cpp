@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/exceptionform.h"
 #include "app/mainwindow.h"
+#include "quietwindow.h"
 #include "card/cardids.h"
 #include "card/gridlayer.h"
 #include "card/pagebc.h"
@@ -118,17 +119,7 @@ void TestEditor::initTestCase()
 
 MainWindow *TestEditor::makeWindow(const QStringList &arguments)
 {
-    TMainWindowOptions options;
-    options.arguments = arguments;
-    options.showStartWindow = false;
-    options.openWebPages = false;
-    options.settingsFile = mDir.filePath(QStringLiteral("settings.ini"));
-    options.userDataFolder = mDir.filePath(QStringLiteral("user/"));
-    options.registerFileType = false;
-    auto *window = new MainWindow(options);
-    window->setMessageHandler([this](const QString &text) { mMessages.append(text); });
-    window->setQuestionHandler([](const QString &) { return QMessageBox::Cancel; });
-    return window;
+    return MakeQuietWindow(QDir(mDir.path()), mMessages, arguments);
 }
 
 void TestEditor::init()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
+#include "quietwindow.h"
 #include "card/bcbackground.h"
 #include "card/pagebc.h"
 #include "editor/sideview.h"
@@ -152,16 +153,7 @@ void TestExport::initTestCase()
 
 MainWindow *TestExport::makeWindow()
 {
-    TMainWindowOptions options;
-    options.showStartWindow = false;
-    options.openWebPages = false;
-    options.settingsFile = mDir.filePath(QStringLiteral("settings.ini"));
-    options.userDataFolder = mDir.filePath(QStringLiteral("user/"));
-    options.registerFileType = false;
-    auto *window = new MainWindow(options);
-    window->setMessageHandler([this](const QString &text) { mMessages.append(text); });
-    window->setQuestionHandler([](const QString &) { return QMessageBox::Cancel; });
-    return window;
+    return MakeQuietWindow(QDir(mDir.path()), mMessages);
 }
 
 void TestExport::init()
