@@ -3,6 +3,19 @@
 // captions.h and captions.cpp, which expand it.
 //
 // X(section, key, built-in text)
+
+#include "i18n/captions_textpage.h"
+#include "i18n/captions_objectpages.h"
+#include "i18n/captions_background.h"
+#include "i18n/captions_contacts.h"
+#include "i18n/captions_print.h"
+#include "i18n/captions_database.h"
+#include "i18n/captions_library.h"
+#include "i18n/captions_help.h"
+#include "i18n/captions_templates.h"
+#include "i18n/captions_pictures.h"
+#include "i18n/captions_map.h"
+
 #define VELLUMO_PROGRAM_CAPTIONS(X)                                                                       \
     X(Version500, CAPTION_IMAGE, u"Картинка")                                                             \
     X(Version500, CAPTION_SHAPE, u"Фигура")                                                               \
@@ -46,4 +59,15 @@
     X(Version900, MSG_EXPORT_FAILED, u"Не удалось сохранить изображение \"%1\".")                         \
     X(Version900, CAPTION_EXPORT_DONE, u"Сохранено: %1")                                                  \
     X(Version900, MSG_COPY_FAILED, u"Не удалось скопировать визитку в буфер обмена.")                     \
-    X(Version900, CAPTION_CARD_COPIED, u"Визитка скопирована в буфер обмена.")
+    X(Version900, CAPTION_CARD_COPIED, u"Визитка скопирована в буфер обмена.") \
+    VELLUMO_CAPTIONS_TEXTPAGE(X) \
+    VELLUMO_CAPTIONS_OBJECTPAGES(X) \
+    VELLUMO_CAPTIONS_BACKGROUND(X) \
+    VELLUMO_CAPTIONS_CONTACTS(X) \
+    VELLUMO_CAPTIONS_PRINT(X) \
+    VELLUMO_CAPTIONS_DATABASE(X) \
+    VELLUMO_CAPTIONS_LIBRARY(X) \
+    VELLUMO_CAPTIONS_HELP(X) \
+    VELLUMO_CAPTIONS_TEMPLATES(X) \
+    VELLUMO_CAPTIONS_PICTURES(X) \
+    VELLUMO_CAPTIONS_MAP(X)

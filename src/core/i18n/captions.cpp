@@ -158,6 +158,17 @@ constexpr WindowRow kWindows[] = {
     {"ExceptionForm", "lblCopy", "Caption", u"Пожалуйста, скопируйте и отправьте сообщение:"},
     {"ExceptionForm", "btnSupport", "Caption", u"Служба поддержки"},
     {"ExceptionForm", "btnClose", "Caption", u"Закрыть"},
+#include "i18n/windowrows_textpage.inc"
+#include "i18n/windowrows_objectpages.inc"
+#include "i18n/windowrows_background.inc"
+#include "i18n/windowrows_contacts.inc"
+#include "i18n/windowrows_print.inc"
+#include "i18n/windowrows_database.inc"
+#include "i18n/windowrows_library.inc"
+#include "i18n/windowrows_help.inc"
+#include "i18n/windowrows_templates.inc"
+#include "i18n/windowrows_pictures.inc"
+#include "i18n/windowrows_map.inc"
 };
 
 QString WindowKey(const WindowRow &row)

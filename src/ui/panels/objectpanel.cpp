@@ -19,11 +19,17 @@ TObjectPanel::TObjectPanel(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     mPages = new QTabWidget(this);
     mPages->setObjectName(QStringLiteral("objectPages"));
-    for (const char *name : {"pageText", "pagePicture", "pageShape", "pageLine", "pageMap"}) {
+    // One page per kind, in the order of Page.
+    auto placeholder = [](const char *name) {
         auto *page = new QWidget;
         page->setObjectName(QString::fromLatin1(name));
-        mPages->addTab(page, QString());
-    }
+        return page;
+    };
+    mPages->addTab(placeholder("pageText"), QString());
+    mPages->addTab(placeholder("pagePicture"), QString());
+    mPages->addTab(placeholder("pageShape"), QString());
+    mPages->addTab(placeholder("pageLine"), QString());
+    mPages->addTab(placeholder("pageMap"), QString());
     layout->addWidget(mPages, 1);
 
     auto *fixBox = new QGroupBox(this);

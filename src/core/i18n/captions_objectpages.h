@@ -1,0 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Program-wide texts of the picture, line and shape pages of the object tab and the colour swatch. Expanded by captionlist.h.
+//
+// X(section, key, built-in text)
+#define VELLUMO_CAPTIONS_OBJECTPAGES(X)
