@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vellumo {
 
@@ -167,6 +168,48 @@ public:
 
     // Any other property of an object: `edit` changes it (and re-renders what it must); asLayerChange.
     void ChangeLayer(TBitmapLayer *layer, const std::function<void(TBitmapLayer &)> &edit);
+
+    // Text page: the properties of a text ------------------------------------------------------------
+
+    // Everything the text page writes into a text at once.
+    struct TTextProperties
+    {
+        QString text; // a free text's OriginalText; contact-field texts take their field's value instead
+        QString fontName;
+        int fontHeight = 10; // pixels, 8 to 400
+        bool bold = false;
+        bool italic = false;
+        int hAlign = 0; // a TGR32_TextHAlign
+        bool spaceReplaces = false;
+        bool shadow = false;
+        int contour = 0;            // 0 off, else the contour length 1 to 8
+        quint32 contourColor = 0;   // TColor32
+        int angle = 0;              // degrees, -180 to 180
+        int opacity = 255;          // master alpha
+        int fillMode = 0;           // a TGR32_TextFillMode
+        quint32 fillSolid = 0;      // TColor32
+        quint32 gradientColor1 = 0; // TColor32
+        quint32 gradientColor2 = 0; // TColor32
+        QString textureName;        // the fill texture's file
+        int textureScale = 15;      // 10 to 50
+
+        bool operator==(const TTextProperties &) const = default;
+    };
+    // What a text shows now, as the text page would write it.
+    static TTextProperties TextPropertiesOf(const TTextLayer &layer);
+    // `SetTextParamTimer`: writes the properties into the text and renders it again. A changed angle
+    // turns the text about the centre of its bitmap on the card (the rectangle keeps its new size and
+    // that centre); a pinned text is placed at its fixed horizontal position again. A contact-field text
+    // takes the value of its contact field from the side's record. With `record`, asLayerChange (inside
+    // a gesture, the gesture's record). False, changing and recording nothing, when the text already
+    // shows these properties or is no text of the card.
+    bool ApplyTextProperties(TTextLayer *layer, const TTextProperties &properties, bool record);
+    // The size field after the memo of a text was edited: the size times the text's horizontal stretch
+    // (rectangle width on the card over rendered bitmap width), rounded, at most 400; nothing when the
+    // stretch is 0.
+    static std::optional<int> TextSizeForStretch(int size, double locationWidth, int bitmapWidth);
+    static constexpr int kTextSizeMin = 8;
+    static constexpr int kTextSizeMax = 400;
 
     // Sides -------------------------------------------------------------------------------------------
 
