@@ -14,5 +14,8 @@ int convertCommand(const QStringList &arguments);
 int exportCommand(const QStringList &arguments);
 int langTemplateCommand(const QStringList &arguments);
 int langCheckCommand(const QStringList &arguments);
+int importCommand(const QStringList &arguments);
+// Sheets of cards for printing (print.cpp).
+int printCommand(const QStringList &arguments);
 
 } // namespace vellumo::cli

@@ -31,6 +31,10 @@ const CommandEntry kCommands[] = {
      vellumo::cli::langTemplateCommand, false},
     {"lang-check", "list the texts a language FILE lacks or leaves empty and the keys the program does not read",
      vellumo::cli::langCheckCommand, false},
+    {"import", "append a spreadsheet's rows (.xlsx, .xls, .ods, .csv) to the contact database",
+     vellumo::cli::importCommand, false},
+    {"print", "lay out copies of projects on a sheet with cut marks and write it as .pdf, .png, .jpg, .tif or .bmp",
+     vellumo::cli::printCommand, true},
     {nullptr, nullptr, nullptr, false},
 };
 

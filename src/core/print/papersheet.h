@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace vellumo {
+
+class AppSettings;
+
+// One kind of sheet the cards are printed on. Every length is in the format's unit (Measure); Height and
+// Width are those of the portrait sheet and never change with the orientation.
+struct TPaperSheet
+{
+    QString Name;
+    double Height = 297;
+    double Width = 210;
+    // 0 millimetres, 1 inches.
+    int Measure = 0;
+    bool PortOrient = true;
+    bool LandOrient = false;
+    double TopMg = 3;
+    double LeftMg = 3;
+    double BottomMg = 3;
+    double RightMg = 3;
+    // Gap between two rows of cards.
+    double SpaceV = 5;
+    // Gap between two columns of cards.
+    double SpaceH = 5;
+
+    bool isInches() const { return Measure == 1; }
+    // The sheet's size in millimetres as laid out (landscape exchanges width and height).
+    double laidOutWidthMm() const;
+    double laidOutHeightMm() const;
+    // Millimetres per unit of this format.
+    double mmPerUnit() const { return isInches() ? 25.4 : 1.0; }
+    bool operator==(const TPaperSheet &other) const = default;
+};
+
+using TPaperList = std::vector<TPaperSheet>;
+
+// Why the format editor refuses to save a format.
+enum class TPaperCheck
+{
+    pcOk,
+    // Width + height above 850 mm (34 in).
+    pcTooLarge,
+    // Top + bottom margin reach the height, or left + right margin the width.
+    pcMarginsTooLarge,
+};
+
+// The save check of one format, on its stored (portrait) height and width.
+TPaperCheck CheckPaperSheet(const TPaperSheet &sheet);
+// The first format of the list that fails the check, or -1 when all pass.
+int FirstFailingPaperSheet(const TPaperList &list, TPaperCheck *why = nullptr);
+
+// A new format as the editor's "add" makes it: A4 portrait in mm, margins 3 and gaps 5.
+TPaperSheet NewPaperSheet(const QString &name);
+
+// The format picker's room test for a margin or gap entry: refused when top + bottom margin + horizontal
+// gap reach the stored height, or left + right margin + vertical gap the stored width.
+bool PaperFieldsLeaveRoom(const TPaperSheet &sheet);
+
+struct TPaperListResult
+{
+    bool ok = false;
+    QString error;
+    TPaperList list;
+};
+
+// Most formats a paper file may hold and longest name kept; more are not read.
+inline constexpr int kMaxPaperFormats = 1000;
+inline constexpr int kMaxPaperNameLength = 200;
+// Largest paper file read at all.
+inline constexpr qint64 kMaxPaperFileBytes = 8 * 1024 * 1024;
+
+// Reads a paper formats file ("PFSave.data"). A file that is missing, too large or not a container gives
+// ok = false with a message; a format with absent values takes the defaults "error", 0, 0, mm, portrait and
+// landscape both set, margins and gaps 0. Numbers that are not finite or negative read as 0.
+TPaperListResult ReadPaperFormats(const QString &fileName);
+// Writes the list as a paper formats file, replacing the earlier file only when complete. Empty on success,
+// else the reason.
+QString WritePaperFormats(const QString &fileName, const TPaperList &list);
+
+// "PFSave.data" in the user data folder, and the installed copy under the program folder's "Data".
+QString UserPaperFormatsPath();
+QString InstalledPaperFormatsPath();
+
+// The cut-mark styles of a sheet.
+enum class TCutMarks
+{
+    None,
+    Lines,
+    Marks,
+    Crosses,
+};
+
+// The print settings kept for the format in use.
+struct TPrintSettings
+{
+    int PaperN = 1;
+    int PaperMeasure = 0;
+    bool PaperPort = true;
+    bool PaperLand = false;
+    double PaperTop = 3;
+    double PaperLeft = 3;
+    double PaperBottom = 3;
+    double PaperRight = 3;
+    double PaperMezH = 5;
+    double PaperMezV = 5;
+    TCutMarks marks = TCutMarks::Marks;
+};
+
+// Reads the values; each missing one takes its default.
+TPrintSettings ReadPrintSettings(const AppSettings &settings);
+// Writes every value (floats narrowed to single precision, as they are kept).
+void WritePrintSettings(AppSettings &settings, const TPrintSettings &values);
+
+// The paper list the print window starts with: the user's file, first copied from the installed one when
+// missing (then the print settings are reset to their defaults). The format at "PaperN" takes its unit,
+// orientation, margins and gaps from the settings. *selected receives the index to select (clamped to the
+// list). ok = false, with nothing changed, when neither file can be read.
+TPaperListResult LoadUserPaperList(AppSettings &settings, int *selected, bool *firstUse = nullptr);
+
+} // namespace vellumo

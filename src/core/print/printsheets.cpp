@@ -1,0 +1,421 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "print/printsheets.h"
+
+#include "base/programfolders.h"
+#include "export/imagewriters.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellumo {
+
+namespace {
+
+// The key the heads of stored card images are scrambled with. It only keeps the files from being opened
+// as ordinary pictures by accident; it protects nothing and is not a secret.
+constexpr char16_t kCardStreamKey[] = u"Vellumo card sheet stream key 01";
+static_assert(std::size(kCardStreamKey) == 33, "the key has 32 characters");
+
+constexpr int kScrambledBytes = 21;
+
+} // namespace
+
+void ScrambleCardStream(QByteArray &bytes)
+{
+    const int n = std::min<qsizetype>(kScrambledBytes, bytes.size());
+    for (int i = 0; i < n; ++i)
+        bytes[i] = char(uchar(bytes[i]) ^ uchar(kCardStreamKey[i] & 0xFF));
+}
+
+QString PrintFolder()
+{
+    return ProgramFolders::userDataFolder() + QStringLiteral("PRINT_TEMP/");
+}
+
+QString CardImagePath(int cardN, bool back)
+{
+    return PrintFolder() + QStringLiteral("Card") + QString::number(cardN)
+         + (back ? QStringLiteral("B.bmp") : QStringLiteral("A.bmp"));
+}
+
+QString StoreCardImage(const QImage &image, const QString &fileName)
+{
+    if (image.isNull())
+        return QStringLiteral("No image to store");
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "bmp");
+        if (!writer.write(image.convertToFormat(QImage::Format_ARGB32)))
+            return writer.errorString();
+    }
+    ScrambleCardStream(bytes);
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString());
+    return {};
+}
+
+QImage LoadCardImage(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCardImageBytes)
+        return {};
+    QByteArray bytes = file.readAll();
+    ScrambleCardStream(bytes);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    reader.setAllocationLimit(1024);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// ---------------------------------------------------------------- image cache
+
+void TCardImageCache::insert(const QString &fileName, const QImage &imageAtDesign)
+{
+    mDecoded.insert(fileName, imageAtDesign.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    mScaled.remove(fileName);
+}
+
+void TCardImageCache::clear()
+{
+    mDecoded.clear();
+    mScaled.clear();
+}
+
+QImage TCardImageCache::sideImage(const TPrintLayout &layout, const TPrintCardInfo &card, TSheetSide side)
+{
+    const QString path = (side == TSheetSide::Front ? card.CardAImg : card.CardBImg).trimmed();
+    if (path.isEmpty())
+        return {};
+    if (mScaledDpi != layout.printDpi) {
+        mScaled.clear();
+        mScaledDpi = layout.printDpi;
+    }
+    const auto scaled = mScaled.constFind(path);
+    if (scaled != mScaled.constEnd())
+        return *scaled;
+    auto decoded = mDecoded.constFind(path);
+    if (decoded == mDecoded.constEnd()) {
+        if (!QFileInfo::exists(path))
+            return {};
+        decoded = mDecoded.insert(path, LoadCardImage(path));
+    }
+    QImage image = *decoded;
+    if (!image.isNull()) {
+        const QSize size = layout.ScaledCardSize(image.width(), image.height());
+        if (size != image.size())
+            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    mScaled.insert(path, image);
+    return image;
+}
+
+// ---------------------------------------------------------------- drawing
+
+namespace {
+
+// Marks one pixel wide straight into the sheet's pixels; dashed lines show two pixels and skip two, the
+// pattern running on from one line to the next.
+void DrawMarksRaster(QImage &sheet, const QList<TMarkSegment> &segments, int &dashCounter)
+{
+    const QRect bounds = sheet.rect();
+    for (const TMarkSegment &s : segments) {
+        const int dx = s.to.x() > s.from.x() ? 1 : 0;
+        const int dy = s.to.y() > s.from.y() ? 1 : 0;
+        const int n = std::max(s.to.x() - s.from.x(), s.to.y() - s.from.y());
+        for (int i = 0; i <= n; ++i) {
+            const QPoint pt(s.from.x() + i * dx, s.from.y() + i * dy);
+            bool on = true;
+            if (s.dashed) {
+                on = dashCounter < 4;
+                dashCounter = (dashCounter + 2) % 8;
+            }
+            if (on && bounds.contains(pt))
+                reinterpret_cast<QRgb *>(sheet.scanLine(pt.y()))[pt.x()] = 0xFF000000u;
+        }
+    }
+}
+
+// The same marks as lines through the pixels' centres, so a PDF or printer draws them sharp at any
+// resolution.
+void DrawMarksVector(QPainter &painter, const QList<TMarkSegment> &segments, int &dashCounter)
+{
+    for (const TMarkSegment &s : segments) {
+        QPen pen(Qt::black, 1.0, Qt::SolidLine, Qt::FlatCap);
+        const bool vertical = s.from.x() == s.to.x();
+        const QPointF a(s.from.x() + (vertical ? 0.5 : 0.0), s.from.y() + (vertical ? 0.0 : 0.5));
+        const QPointF b(s.to.x() + (vertical ? 0.5 : 1.0), s.to.y() + (vertical ? 1.0 : 0.5));
+        const int length = std::max(s.to.x() - s.from.x(), s.to.y() - s.from.y()) + 1;
+        if (s.dashed) {
+            pen.setDashPattern({2.0, 2.0});
+            pen.setDashOffset(dashCounter / 2);
+            dashCounter = (dashCounter + 2 * length) % 8;
+        }
+        painter.setPen(pen);
+        painter.drawLine(a, b);
+    }
+}
+
+} // namespace
+
+void PaintSheet(QPainter &painter, TPrintLayout &layout, TCardImageCache &images, TSheetSide side,
+                bool vectorMarks)
+{
+    QImage *raster = nullptr;
+    if (!vectorMarks && painter.device() && painter.device()->devType() == QInternal::Image)
+        raster = static_cast<QImage *>(painter.device());
+    painter.save();
+    painter.setTransform(layout.SheetTransform(side), true);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    int dashCounter = 0;
+    const QList<TCellPlacement> cells = layout.Placements(side);
+    for (const TCellPlacement &p : cells) {
+        const QList<TMarkSegment> marks = layout.CutMarkSegments(p.cardRect);
+        if (raster && painter.transform().isIdentity())
+            DrawMarksRaster(*raster, marks, dashCounter);
+        else
+            DrawMarksVector(painter, marks, dashCounter);
+        const QImage image = images.sideImage(layout, layout.PrintCardArr[std::size_t(p.card)], side);
+        if (image.isNull())
+            painter.fillRect(QRect(p.cardRect.topLeft(), p.cell.size()), Qt::white);
+        else
+            painter.drawImage(p.cardRect.topLeft(), image);
+    }
+    painter.restore();
+}
+
+QImage ComposeSheet(TPrintLayout &layout, TCardImageCache &images, TSheetSide side)
+{
+    layout.UpdateSheetMetrics();
+    const QPoint cells = layout.GetMaxCardVal();
+    const QSize size = layout.SheetSize();
+    if (cells.x() * cells.y() == 0 || size.isEmpty())
+        return {};
+    QImage sheet(size, QImage::Format_RGB32);
+    if (sheet.isNull())
+        return {};
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        // The reverse's turn is applied after the marks are set pixel by pixel.
+        const TFlipEdge edge = layout.flipEdge;
+        const bool turned = side == TSheetSide::Reverse && layout.ReverseTurnedOver();
+        if (turned)
+            layout.flipEdge = edge == TFlipEdge::Long ? TFlipEdge::Short : TFlipEdge::Long;
+        PaintSheet(painter, layout, images, side, false);
+        layout.flipEdge = edge;
+        painter.end();
+        if (turned)
+            sheet = sheet.mirrored(true, true);
+    }
+    return sheet;
+}
+
+void PaintSheetOnPage(QPainter &painter, double paintDpi, double pageWidthMm, double pageHeightMm,
+                      TPrintLayout &layout, TCardImageCache &images, TSheetSide side,
+                      const TPageOptions &options)
+{
+    const QSize size = layout.SheetSize();
+    const double scale = paintDpi / layout.printDpi;
+    const double pageW = pageWidthMm / 25.4 * paintDpi;
+    const double pageH = pageHeightMm / 25.4 * paintDpi;
+    painter.save();
+    painter.translate((pageW - size.width() * scale) / 2 + options.offsetXMm / 25.4 * paintDpi,
+                      (pageH - size.height() * scale) / 2 + options.offsetYMm / 25.4 * paintDpi);
+    painter.scale(scale, scale);
+    PaintSheet(painter, layout, images, side, true);
+    painter.restore();
+}
+
+// ---------------------------------------------------------------- files
+
+TSheetFormat SheetFormatForFileName(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"jpg" || suffix == u"jpeg")
+        return TSheetFormat::Jpeg;
+    if (suffix == u"tif" || suffix == u"tiff")
+        return TSheetFormat::Tiff;
+    if (suffix == u"bmp")
+        return TSheetFormat::Bmp;
+    if (suffix == u"pdf")
+        return TSheetFormat::Pdf;
+    if (suffix == u"png")
+        return TSheetFormat::Png;
+    return TSheetFormat::None;
+}
+
+QString SheetExtensionForFilter(int filterIndex)
+{
+    switch (filterIndex) {
+    case 1:
+        return QStringLiteral(".jpg");
+    case 2:
+        return QStringLiteral(".tif");
+    case 3:
+        return QStringLiteral(".bmp");
+    case 4:
+        return QStringLiteral(".pdf");
+    default:
+        return {};
+    }
+}
+
+QString SheetNameForFilter(const QString &fileName, int filterIndex)
+{
+    const QString extension = SheetExtensionForFilter(filterIndex);
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix();
+    if (suffix.isEmpty())
+        return fileName + extension;
+    return fileName.left(fileName.size() - suffix.size() - 1) + extension;
+}
+
+namespace {
+
+QString ReverseName(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.isEmpty())
+        return fileName + u'r';
+    return fileName.left(fileName.size() - suffix.size() - 1) + QStringLiteral("r.") + suffix;
+}
+
+TSheetSaveResult Failed(const QString &message)
+{
+    TSheetSaveResult r;
+    r.error = message;
+    return r;
+}
+
+TSheetSaveResult SavePdf(TPrintLayout &layout, TCardImageCache &images, TSheetSide side,
+                         const QString &fileName)
+{
+    layout.UpdateSheetMetrics();
+    const QPoint cells = layout.GetMaxCardVal();
+    if (cells.x() * cells.y() == 0)
+        return Failed(QStringLiteral("No card fits on the sheet"));
+    const double widthMm = layout.PaperSheetMain.laidOutWidthMm();
+    const double heightMm = layout.PaperSheetMain.laidOutHeightMm();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return Failed(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("Vellumo"));
+        writer.setResolution(layout.printDpi);
+        const QSizeF portrait(std::min(widthMm, heightMm), std::max(widthMm, heightMm));
+        const QPageLayout pageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                                     widthMm > heightMm ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF());
+        writer.setPageLayout(pageLayout);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return Failed(QStringLiteral("Cannot write file \"%1\"").arg(fileName));
+        PaintSheetOnPage(painter, writer.resolution(), widthMm, heightMm, layout, images, side);
+        painter.end();
+    }
+    if (!file.commit())
+        return Failed(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+    TSheetSaveResult r;
+    r.ok = true;
+    r.files.append(fileName);
+    return r;
+}
+
+TSheetSaveResult SaveRaster(const QImage &sheet, TSheetFormat format, int dpi, const QString &fileName,
+                            const TSheetSaveOptions &options)
+{
+    if (format == TSheetFormat::Png || format == TSheetFormat::Tiff) {
+        ExportOptions exportOptions;
+        exportOptions.dpi = dpi;
+        // The writer picks its format by the lower-case extension; write under such a name when the user
+        // spelled it otherwise, then move it into place.
+        const QString suffix = QFileInfo(fileName).suffix();
+        const QString canonical = format == TSheetFormat::Png ? QStringLiteral("png") : QStringLiteral("tif");
+        const bool rename = suffix != canonical;
+        const QString target =
+            rename ? fileName + QStringLiteral(".part.") + canonical : fileName;
+        const ExportResult written = writeSideImage(sheet, target, exportOptions);
+        if (!written.ok)
+            return Failed(written.error);
+        if (rename) {
+            QFile::remove(fileName);
+            if (!QFile::rename(target, fileName)) {
+                QFile::remove(target);
+                return Failed(QStringLiteral("Cannot write file \"%1\"").arg(fileName));
+            }
+        }
+    } else {
+        QImage image = sheet;
+        const int dpm = int(std::lround(dpi / 0.0254));
+        image.setDotsPerMeterX(dpm);
+        image.setDotsPerMeterY(dpm);
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return Failed(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+        QImageWriter writer(&file, format == TSheetFormat::Jpeg ? "jpeg" : "bmp");
+        if (format == TSheetFormat::Jpeg)
+            writer.setQuality(std::clamp(options.jpegQuality, 1, 100));
+        if (!writer.write(format == TSheetFormat::Bmp ? image.convertToFormat(QImage::Format_RGB888) : image)
+            || !file.commit())
+            return Failed(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, writer.errorString()));
+    }
+    TSheetSaveResult r;
+    r.ok = true;
+    r.files.append(fileName);
+    return r;
+}
+
+} // namespace
+
+TSheetSaveResult SaveSheet(TPrintLayout &layout, TCardImageCache &images, TSheetSide side,
+                           const QString &fileName, const TSheetSaveOptions &options)
+{
+    const TSheetFormat format = SheetFormatForFileName(fileName);
+    if (format == TSheetFormat::None)
+        return Failed(QStringLiteral("Unknown file type: \"%1\"").arg(fileName));
+    if (format == TSheetFormat::Pdf)
+        return SavePdf(layout, images, side, fileName);
+    const QImage sheet = ComposeSheet(layout, images, side);
+    if (sheet.isNull())
+        return Failed(QStringLiteral("No card fits on the sheet"));
+    return SaveRaster(sheet, format, layout.printDpi, fileName, options);
+}
+
+TSheetSaveResult SaveSheets(TPrintLayout &layout, TCardImageCache &images, const QString &fileName,
+                            const TSheetSaveOptions &options)
+{
+    TSheetSaveResult result = SaveSheet(layout, images, TSheetSide::Front, fileName, options);
+    if (!result.ok || !layout.IsDoubleSided())
+        return result;
+    const TSheetSaveResult back = SaveSheet(layout, images, TSheetSide::Reverse, ReverseName(fileName), options);
+    if (!back.ok) {
+        result.ok = false;
+        result.error = back.error;
+        return result;
+    }
+    result.files += back.files;
+    return result;
+}
+
+} // namespace vellumo
