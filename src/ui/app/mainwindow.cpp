@@ -11,6 +11,7 @@
 #include "editor/sideview.h"
 #include "i18n/captions.h"
 #include "panels/backgroundpanel.h"
+#include "panels/colorswatch.h"
 #include "panels/gridpanel.h"
 #include "panels/objectpanel.h"
 #include "persist/projectio.h"
@@ -361,6 +362,10 @@ void MainWindow::BuildMenus()
 
 void MainWindow::BuildPanels()
 {
+    // The eyedropper of the colour swatches works on the side shown; the panels find it as the window's.
+    auto *eyedropper = new TEyedropper(this);
+    eyedropper->setViewProvider([this] { return ShownView(); });
+
     auto *splitter = new QSplitter(this);
     mSidePages = new QStackedWidget(splitter);
     mFaceView = new TSideView(mSidePages);
