@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// vellumo-cli import FILE [--sheet N] [--skip-rows N] [--skip-cols N] --map 1=Company,2=Person,...
+// [--db FILE]: appends a spreadsheet's rows to the contact database as the import window does.
+#include "commands.h"
+
+#include "base/programfolders.h"
+#include "database/importer.h"
+#include "database/vldatabase.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+namespace vellumo::cli {
+
+namespace {
+
+void out(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+int fail(const QString &message, int status = 1)
+{
+    const QByteArray bytes = (message + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    return status;
+}
+
+struct ImportOptions
+{
+    QString file;
+    int sheet = 1;     // from 1
+    int skipRows = 0;
+    int skipCols = 0;
+    QString map;       // "1=Company,2=Person", or the fields' captions
+    QString database;  // empty: the user's
+};
+
+// A count option: digits only, 0 to 9999 as the window allows.
+bool countOption(const QString &text, int min, int &value)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < min || n > 9999)
+        return false;
+    value = n;
+    return true;
+}
+
+// The field of each grid column from "column=field" pairs; an error text when they do not read.
+QString parseMap(const QString &map, int columns, QList<int> &fields)
+{
+    fields = QList<int>(columns, kFieldNone);
+    for (const QString &pair : map.split(u',', Qt::SkipEmptyParts)) {
+        const qsizetype eq = pair.indexOf(u'=');
+        bool ok = false;
+        const int column = eq > 0 ? pair.left(eq).trimmed().toInt(&ok) : 0;
+        if (!ok || column < 1)
+            return QStringLiteral("--map: \"%1\" is not COLUMN=FIELD").arg(pair);
+        if (column > columns)
+            return QStringLiteral("--map: column %1 is beyond the %2 columns of the data").arg(column).arg(columns);
+        const std::optional<int> field = FieldByName(pair.mid(eq + 1));
+        if (!field)
+            return QStringLiteral("--map: \"%1\" is not a contact field (%2)")
+                .arg(pair.mid(eq + 1), FieldCaptions().mid(0, kFieldNone).join(QStringLiteral(", ")));
+        AssignField(fields, column - 1, *field);
+    }
+    return {};
+}
+
+int runImport(const ImportOptions &o)
+{
+    TSpreadsheet book;
+    if (!book.Open(o.file))
+        return fail(book.ErrorString());
+    if (o.sheet > book.SheetNames().size())
+        return fail(QStringLiteral("--sheet: the file has %1 sheet(s)").arg(book.SheetNames().size()));
+    const TSheetData *sheet = book.Sheet(o.sheet - 1);
+    if (!sheet)
+        return fail(book.ErrorString());
+    if (o.skipRows > sheet->RowCount)
+        return fail(Tr(TCaption::MESSAGE_EXCEL_ROW_NOT_DATA));
+    const bool csv = book.Format() == TSheetFormat::Csv;
+    const std::optional<TImportGrid> grid = MakeImportGrid(*sheet, csv, o.skipRows, o.skipCols, false);
+    if (!grid)
+        return fail(Tr(TCaption::MESSAGE_IMPORT_FILE_NOT_LOAD));
+    QList<int> fields;
+    const QString mapError = parseMap(o.map, grid->Columns, fields);
+    if (!mapError.isEmpty())
+        return fail(mapError, 2);
+    if (const std::optional<TCaption> bad = CheckAssignment(fields))
+        return fail(Tr(*bad), 2);
+
+    TVLDataBase database(ProgramFolders::userDataFolder());
+    if (!o.database.isEmpty())
+        database.SetFileName(o.database);
+    if (!database.LoadNewDB())
+        return fail(database.LastError());
+    const TImportResult result = ImportRows(database, *grid, fields);
+    if (result.Processed > 0 && !database.SaveDB())
+        return fail(database.LastError());
+    if (result.Full)
+        fail(Tr(TCaption::MSG_DB_FULL));
+    out(QStringLiteral("Added %1 records to %2 (%3 rows read)\n")
+            .arg(result.Added)
+            .arg(database.FileName())
+            .arg(result.Processed));
+    return result.Full ? 1 : 0;
+}
+
+} // namespace
+
+int importCommand(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Appends the rows of a spreadsheet (.xlsx, .xls, .ods or .csv) to the contact database, one record a "
+        "row, and saves it. Columns are counted from 1 after the skipped ones."));
+    const QCommandLineOption sheet(QStringLiteral("sheet"), QStringLiteral("The sheet to read, from 1."),
+                                   QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption skipRows(QStringLiteral("skip-rows"), QStringLiteral("Rows to skip at the top."),
+                                      QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption skipCols(QStringLiteral("skip-cols"), QStringLiteral("Columns to skip on the left."),
+                                      QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption map(QStringLiteral("map"),
+                                 QStringLiteral("The field of each column: COLUMN=FIELD pairs separated by commas; "
+                                                "FIELD is a field's caption or its name (Company, Person, Phone1...)."),
+                                 QStringLiteral("PAIRS"));
+    const QCommandLineOption db(QStringLiteral("db"),
+                                QStringLiteral("The database file (default: the user's Data/Base/All.bcdb)."),
+                                QStringLiteral("FILE"));
+    parser.addOptions({sheet, skipRows, skipCols, map, db});
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The spreadsheet to import."));
+    if (!parser.parse(arguments))
+        return fail(parser.errorText(), 2);
+    if (parser.isSet(QStringLiteral("help"))) {
+        out(parser.helpText());
+        return 0;
+    }
+    ImportOptions o;
+    if (parser.positionalArguments().size() != 1)
+        return fail(QStringLiteral("Usage: vellumo-cli import FILE --map 1=Company,2=Person [--sheet N] "
+                                   "[--skip-rows N] [--skip-cols N] [--db FILE]"),
+                    2);
+    o.file = parser.positionalArguments().first();
+    if (!countOption(parser.value(sheet), 1, o.sheet))
+        return fail(QStringLiteral("--sheet: a number from 1 to 9999"), 2);
+    if (!countOption(parser.value(skipRows), 0, o.skipRows) || !countOption(parser.value(skipCols), 0, o.skipCols))
+        return fail(QStringLiteral("--skip-rows and --skip-cols: numbers from 0 to 9999"), 2);
+    if (!parser.isSet(map))
+        return fail(QStringLiteral("--map is required: which field each column fills"), 2);
+    o.map = parser.value(map);
+    o.database = parser.value(db);
+    return runImport(o);
+}
+
+} // namespace vellumo::cli

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace vellumo {
+
+// One sheet as text: the used range starts at the first row and column; a row may be shorter than
+// ColumnCount (its missing cells are empty).
+struct TSheetData
+{
+    int RowCount = 0;
+    int ColumnCount = 0;
+    QList<QStringList> Rows;
+
+    // The text of a cell, both from 0; empty outside the data.
+    QString Cell(int row, int column) const;
+};
+
+// What outside spreadsheets may hold; anything more is refused with a message instead of being read.
+struct TSheetLimits
+{
+    qint64 MaxFileBytes = 256ll << 20;     // a CSV or .xls file, or one unpacked part of a zip workbook
+    qint64 MaxUnpackedBytes = 512ll << 20; // all unpacked parts of a zip workbook together
+    int MaxRatio = 200;                    // unpacked ÷ packed size of a part larger than 1 MB
+    int MaxRows = 200'000;
+    int MaxColumns = 1'024;
+    qint64 MaxCells = 3'000'000; // rows × columns of the used range
+    int MaxCellLength = 32'767;
+    int MaxSharedStrings = 2'000'000;
+};
+
+enum class TSheetFormat
+{
+    None,
+    Xlsx,
+    Xls,
+    Ods,
+    Csv,
+};
+
+// The format a file name's extension names (letter case ignored).
+TSheetFormat SheetFormatOf(const QString &fileName);
+
+class TSheetReader;
+
+// A spreadsheet file opened for reading: its sheet names and each sheet's cells as the cells show them.
+// Every reader bounds what it takes from the file; a file it refuses gives a message and no data.
+class TSpreadsheet
+{
+public:
+    TSpreadsheet();
+    ~TSpreadsheet();
+
+    TSpreadsheet(const TSpreadsheet &) = delete;
+    TSpreadsheet &operator=(const TSpreadsheet &) = delete;
+
+    void SetLimits(const TSheetLimits &limits) { FLimits = limits; }
+    const TSheetLimits &Limits() const { return FLimits; }
+
+    // Opens the file by its extension. False with ErrorString() for an unknown extension or a file the
+    // reader refuses.
+    bool Open(const QString &fileName);
+    void Close();
+
+    TSheetFormat Format() const { return FFormat; }
+    QString FileName() const { return FFileName; }
+    // One name for a CSV file.
+    QStringList SheetNames() const { return FSheetNames; }
+    // The cells of sheet `index` (from 0); nothing, with ErrorString(), when the sheet is refused.
+    // Sheets are read once and kept.
+    const TSheetData *Sheet(int index);
+
+    // The last failure as a sentence for the user, naming the file.
+    QString ErrorString() const { return FError; }
+
+private:
+    TSheetLimits FLimits;
+    TSheetFormat FFormat = TSheetFormat::None;
+    QString FFileName;
+    QStringList FSheetNames;
+    QList<std::optional<TSheetData>> FSheets;
+    std::unique_ptr<TSheetReader> FReader;
+    QString FError;
+};
+
+} // namespace vellumo

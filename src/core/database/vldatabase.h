@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "database/bdrecord.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace vellumo {
+
+class TProjectFile;
+
+// The user's contact records, held in memory and kept in one container file ("Data/Base/All.bcdb" in
+// the user data folder): a root "DataBase" with one element "Item<n>" per record and "ItemCount".
+// The file is written whole or not at all; a file that cannot be read is never written over.
+class TVLDataBase
+{
+public:
+    // userDataFolder ends in '/'; the file is "Data/Base/All.bcdb" below it.
+    explicit TVLDataBase(const QString &userDataFolder);
+    ~TVLDataBase();
+
+    TVLDataBase(const TVLDataBase &) = delete;
+    TVLDataBase &operator=(const TVLDataBase &) = delete;
+
+    static QString DefaultFileName(const QString &userDataFolder);
+    QString FileName() const { return FFileName; }
+    // Another database file; the records in memory are dropped.
+    void SetFileName(const QString &fileName);
+
+    // Replaces the records by the file's. A missing file is first built from the older one-file-per-record
+    // layout; when there is none the database is empty. False, with the database empty and the file
+    // left alone (SaveDB refuses to overwrite it), when the file cannot be read; LastError() says why.
+    bool LoadNewDB();
+    // The message of the last failed LoadNewDB, SaveDB or AddNewRec, in the user's language.
+    QString LastError() const { return FLastError; }
+
+    bool IsLoaded() const { return FDBIsLoad; }
+    bool IsChanged() const { return FDBChanged; }
+    void SetChanged(bool changed) { FDBChanged = changed; }
+
+    int Count() const { return int(FDBRecords.size()); }
+    const QList<TBDRecord> &Records() const { return FDBRecords; }
+    // The record whose IDx is id, or a cleared record.
+    TBDRecord LoadNewDBItem(int id) const;
+
+    // The record numbers of the records whose company or person contains searchText (compared in upper
+    // case; every record when the trimmed text is empty), in record order. Loads the file when needed.
+    // The result is also kept as RecList().
+    const QList<int> &ReloadMem(const QString &searchText);
+    const QList<int> &RecList() const { return RecListData; }
+    // The text the record list shows: the company, and " | " with the person when there is one.
+    static QString ListEntry(const TBDRecord &record);
+
+    // Removes the record at position id when confirm() agrees; later records move one place down and
+    // keep their numbers equal to their positions. The database counts as changed either way.
+    bool DeleteItem(int id, const std::function<bool()> &confirm);
+    // Copies the eleven values and the logo; the number only with copyIDx.
+    static void CopyItem(const TBDRecord &from, TBDRecord &to, bool copyIDx);
+    // Overwrites the record numbered idx (only while loaded).
+    void UpdateItem(int idx, const TBDRecord &itemData);
+    // Appends a copy numbered with its position. False when all eleven values are blank, or when the
+    // file could not hold it any more (LastError() says so).
+    bool AddNewRec(const TBDRecord &newItem);
+    // Whether one more record like this one still fits in the file.
+    bool CanHold(const TBDRecord &item) const;
+
+    // Writes every record (only while loaded and when the file was readable). False, with the earlier
+    // file as it was, when writing fails; LastError() says why.
+    bool SaveDB();
+
+    // Position of the first record with exactly this company and person; 0 when there is none.
+    int FindID(const QString &companyName, const QString &fio) const;
+
+    // Builds the file from the older layout ("Data/Base/Private/", "Data/Base/Company/" and
+    // "Data/Base/Person/<company>/"); nothing when neither old folder exists. True when a file was
+    // written.
+    bool ConvertDB();
+
+    // Width in pixels of the list's number column for a database of `count` records.
+    static int UpdateIDxPaintSize(int count);
+
+    // The most tokens and characters a database document may have: one more and it would not load back.
+    static qint64 MaxTokens();
+    static constexpr qint64 kMaxChars = 50'000'000;
+
+private:
+    void Renumber(int from);
+    static qint64 RecordTokens(const TBDRecord &record);
+    static qint64 RecordChars(const TBDRecord &record);
+    void Recount();
+    void WriteItems(TProjectFile &file) const;
+
+    QString FUserDataFolder;
+    QString FFileName;
+    QList<TBDRecord> FDBRecords;
+    bool FDBIsLoad = false;
+    bool FDBChanged = false;
+    // The file exists but could not be read: it must not be written over.
+    bool FUnreadable = false;
+    QList<int> RecListData;
+    QString FLastError;
+    // Tokens and characters the document of the records in memory has.
+    qint64 FTokens = 0;
+    qint64 FChars = 0;
+};
+
+} // namespace vellumo
