@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -216,6 +217,49 @@ public:
     // Changes a page's background record and description, repaints it and records asSideChange with
     // the part: 0 the whole background, 1 the frame, 2 the margin.
     void ChangeBackground(int page, int part, const std::function<void(TCardInfo &, TBCBackground &)> &edit);
+
+    // Contact fields and the design dialog -----------------------------------------------------------
+
+    // The contact-field text of a page for a contact id of either side (10..20, 1010..1020); null when
+    // the side holds none.
+    TTextLayer *ContactText(int page, int tag) const;
+    // A contact field's value on a page: the text's OriginalText and the side's record take it, the
+    // text is rendered again and kept at its fixed horizontal place; asLayerChange. False (nothing
+    // changed, nothing recorded) when the side has no such text or already shows the value.
+    bool SetContactText(int page, int tag, const QString &text);
+    // Shows or hides a contact text together with the side's visibility flag of its id; recorded as
+    // asSideFull with the page, whose undo brings the flag back as well. False when the side has no
+    // such text or the text already is so.
+    bool SetContactVisible(int page, int tag, bool visible);
+    // Writes the eleven values (in the order of the contact fields) into the contact texts of a page
+    // and its record, each rendered again at its fixed horizontal place. Not recorded: for a card being
+    // built before its history starts.
+    void UpdateVisData(int page, const QStringList &values);
+    // The same as one step: asSideFull with the page (values from the database or the new-card wizard).
+    void ApplyContactValues(int page, const QStringList &values);
+    // Shows the contact texts of a page that its card kind shows and hides the others, with their
+    // flags. Not recorded: for a new card.
+    void SetVisKind(int page);
+    // Copies every contact text's value into its side's record, so that what is saved is what is
+    // shown (after a history step rebuilt texts).
+    void SyncContactRecords();
+
+    // Fonts and colours for the contact texts of a side: the company and person texts take the main
+    // ones, the other contact texts the other ones; free texts are never touched.
+    struct TDesignStyle
+    {
+        QString mainFont;
+        QString otherFont;
+        quint32 mainColor = 0xFFFF4242;  // TColor32
+        quint32 otherColor = 0xFF6E6E6E; // TColor32
+        quint32 background = 0xFFFFFF;   // TColor, for the one-colour fill
+        bool applyFont = true;
+        bool applyTextColor = true;
+        bool applyBackground = false;
+    };
+    // Restyles the contact texts of a page in one step: fonts and colours as asked, every fill solid,
+    // and with applyBackground the side filled with the one colour. asSideFull with the page.
+    void ApplyDesign(int page, const TDesignStyle &style);
 
     // The editing grid of a page. It is no part of the design and is never recorded: it lies at the
     // bottom of the side, covers `area` (device pixels of the view showing it) and draws the lines asked
