@@ -177,6 +177,7 @@ int printCommand(const QStringList &arguments)
     layout.marks = request.marks;
     layout.startCell = request.start;
     layout.flipEdge = request.flip;
+    layout.Maximize = false;
     TCardImageCache images;
     TTempManager temp;
     for (int i = 0; i < request.projects.size(); ++i) {
