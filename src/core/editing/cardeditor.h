@@ -270,6 +270,32 @@ public:
     void RemoveGrid(int page);
     TldGridLayer *GridLayer(int page) const;
 
+    // Card sides: creating, showing and deleting them --------------------------------------------------
+
+    // What a new reverse side starts with.
+    enum class ReverseStart
+    {
+        CopyOfFace,     // the face's background and every object
+        BackgroundOnly, // the face's background, then the eleven contact texts
+        Empty,          // a white background with the face's frame switch and margin, then the contact texts
+    };
+    // Makes the card two-sided and shows the reverse; asSideCreate 0. The reverse's contact texts take
+    // the face's texts, else `contactTexts` (eleven, in the order of the contact fields). False, changing
+    // nothing, when the card already has a reverse.
+    bool CreateReverseSide(ReverseStart start, const QStringList &contactTexts = {});
+    // Shows a page; with `record`, asSideChange 3. The card's modified mark stays as it was: looking at
+    // the other side changes nothing. False when the page is already shown or does not exist.
+    bool SwitchSide(int page, bool record = true);
+    // Removes the reverse without asking and shows the face; asSideDelete 1.
+    void DeleteCardBack();
+    // Removes the face: the reverse's content becomes the one-sided card, its ids 1000 lower;
+    // asSideDelete 0.
+    void DeleteFace();
+    // Copies the side of `srcPage` into `dst` with its background, contact-text flags, card kind and every
+    // object (ids moved to the destination side); a catalogue picture whose file is gone is left out.
+    // `dstCard` takes the source's background record. Nothing is recorded.
+    void CopyBC(int srcPage, TPageBC &dst, TCardInfo &dstCard, bool dstReverse);
+
     // The page an object lies on, or -1.
     int PageOf(const TBitmapLayer *layer) const;
 

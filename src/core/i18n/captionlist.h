@@ -15,6 +15,7 @@
 #include "i18n/captions_templates.h"
 #include "i18n/captions_pictures.h"
 #include "i18n/captions_map.h"
+#include "i18n/captions_sides.h"
 
 #define VELLUMO_PROGRAM_CAPTIONS(X)                                                                       \
     X(Version500, CAPTION_IMAGE, u"Картинка")                                                             \
@@ -70,4 +71,5 @@
     VELLUMO_CAPTIONS_HELP(X) \
     VELLUMO_CAPTIONS_TEMPLATES(X) \
     VELLUMO_CAPTIONS_PICTURES(X) \
-    VELLUMO_CAPTIONS_MAP(X)
+    VELLUMO_CAPTIONS_MAP(X) \
+    VELLUMO_CAPTIONS_SIDES(X)

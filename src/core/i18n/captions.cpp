@@ -169,6 +169,7 @@ constexpr WindowRow kWindows[] = {
 #include "i18n/windowrows_templates.inc"
 #include "i18n/windowrows_pictures.inc"
 #include "i18n/windowrows_map.inc"
+#include "i18n/windowrows_sides.inc"
 };
 
 QString WindowKey(const WindowRow &row)

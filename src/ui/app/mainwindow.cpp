@@ -14,6 +14,7 @@
 #include "panels/colorswatch.h"
 #include "panels/gridpanel.h"
 #include "panels/objectpanel.h"
+#include "panels/sideselector.h"
 #include "persist/projectio.h"
 #include "persist/projectmanager.h"
 
@@ -86,6 +87,7 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
 
     BuildMenus();
     BuildPanels();
+    BuildSidePanel();
     ApplyWindowCaptions(this);
     ApplyCommandIcons(this);
     // Tool buttons show their icon; the caption is the hint.
@@ -448,6 +450,8 @@ void MainWindow::ShowPage(int page)
     DeselectAll();
     mSidePages->setCurrentIndex(page == 1 && mDoc->Imagb() ? 1 : 0);
     mEditor->setShownPage(ShownPage());
+    if (mSideSelector)
+        mSideSelector->setShownPage(ShownPage());
     GridChanged();
     RefreshStatus();
 }

@@ -31,6 +31,7 @@ class TGridPanel;
 class TObjectPanel;
 class TPageBC;
 class TProjectManager;
+class TSideSelector;
 class TSideView;
 struct TExportFilter;
 
@@ -134,6 +135,18 @@ public:
     // Puts the shown side, flattened at the design size, on the clipboard (mainwindow_export.cpp).
     void CopyCardToClipboard();
 
+    // Card sides (mainwindow_sides.cpp): the side selector's commands.
+    TSideSelector *SideSelector() const { return mSideSelector; }
+    // The button offering a reverse: asks what the reverse starts with and creates it.
+    void sSpeedButton9Click();
+    // Shows a side; `record` for a click on its caption or cover, not for a press on its frame.
+    void ShowSide(int page, bool record = true);
+    // Delete the face or the reverse, after asking (Yes/No).
+    void BCFaceCancelClick();
+    void BCReverseCancelClick();
+    // The question before a side is deleted; tests answer it.
+    void setDeleteSideQuestionHandler(Question handler) { mAskDeleteSide = std::move(handler); }
+
     // Appends ".prgi" unless the name already ends with it (any letter case).
     static QString WithProjectExtension(const QString &fileName);
 
@@ -157,6 +170,9 @@ private:
     // The interface language choice of the "Вид" menu (mainwindow_language.cpp).
     void BuildLanguageMenu(QMenu *view);
     void BuildPanels();
+    // The side selector above the right-hand panel and the card size in the status bar.
+    void BuildSidePanel();
+    void UpdStatusInfo();
     void NewImaga();
     void FirstActivation();
     void StartStep();
@@ -217,6 +233,9 @@ private:
     QTimer *mStartTimer = nullptr;
 
     Question mAsk;
+    Question mAskDeleteSide;
+    TSideSelector *mSideSelector = nullptr;
+    QLabel *mStatusSize = nullptr;
     std::function<void(const QString &)> mTell;
     std::function<bool(const QString &)> mLoader;
     std::function<bool(const QString &)> mSaver;

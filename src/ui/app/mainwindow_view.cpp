@@ -29,6 +29,7 @@ void MainWindow::RefreshStatus()
     mStatusProject->setText(CurrentProjName() +
                             (ProjectModified() ? Tr(TCaption::CAPTION_MODIFIED) : QString()));
     mStatusScale->setText(QStringLiteral("%1 %").arg(qRound(ShownView()->Scale() * 100)));
+    UpdStatusInfo();
 }
 
 } // namespace vellumo

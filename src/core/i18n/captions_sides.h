@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Program-wide texts of the card sides. Expanded by captionlist.h.
+//
+// X(section, key, built-in text)
+#define VELLUMO_CAPTIONS_SIDES(X)                                                                         \
+    X(Version900, MSG_DEL_TITLE, u"Удаление")                                                             \
+    X(Version900, MSG_DEL_FRONT, u"Удалить лицевую сторону?")                                             \
+    X(Version900, MSG_DEL_REVERSE, u"Удалить оборотную сторону?")
