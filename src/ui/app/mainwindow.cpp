@@ -210,6 +210,7 @@ void MainWindow::BuildMenus()
         file, "actSaveAs", [this] { SaveProjAs(); }, QKeySequence::SaveAs);
     file->addSeparator();
     BuildExportMenu(file);
+    BuildPrintMenu(file);
     file->addSeparator();
     add(
         file, "actQuit", [this] { close(); }, QKeySequence::Quit);
@@ -315,6 +316,7 @@ void MainWindow::BuildMenus()
     QMenu *skins = menu("mnuSkins");
     view->addMenu(skins);
     BuildLanguageMenu(view);
+    BuildFullScreenCommand(view);
     auto *skinGroup = new QActionGroup(this);
     mSkinDefault = add(skins, "actSkinDefault", [this] {
         OpenSettings(mOptions)->writeInteger(kActiveSkin, 0);

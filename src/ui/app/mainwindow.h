@@ -169,6 +169,9 @@ private:
     void ExportCard(int dpi, const QList<TExportFilter> &filters);
     // The interface language choice of the "Вид" menu (mainwindow_language.cpp).
     void BuildLanguageMenu(QMenu *view);
+    // The print commands of the "Файл" menu and the full-screen preview of "Вид" (print/mainwindow_print.cpp).
+    void BuildPrintMenu(QMenu *file);
+    void BuildFullScreenCommand(QMenu *view);
     void BuildPanels();
     // The side selector above the right-hand panel and the card size in the status bar.
     void BuildSidePanel();

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's print commands: the print window, the print layout saved to files, the full-screen
+// preview.
+#include "app/mainwindow_p.h"
+
+#include "app/formrecentlyproj.h"
+#include "app/windowcaptions.h"
+#include "card/carddocument.h"
+#include "editor/sideview.h"
+#include "i18n/captions.h"
+#include "print/fullpreview.h"
+#include "print/printpreview.h"
+
+#include <QApplication>
+
+namespace vellumo {
+
+void MainWindow::BuildPrintMenu(QMenu *file)
+{
+    auto open = [this](bool saveMode) {
+        DeselectAll();
+        const std::unique_ptr<AppSettings> settings = OpenSettings(mOptions);
+        TPrintPreview window(Document(), this, settings.get());
+        window.chooseRecentProject = [this, &window] {
+            TFormRecentlyProj form(Catalogue(), &window);
+            return form.exec() == TFormRecentlyProj::ProjectChosen ? form.Path : QString();
+        };
+        if (saveMode) {
+            QAction *item = findChild<QAction *>(QStringLiteral("actSavePrintLayout"));
+            window.setSaveMode(item ? item->text().remove(QStringLiteral("...")) : QString());
+        }
+        window.exec();
+        window.WriteSettings();
+    };
+    AddCommand(this, file, "actPrintCards", [open] { open(false); }, QKeySequence::Print);
+    AddCommand(this, file, "actSavePrintLayout", [open] { open(true); });
+}
+
+void MainWindow::BuildFullScreenCommand(QMenu *view)
+{
+    AddCommand(
+        this, view, "actFullScreen",
+        [this] {
+            DeselectAll();
+            TSideView *shown = ShownView();
+            const TPageBC *side = shown && shown->IsReverse() && Imagb() ? Imagb() : Imaga();
+            TFull full(*side, Geometry(), this);
+            full.exec();
+            DeselectAll();
+        },
+        QKeySequence(Qt::CTRL | Qt::Key_F));
+}
+
+} // namespace vellumo
