@@ -400,6 +400,7 @@ void MainWindow::BuildPanels()
     mRightPanel->addTab(mBackgroundPanel, QString());
     mObjectPanel = new TObjectPanel;
     mObjectPanel->setObjectName(QStringLiteral("tabObject"));
+    mObjectPanel->setEditor(mEditor);
     mRightPanel->addTab(mObjectPanel, QString());
     connect(mObjectPanel, &TObjectPanel::fixedPositionRequested, this, &MainWindow::FixPositClick);
     mGridPanel = new TGridPanel;
@@ -480,8 +481,8 @@ void MainWindow::SelectionChanged(TBitmapLayer *layer)
         return;
     }
     // The object tab is named after what it shows.
-    static constexpr TCaption kPageCaptions[] = {TCaption::CAPTION_DEFAULT_TEXT, TCaption::CAPTION_IMAGE,
-                                                 TCaption::CAPTION_SHAPE, TCaption::CAPTION_LINE,
+    static constexpr TCaption kPageCaptions[] = {TCaption::CAPTION_IMAGE, TCaption::CAPTION_DEFAULT_TEXT,
+                                                 TCaption::CAPTION_LINE, TCaption::CAPTION_SHAPE,
                                                  TCaption::CAPTION_MAP};
     mRightPanel->setTabText(kTabObject, Tr(kPageCaptions[TObjectPanel::PageOfTag(layer->Tag())]));
     mRightPanel->setTabVisible(kTabObject, true);

@@ -22,6 +22,9 @@ public:
     QString AddChar() const { return mAddChar; }
     void setAddChar(const QString &suffix);
 
+    // The field's text editor (for the text as typed).
+    QLineEdit *LineEdit() const { return lineEdit(); }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -3,6 +3,7 @@
 
 #include "card/bitmaplayer.h"
 #include "card/cardids.h"
+#include "panels/textpage.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -25,12 +26,14 @@ TObjectPanel::TObjectPanel(QWidget *parent) : QWidget(parent)
         page->setObjectName(QString::fromLatin1(name));
         return page;
     };
-    mPages->addTab(placeholder("pageText"), QString());
     mPages->addTab(placeholder("pagePicture"), QString());
-    mPages->addTab(placeholder("pageShape"), QString());
+    mTextPage = new TTextPage;
+    mTextPage->setObjectName(QStringLiteral("pageText"));
+    mPages->addTab(mTextPage, QString());
     mPages->addTab(placeholder("pageLine"), QString());
+    mPages->addTab(placeholder("pageShape"), QString());
     mPages->addTab(placeholder("pageMap"), QString());
-    layout->addWidget(mPages, 1);
+    layout->addWidget(mPages);
 
     auto *fixBox = new QGroupBox(this);
     auto *fixLayout = new QGridLayout(fixBox);
@@ -53,6 +56,12 @@ TObjectPanel::TObjectPanel(QWidget *parent) : QWidget(parent)
     }
     connect(mFixCheck, &QCheckBox::clicked, this, &TObjectPanel::FixChanged);
     layout->addWidget(fixBox);
+    layout->addStretch(1);
+}
+
+void TObjectPanel::setEditor(TCardEditor *editor)
+{
+    mTextPage->setEditor(editor);
 }
 
 TObjectPanel::Page TObjectPanel::PageOfTag(int tag)
@@ -77,8 +86,11 @@ void TObjectPanel::ShowLayer(const TBitmapLayer *layer)
     const int page = layer ? PageOfTag(layer->Tag()) : -1;
     for (int i = 0; i < mPages->count(); ++i)
         mPages->setTabVisible(i, i == page);
-    if (page >= 0)
+    if (page >= 0) {
         mPages->setCurrentIndex(page);
+        mPages->setFixedHeight(kPageHeights[page]);
+    }
+    mTextPage->ShowLayer(page == PageText ? layer : nullptr);
     ShowFixedPosition(layer ? FixedPositionOf(*layer) : TFixedPosition::None);
 }
 

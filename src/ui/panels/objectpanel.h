@@ -12,8 +12,10 @@ class QTabWidget;
 namespace vellumo {
 
 class TBitmapLayer;
+class TCardEditor;
+class TTextPage;
 
-// The "Объект" tab: one page per kind of object (text, picture, shape, line, map), of which only the
+// The "Объект" tab: one page per kind of object (picture, text, line, shape, map), of which only the
 // selected object's is shown, and the fixed-position box under them. Filled from the selection without
 // reporting anything; the user's choices are reported as requests.
 class TObjectPanel : public QWidget
@@ -24,14 +26,20 @@ public:
     // The pages in their order.
     enum Page
     {
-        PageText,
         PagePicture,
-        PageShape,
+        PageText,
         PageLine,
+        PageShape,
         PageMap,
     };
+    // Height of the page control while it shows a page (picture, text, line, shape, map).
+    static constexpr int kPageHeights[] = {345, 374, 310, 300, 345};
 
     explicit TObjectPanel(QWidget *parent = nullptr);
+
+    // The editor the pages write through.
+    void setEditor(TCardEditor *editor);
+    TTextPage *TextPage() const { return mTextPage; }
 
     // The page that shows an object of this id.
     static Page PageOfTag(int tag);
@@ -50,6 +58,7 @@ private:
     void FixChanged();
 
     QTabWidget *mPages;
+    TTextPage *mTextPage = nullptr;
     QCheckBox *mFixCheck;
     QRadioButton *mFixLeft;
     QRadioButton *mFixCenter;

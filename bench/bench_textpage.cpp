@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Text page figures: from a property change on the page to the repainted side view of a 600-dpi card in
+// a large window, for a step of the rotation bar on a two-line text and for a step of the size field.
+// The apply timer's deliberate wait (it gathers a burst of changes) is not counted: each step is timed
+// from the moment the apply runs to the end of the repaint.
+#include "app/mainwindow.h"
+#include "card/textlayer.h"
+#include "editing/cardeditor.h"
+#include "editor/sideview.h"
+#include "panels/kdspinedit.h"
+#include "panels/textpage.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QStyleOptionSlider>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+using namespace vellumo;
+
+namespace {
+
+double Percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
+    return values[index];
+}
+
+// Counts the repaints of the side view, to show that every step was drawn.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// An editor window with a selected two-line text of 120 pixels on a 600-dpi card.
+struct Fixture
+{
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> window;
+    TTextPage *page = nullptr;
+    TTextLayer *text = nullptr;
+    PaintCounter paints;
+
+    Fixture()
+    {
+        TMainWindowOptions options;
+        options.showStartWindow = false;
+        options.openWebPages = false;
+        options.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+        options.userDataFolder = dir.filePath(QStringLiteral("data/"));
+        options.registerFileType = false;
+        window = std::make_unique<MainWindow>(options);
+        window->setMessageHandler([](const QString &) {});
+        window->show();
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(1600, 1000);
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        window->FaceView()->AdaptiveFit();
+        window->FaceView()->viewport()->installEventFilter(&paints);
+        window->sbAddTextClick();
+        text = dynamic_cast<TTextLayer *>(window->FSelection());
+        page = window->findChild<TTextPage *>();
+        TCardEditor::TTextProperties p = TCardEditor::TextPropertiesOf(*text);
+        p.text = QStringLiteral("Визитная карточка\nOrvane Studio");
+        p.fontHeight = 120;
+        window->Editor().ApplyTextProperties(text, p, true);
+        page->SetTextFields();
+        QApplication::processEvents();
+    }
+    ~Fixture() { window->setProjectModified(false); }
+
+    // Runs the pending apply and the repaint it asks for; milliseconds.
+    double ApplyAndPaint()
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        page->Flush();
+        QApplication::processEvents();
+        const auto t1 = std::chrono::steady_clock::now();
+        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+    }
+};
+
+void SendMouse(QWidget *w, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+QPoint HandleCentre(QSlider *slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.subControls = QStyle::SC_SliderHandle;
+    return slider->style()
+        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+        .center();
+}
+
+// The rotation bar dragged over 120 steps, each one pixel, as a user turns a text.
+void BM_RotationBarStep(benchmark::State &state)
+{
+    Fixture f;
+    auto *bar = f.window->findChild<QSlider *>(QStringLiteral("TextRotateBar"));
+    std::vector<double> steps;
+    for (auto _ : state) {
+        const QPoint start = HandleCentre(bar);
+        SendMouse(bar, QEvent::MouseButtonPress, start);
+        for (int i = 1; i <= 120; ++i) {
+            SendMouse(bar, QEvent::MouseMove, start + QPoint((i % 60) - 30, 0));
+            steps.push_back(f.ApplyAndPaint());
+        }
+        SendMouse(bar, QEvent::MouseButtonRelease, start);
+        f.ApplyAndPaint();
+    }
+    state.counters["step_median_ms"] = Percentile(steps, 0.5);
+    state.counters["step_p95_ms"] = Percentile(steps, 0.95);
+    state.counters["paints"] = f.paints.count;
+    state.counters["bitmap_w"] = f.text->Bitmap().width();
+    state.counters["bitmap_h"] = f.text->Bitmap().height();
+}
+BENCHMARK(BM_RotationBarStep)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The size field stepped up and down by its buttons' keys, 120 steps.
+void BM_FontSizeStep(benchmark::State &state)
+{
+    Fixture f;
+    auto *size = f.window->findChild<TsKdSpinEdit *>(QStringLiteral("TextSizeEdit"));
+    std::vector<double> steps;
+    for (auto _ : state) {
+        for (int i = 0; i < 120; ++i) {
+            size->stepBy((i / 10) % 2 == 0 ? 1 : -1);
+            steps.push_back(f.ApplyAndPaint());
+        }
+    }
+    state.counters["step_median_ms"] = Percentile(steps, 0.5);
+    state.counters["step_p95_ms"] = Percentile(steps, 0.95);
+    state.counters["paints"] = f.paints.count;
+    state.counters["font_height"] = f.text->Text().FontHeight();
+}
+BENCHMARK(BM_FontSizeStep)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
