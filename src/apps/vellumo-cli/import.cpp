@@ -82,7 +82,7 @@ int runImport(const ImportOptions &o)
         return fail(book.ErrorString());
     if (o.skipRows > sheet->RowCount)
         return fail(Tr(TCaption::MESSAGE_EXCEL_ROW_NOT_DATA));
-    const bool csv = book.Format() == TSheetFormat::Csv;
+    const bool csv = book.Format() == TSpreadsheetFormat::Csv;
     const std::optional<TImportGrid> grid = MakeImportGrid(*sheet, csv, o.skipRows, o.skipCols, false);
     if (!grid)
         return fail(Tr(TCaption::MESSAGE_IMPORT_FILE_NOT_LOAD));

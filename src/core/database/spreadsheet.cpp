@@ -18,18 +18,18 @@ QString TSheetData::Cell(int row, int column) const
     return column < r.size() ? r[column] : QString();
 }
 
-TSheetFormat SheetFormatOf(const QString &fileName)
+TSpreadsheetFormat SpreadsheetFormatOf(const QString &fileName)
 {
     const QString ext = QFileInfo(fileName).suffix().toUpper();
     if (ext == u"XLSX")
-        return TSheetFormat::Xlsx;
+        return TSpreadsheetFormat::Xlsx;
     if (ext == u"XLS")
-        return TSheetFormat::Xls;
+        return TSpreadsheetFormat::Xls;
     if (ext == u"ODS")
-        return TSheetFormat::Ods;
+        return TSpreadsheetFormat::Ods;
     if (ext == u"CSV")
-        return TSheetFormat::Csv;
-    return TSheetFormat::None;
+        return TSpreadsheetFormat::Csv;
+    return TSpreadsheetFormat::None;
 }
 
 void ThrowSheetError(QString reason)
@@ -151,7 +151,7 @@ TSpreadsheet::~TSpreadsheet() = default;
 void TSpreadsheet::Close()
 {
     FReader.reset();
-    FFormat = TSheetFormat::None;
+    FFormat = TSpreadsheetFormat::None;
     FSheetNames.clear();
     FSheets.clear();
     FFileName.clear();
@@ -161,21 +161,21 @@ bool TSpreadsheet::Open(const QString &fileName)
 {
     Close();
     FError.clear();
-    const TSheetFormat format = SheetFormatOf(fileName);
+    const TSpreadsheetFormat format = SpreadsheetFormatOf(fileName);
     switch (format) {
-    case TSheetFormat::Xlsx:
+    case TSpreadsheetFormat::Xlsx:
         FReader = MakeXlsxReader(FLimits);
         break;
-    case TSheetFormat::Ods:
+    case TSpreadsheetFormat::Ods:
         FReader = MakeOdsReader(FLimits);
         break;
-    case TSheetFormat::Xls:
+    case TSpreadsheetFormat::Xls:
         FReader = MakeXlsReader(FLimits);
         break;
-    case TSheetFormat::Csv:
+    case TSpreadsheetFormat::Csv:
         FReader = MakeCsvReader(FLimits);
         break;
-    case TSheetFormat::None:
+    case TSpreadsheetFormat::None:
         FError = Tr(TCaption::MESSAGE_NOT_IMPORT_SUPPORT);
         return false;
     }

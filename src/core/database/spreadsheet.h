@@ -35,7 +35,7 @@ struct TSheetLimits
     int MaxSharedStrings = 2'000'000;
 };
 
-enum class TSheetFormat
+enum class TSpreadsheetFormat
 {
     None,
     Xlsx,
@@ -45,7 +45,7 @@ enum class TSheetFormat
 };
 
 // The format a file name's extension names (letter case ignored).
-TSheetFormat SheetFormatOf(const QString &fileName);
+TSpreadsheetFormat SpreadsheetFormatOf(const QString &fileName);
 
 class TSheetReader;
 
@@ -68,7 +68,7 @@ public:
     bool Open(const QString &fileName);
     void Close();
 
-    TSheetFormat Format() const { return FFormat; }
+    TSpreadsheetFormat Format() const { return FFormat; }
     QString FileName() const { return FFileName; }
     // One name for a CSV file.
     QStringList SheetNames() const { return FSheetNames; }
@@ -81,7 +81,7 @@ public:
 
 private:
     TSheetLimits FLimits;
-    TSheetFormat FFormat = TSheetFormat::None;
+    TSpreadsheetFormat FFormat = TSpreadsheetFormat::None;
     QString FFileName;
     QStringList FSheetNames;
     QList<std::optional<TSheetData>> FSheets;

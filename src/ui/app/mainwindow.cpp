@@ -331,6 +331,8 @@ void MainWindow::BuildMenus()
         skinGroup->addAction(a);
     }
 
+    BuildDatabaseMenu();
+
     QToolBar *tools = addToolBar(QString());
     tools->setObjectName(QStringLiteral("mainToolBar"));
     tools->setToolButtonStyle(Qt::ToolButtonIconOnly);

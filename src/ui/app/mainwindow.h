@@ -4,6 +4,7 @@
 #include "card/carddocument.h"
 #include "card/fixedposition.h"
 #include "editing/cardeditor.h"
+#include "database/vldatabase.h"
 #include "history/historymanager.h"
 #include "persist/tempmanager.h"
 
@@ -31,6 +32,8 @@ class TGridPanel;
 class TObjectPanel;
 class TPageBC;
 class TProjectManager;
+class TDataVisa;
+class TFormImportExcel;
 class TSideSelector;
 class TSideView;
 struct TExportFilter;
@@ -134,6 +137,18 @@ public:
     void setExportNameChooser(ExportNameChooser chooser) { mChooseExportName = std::move(chooser); }
     // Puts the shown side, flattened at the design size, on the clipboard (mainwindow_export.cpp).
     void CopyCardToClipboard();
+
+    // The contact database (mainwindow_database.cpp). `mode`: 0 show the window, 1 make a new record at
+    // once, 2 search.
+    TVLDataBase &DataBase();
+    void OpenDataBase(int mode);
+    // "Импорт из файла": the import window over the database.
+    void ImportFromFile();
+    // Fills the shown side's eleven contact fields from a record, as one step.
+    void ApplySelData(const TContactValues &values);
+    // The database and import windows are shown modally; tests drive them instead.
+    void setDataVisaRunner(std::function<int(TDataVisa &)> runner) { mRunDataVisa = std::move(runner); }
+    void setImportFormRunner(std::function<void(TFormImportExcel &)> runner) { mRunImportForm = std::move(runner); }
 
     // Card sides (mainwindow_sides.cpp): the side selector's commands.
     TSideSelector *SideSelector() const { return mSideSelector; }
@@ -249,6 +264,12 @@ private:
     TTempManager mTempFiles;
     std::unique_ptr<AppSettings> mCatalogueSettings;
     std::unique_ptr<TProjectManager> mCatalogue;
+    // The contact database, loaded when a database window is first needed.
+    void BuildDatabaseMenu();
+    void RunImport(QWidget *parent);
+    std::unique_ptr<TVLDataBase> mDataBase;
+    std::function<int(TDataVisa &)> mRunDataVisa;
+    std::function<void(TFormImportExcel &)> mRunImportForm;
 };
 
 } // namespace vellumo

@@ -25,17 +25,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("format");
-        QTest::newRow("xlsx") << QStringLiteral("a.xlsx") << int(TSheetFormat::Xlsx);
-        QTest::newRow("XLS upper case") << QStringLiteral("a.XLS") << int(TSheetFormat::Xls);
-        QTest::newRow("ods") << QStringLiteral("a.ods") << int(TSheetFormat::Ods);
-        QTest::newRow("csv") << QStringLiteral("a.Csv") << int(TSheetFormat::Csv);
-        QTest::newRow("txt") << QStringLiteral("a.txt") << int(TSheetFormat::None);
+        QTest::newRow("xlsx") << QStringLiteral("a.xlsx") << int(TSpreadsheetFormat::Xlsx);
+        QTest::newRow("XLS upper case") << QStringLiteral("a.XLS") << int(TSpreadsheetFormat::Xls);
+        QTest::newRow("ods") << QStringLiteral("a.ods") << int(TSpreadsheetFormat::Ods);
+        QTest::newRow("csv") << QStringLiteral("a.Csv") << int(TSpreadsheetFormat::Csv);
+        QTest::newRow("txt") << QStringLiteral("a.txt") << int(TSpreadsheetFormat::None);
     }
     void formats()
     {
         QFETCH(QString, name);
         QFETCH(int, format);
-        QCOMPARE(int(SheetFormatOf(name)), format);
+        QCOMPARE(int(SpreadsheetFormatOf(name)), format);
     }
 
     // The same contacts in each workbook format: a heading row, a company with its person, phone and

@@ -1,0 +1,385 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The database window, the import window and the main window's database commands, driven as a user would.
+#include "../quietwindow.h"
+
+#include "card/textlayer.h"
+#include "database/datavisa.h"
+#include "database/formimportexcel.h"
+#include "database/vldatabase.h"
+#include "i18n/captions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QAction>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vellumo;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(VELLUMO_DB_FIXTURES "/") + QString::fromUtf8(name);
+}
+
+// Types text into a widget key by key, as a user does (any letters, not only ASCII).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+TBDRecord contact(const QString &company, const QString &person)
+{
+    TBDRecord r;
+    r.Company() = company;
+    r.Person() = person;
+    return r;
+}
+
+} // namespace
+
+class TestDatabaseWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        mDir = std::make_unique<QTemporaryDir>();
+        mDB = std::make_unique<TVLDataBase>(mDir->path() + u'/');
+        QVERIFY(mDB->LoadNewDB());
+        const char *companies[] = {"Альфа", "ООО Ромашка", "Бета", "Гамма", "Дельта"};
+        const char *persons[] = {"", "Иванов Иван", "Петров", "", "Сидоров"};
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(mDB->AddNewRec(contact(QString::fromUtf8(companies[i]), QString::fromUtf8(persons[i]))));
+        QVERIFY(mDB->SaveDB());
+        mQuestions.clear();
+        mMessages.clear();
+    }
+
+    void openingSelectsTheCardsRecord()
+    {
+        TDataVisa w(*mDB, TDataVisa::Mode::Open);
+        w.setCardRecord(QStringLiteral("ООО Ромашка"), QStringLiteral("Иванов Иван"));
+        w.show();
+        QCOMPARE(w.List()->count(), 5);
+        QCOMPARE(w.List()->currentRow(), 1);
+        QCOMPARE(w.Field(cfPerson)->text(), QStringLiteral("Иванов Иван"));
+        QCOMPARE(w.List()->item(1)->text(), QStringLiteral("ООО Ромашка | Иванов Иван"));
+        QCOMPARE(w.List()->item(0)->text(), QStringLiteral("Альфа"));
+        QCOMPARE(w.IdxColumnWidth(), 15);
+    }
+
+    void deletingThirdOfFiveRenumbers()
+    {
+        TDataVisa w(*mDB, TDataVisa::Mode::Open);
+        answerYes(w);
+        w.show();
+        w.List()->setCurrentRow(3);
+        w.DeleteRecord();
+        QCOMPARE(mQuestions, QStringList{Tr(TCaption::MESSAGE_DELETE_NEW_DB_ITEM)});
+        QCOMPARE(w.List()->count(), 4);
+        // The entry before the deleted one is selected; the former fifth shows number 3.
+        QCOMPARE(w.List()->currentRow(), 2);
+        QCOMPARE(w.List()->item(3)->data(Qt::UserRole).toInt(), 3);
+        QCOMPARE(w.List()->item(3)->text(), QStringLiteral("Дельта | Сидоров"));
+    }
+
+    void searchFindsMixedCaseAndSaysWhenNothingMatches()
+    {
+        TDataVisa w(*mDB, TDataVisa::Mode::Search);
+        w.show();
+        typeText(w.SearchField(), QStringLiteral("ромаш"));
+        w.FlushSearch();
+        QCOMPARE(w.List()->count(), 1);
+        QCOMPARE(w.Field(cfCompany)->text(), QStringLiteral("ООО Ромашка"));
+        QVERIFY(!w.NotFoundShown());
+        w.SearchField()->setText(QStringLiteral("нет такого"));
+        w.FlushSearch();
+        QCOMPARE(w.List()->count(), 0);
+        QVERIFY(w.NotFoundShown());
+        QVERIFY(!w.Field(cfCompany)->isEnabled());
+        QCOMPARE(w.Field(cfCompany)->text(), QString());
+        QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("btnLoad"))->isEnabled());
+        w.CreateRecord();
+        QVERIFY(!w.NotFoundShown());
+        QCOMPARE(w.SearchField()->text(), QString());
+        QCOMPARE(w.List()->count(), 6);
+        QCOMPARE(w.List()->currentRow(), 5);
+        QCOMPARE(w.Field(cfCompany)->text(), Tr(TCaption::ITEM_NEW_COMPANY));
+        QCOMPARE(w.Field(cfPerson)->text(), Tr(TCaption::ITEM_NEW_PERSON));
+    }
+
+    void closingAfterAnEditAsks()
+    {
+        {
+            TDataVisa w(*mDB, TDataVisa::Mode::Open);
+            answerYes(w);
+            w.show();
+            w.List()->setCurrentRow(2);
+            w.Field(cfJob)->setFocus();
+            typeText(w.Field(cfJob), QStringLiteral("Директор"));
+            w.reject();
+            QCOMPARE(mQuestions, QStringList{Tr(TCaption::MSG_SAVE_CHANGES)});
+        }
+        TVLDataBase again(mDir->path() + u'/');
+        QVERIFY(again.LoadNewDB());
+        QCOMPARE(again.Records()[2].Values[cfJob], QStringLiteral("Директор"));
+    }
+
+    void loadDataSavesWithoutAsking()
+    {
+        TDataVisa w(*mDB, TDataVisa::Mode::Open);
+        answerYes(w);
+        w.show();
+        w.List()->setCurrentRow(4);
+        typeText(w.Field(cfEmail), QStringLiteral("a@b.ru"));
+        w.LoadData();
+        QVERIFY(mQuestions.isEmpty());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(w.Values()[cfEmail], QStringLiteral("a@b.ru"));
+        QCOMPARE(w.Values()[cfCompany], QStringLiteral("Дельта"));
+        TVLDataBase again(mDir->path() + u'/');
+        QVERIFY(again.LoadNewDB());
+        QCOMPARE(again.Records()[4].Values[cfEmail], QStringLiteral("a@b.ru"));
+    }
+
+    void skipCountsShowTheirUnit_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("columns");
+        QTest::newRow("1") << 1 << QStringLiteral("строка") << QStringLiteral("столбец");
+        QTest::newRow("21") << 21 << QStringLiteral("строка") << QStringLiteral("столбец");
+        QTest::newRow("22") << 22 << QStringLiteral("строки") << QStringLiteral("столбца");
+        QTest::newRow("25") << 25 << QStringLiteral("строк") << QStringLiteral("столбцов");
+        QTest::newRow("111") << 111 << QStringLiteral("строк") << QStringLiteral("столбцов");
+    }
+    void skipCountsShowTheirUnit()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, rows);
+        QFETCH(QString, columns);
+        TFormImportExcel f(*mDB);
+        f.SkipRowsCount()->setValue(n);
+        f.SkipColsCount()->setValue(n);
+        QCOMPARE(f.SkipRowsCount()->suffix(), u' ' + rows);
+        QCOMPARE(f.SkipColsCount()->suffix(), u' ' + columns);
+        QCOMPARE(f.SkipRowsCount()->text(), QString::number(n) + u' ' + rows);
+    }
+
+    void aOneCellSheetCannotPassPageTwo()
+    {
+        TFormImportExcel f(*mDB);
+        collect(f);
+        QVERIFY(f.OpenFileForImport(fixture("contacts.xlsx")));
+        QCOMPARE(f.Page(), 2);
+        QVERIFY(f.SheetList()->isEnabled());
+        f.SheetList()->setCurrentIndex(1);
+        f.FlushPreview();
+        QCOMPARE(f.PreviewGrid()->model()->rowCount(), 1);
+        f.NextClick();
+        QCOMPARE(f.Page(), 2);
+        QCOMPARE(mMessages, QStringList{Tr(TCaption::MESSAGE_IMPORT_FILE_NOT_LOAD)});
+    }
+
+    void skippingMoreRowsThanThereAreWarns()
+    {
+        TFormImportExcel f(*mDB);
+        collect(f);
+        QVERIFY(f.OpenFileForImport(fixture("contacts.xlsx")));
+        f.SkipRowsBox()->setChecked(true);
+        f.SkipRowsCount()->setValue(5);
+        f.NextClick();
+        QCOMPARE(f.Page(), 2);
+        QCOMPARE(mMessages, QStringList{Tr(TCaption::MESSAGE_EXCEL_ROW_NOT_DATA)});
+    }
+
+    void previewShowsTenRowsAfterTheSkipped()
+    {
+        TFormImportExcel f(*mDB);
+        collect(f);
+        QVERIFY(f.OpenFileForImport(fixture("contacts.ods")));
+        QCOMPARE(f.PreviewGrid()->model()->rowCount(), 4);
+        f.SkipRowsBox()->setChecked(true);
+        f.SkipColsBox()->setChecked(true);
+        f.FlushPreview();
+        QCOMPARE(f.PreviewGrid()->model()->rowCount(), 3);
+        QCOMPARE(f.PreviewGrid()->model()->index(0, 0).data().toString(), QStringLiteral("Иванов Иван"));
+    }
+
+    void aFieldIsTakenFromOneColumnAndTheImportRuns()
+    {
+        TFormImportExcel f(*mDB);
+        collect(f);
+        QVERIFY(f.OpenFileForImport(fixture("quoted.csv")));
+        QVERIFY(!f.SheetList()->isEnabled());
+        f.SkipRowsBox()->setChecked(true);
+        f.NextClick();
+        QCOMPARE(f.Page(), 3);
+        QList<QComboBox *> lists = f.FieldLists();
+        QCOMPARE(lists.size(), 3);
+        QCOMPARE(lists[0]->count(), 12);
+        QCOMPARE(lists[0]->currentText(), Tr(TCaption::DB_FIELD_NONE));
+        f.NextClick();
+        QCOMPARE(mMessages.takeLast(), Tr(TCaption::MESSAGE_IMPORT_TYPE_BAD));
+        lists[1]->setCurrentIndex(cfAdres);
+        Q_EMIT lists[1]->activated(cfAdres);
+        f.NextClick();
+        QCOMPARE(mMessages.takeLast(), Tr(TCaption::MESSAGE_IMPORT_TYPE_COPER));
+        lists[0]->setCurrentIndex(cfCompany);
+        Q_EMIT lists[0]->activated(cfCompany);
+        lists[1]->setCurrentIndex(cfCompany);
+        Q_EMIT lists[1]->activated(cfCompany);
+        QCOMPARE(lists[0]->currentIndex(), kFieldNone);
+        lists[0]->setCurrentIndex(cfCompany);
+        Q_EMIT lists[0]->activated(cfCompany);
+        QCOMPARE(lists[1]->currentIndex(), kFieldNone);
+        lists[1]->setCurrentIndex(cfAdres);
+        Q_EMIT lists[1]->activated(cfAdres);
+        lists[2]->setCurrentIndex(cfPerson);
+        Q_EMIT lists[2]->activated(cfPerson);
+        f.NextClick();
+        QCOMPARE(f.Page(), 4);
+        QCOMPARE(mMessages.takeLast(), Tr(TCaption::MESSAGE_IMPORT_FINISHED));
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(f.LastImport().Processed, 2);
+        QCOMPARE(f.LastImport().Added, 1);
+        QCOMPARE(f.Gauge()->maximum(), 1);
+        TVLDataBase again(mDir->path() + u'/');
+        QVERIFY(again.LoadNewDB());
+        QCOMPARE(again.Count(), 6);
+        QCOMPARE(again.Records()[5].Company(), QStringLiteral("ООО \"Лютик\""));
+        QCOMPARE(again.Records()[5].Values[cfAdres], QStringLiteral("Москва; ул. Ленина, 1\nофис 5"));
+        QCOMPARE(again.Records()[5].Person(), QStringLiteral("Петров Пётр"));
+    }
+
+    void cancelBreaksARunningImport()
+    {
+        TFormImportExcel f(*mDB);
+        collect(f);
+        answerYes(f);
+        QVERIFY(f.OpenFileForImport(fixture("contacts.xlsx")));
+        f.NextClick();
+        Q_EMIT f.FieldLists()[0]->activated(cfCompany);
+        f.setRowHook([&f](int row) {
+            if (row == 0)
+                f.CancelClick();
+        });
+        f.NextClick();
+        QCOMPARE(mQuestions, QStringList{Tr(TCaption::MESSAGE_CLOSE_BD_IMPORT_PROGRESS)});
+        QVERIFY(f.LastImport().Broken);
+        QCOMPARE(f.LastImport().Processed, 1);
+        QCOMPARE(f.Page(), 4);
+        QVERIFY(f.BackButton()->isEnabled());
+        QVERIFY(!f.isHidden() || f.result() != int(QDialog::Accepted));
+        // The records so far stay in memory, unsaved.
+        QCOMPARE(mDB->Count(), 6);
+        TVLDataBase again(mDir->path() + u'/');
+        QVERIFY(again.LoadNewDB());
+        QCOMPARE(again.Count(), 5);
+    }
+
+    void mainWindowFillsTheCardFromARecord()
+    {
+        QTemporaryDir dir;
+        QStringList messages;
+        std::unique_ptr<MainWindow> window(MakeQuietWindow(QDir(dir.path()), messages));
+        newCard(*window);
+        TVLDataBase &db = window->DataBase();
+        QVERIFY(db.LoadNewDB());
+        TBDRecord r = contact(QStringLiteral("Фирма"), QStringLiteral("Анна"));
+        r.Values[cfPhone1] = QStringLiteral("+7 495 000");
+        QVERIFY(db.AddNewRec(r));
+        QVERIFY(db.SaveDB());
+        window->setDataVisaRunner([](TDataVisa &w) {
+            w.show();
+            w.LoadData();
+            return w.result();
+        });
+        const TTextLayer *company = window->Editor().ContactText(0, 10);
+        QVERIFY(company);
+        const QString before = company->OriginalText();
+        window->OpenDataBase(0);
+        QCOMPARE(window->Editor().ContactText(0, 10)->OriginalText(), QStringLiteral("Фирма"));
+        QCOMPARE(window->Editor().ContactText(0, 15)->OriginalText(), QStringLiteral("Анна"));
+        QCOMPARE(window->Editor().ContactText(0, 17)->OriginalText(), QStringLiteral("+7 495 000"));
+        // One step of the history.
+        window->Editor().Undo();
+        QCOMPARE(window->Editor().ContactText(0, 10)->OriginalText(), before);
+    }
+
+    void closedWithoutLoadingTheCardStays()
+    {
+        QTemporaryDir dir;
+        QStringList messages;
+        std::unique_ptr<MainWindow> window(MakeQuietWindow(QDir(dir.path()), messages));
+        newCard(*window);
+        const QString before = window->Editor().ContactText(0, 10)->OriginalText();
+        window->setDataVisaRunner([](TDataVisa &w) {
+            w.show();
+            w.CreateRecord();
+            w.setQuestionHandler([](const QString &) { return false; });
+            w.reject();
+            return w.result();
+        });
+        window->OpenDataBase(1);
+        QCOMPARE(window->Editor().ContactText(0, 10)->OriginalText(), before);
+    }
+
+private:
+    // A new card with its eleven contact texts, as after the start.
+    static void newCard(MainWindow &window)
+    {
+        QSignalSpy started(&window, &MainWindow::firstActivationDone);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 2000);
+        auto *action = window.findChild<QAction *>(QStringLiteral("actNewCard"));
+        QVERIFY(action);
+        action->trigger();
+        window.setProjectModified(false);
+    }
+
+    void answerYes(TDataVisa &w)
+    {
+        w.setQuestionHandler([this](const QString &q) {
+            mQuestions.append(q);
+            return true;
+        });
+    }
+    void answerYes(TFormImportExcel &f)
+    {
+        f.setQuestionHandler([this](const QString &q) {
+            mQuestions.append(q);
+            return true;
+        });
+    }
+    void collect(TFormImportExcel &f)
+    {
+        f.setMessageHandler([this](QMessageBox::Icon, const QString &text) { mMessages.append(text); });
+    }
+
+    std::unique_ptr<QTemporaryDir> mDir;
+    std::unique_ptr<TVLDataBase> mDB;
+    QStringList mQuestions;
+    QStringList mMessages;
+};
+
+QTEST_MAIN(TestDatabaseWindows)
+#include "test_databasewindows.moc"
