@@ -96,7 +96,8 @@ void MainWindow::ShowSide(int page, bool record)
 
 namespace {
 
-QMessageBox::StandardButton AskDelete(QWidget *owner, const MainWindow::Question &handler, const QString &text)
+QMessageBox::StandardButton AskDelete(QWidget *owner, const MainWindow::Question &handler,
+                                      const QString &text)
 {
     if (handler)
         return handler(text);

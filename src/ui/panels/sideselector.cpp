@@ -108,7 +108,8 @@ TSideSelector::TSideSelector(QWidget *parent) : QWidget(parent)
 
     static const char *const kNames[2][6] = {
         {"rtBCFace", "rtBCFaceFrame", "BCFace", "imgBCFaceDark", "lblBCFront", "BCFaceCancel"},
-        {"rtBCReverse", "rtBCReverseFrame", "BCReverse", "imgBCReverseDark", "lblBCReverse", "BCReverseCancel"},
+        {"rtBCReverse", "rtBCReverseFrame", "BCReverse", "imgBCReverseDark", "lblBCReverse",
+         "BCReverseCancel"},
     };
     for (int page = 0; page < 2; ++page) {
         Parts &p = mParts[page];
@@ -137,8 +138,10 @@ TSideSelector::TSideSelector(QWidget *parent) : QWidget(parent)
             w->installEventFilter(this);
         connect(p.cancel, &QToolButton::clicked, this, [this, page] { Q_EMIT deleteRequested(page); });
         // The button sinks one pixel while it is held.
-        connect(p.cancel, &QToolButton::pressed, p.cancel, [b = p.cancel] { b->move(b->pos() + QPoint(1, 1)); });
-        connect(p.cancel, &QToolButton::released, p.cancel, [b = p.cancel] { b->move(b->pos() - QPoint(1, 1)); });
+        connect(p.cancel, &QToolButton::pressed, p.cancel,
+                [b = p.cancel] { b->move(b->pos() + QPoint(1, 1)); });
+        connect(p.cancel, &QToolButton::released, p.cancel,
+                [b = p.cancel] { b->move(b->pos() - QPoint(1, 1)); });
     }
     mSidesPanel->hide();
     mThumbSize = FitThumbnail(90, 50, kLandscapeBox);
@@ -262,7 +265,8 @@ void TSideSelector::Relayout()
         const int captionHeight = 15;
         p.caption->setGeometry(highlight.left() - 10, highlight.bottom() + 1 - captionHeight,
                                highlight.width() + 20, captionHeight);
-        p.cancel->move(highlight.right() + 1 - p.cancel->width() / 2, highlight.top() - p.cancel->height() / 2);
+        p.cancel->move(highlight.right() + 1 - p.cancel->width() / 2,
+                       highlight.top() - p.cancel->height() / 2);
     }
     UpdateHighlight();
 }

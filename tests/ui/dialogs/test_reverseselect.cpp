@@ -165,7 +165,8 @@ void TestReverseSelect::choices_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("choice");
     QTest::newRow("copy of the face") << "btnCopyFace" << int(QDialog::Accepted) << int(RS::CopyOfFace);
-    QTest::newRow("background only") << "btnBackgroundOnly" << int(QDialog::Accepted) << int(RS::BackgroundOnly);
+    QTest::newRow("background only") << "btnBackgroundOnly" << int(QDialog::Accepted)
+                                     << int(RS::BackgroundOnly);
     QTest::newRow("empty") << "btnEmpty" << int(QDialog::Accepted) << int(RS::Empty);
     QTest::newRow("cancel") << "btnCancel" << int(QDialog::Rejected) << -1;
 }
