@@ -77,6 +77,7 @@ private Q_SLOTS:
     void deleteFace();
     void deleteFaceUndoRedo();
     void missingCataloguePictureIsLeftOut();
+    void mapIsCopiedWithItsPicture();
 
 private:
     // A face with a red background, a free text, a rectangle and a line, in that stacking order.
@@ -393,6 +394,26 @@ void TestCardEditorSides::missingCataloguePictureIsLeftOut()
     QVERIFY(mEditor->CreateReverseSide(TCardEditor::ReverseStart::CopyOfFace));
     QCOMPARE(TagsOf(*mDoc->Imagb()), QList<int>({1901}));
     QCOMPARE(TagsOf(mDoc->Imaga()), QList<int>({301, 901}));
+}
+
+void TestCardEditorSides::mapIsCopiedWithItsPicture()
+{
+    // The map has no file of its own: the copy shows the same picture.
+    auto map = std::make_unique<TMapLayer>();
+    map->setTag(CardIds::kMap);
+    QImage picture(200, 100, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(qRgb(0, 160, 0));
+    map->Bitmap() = picture;
+    map->setLocation(QRectF(300, 200, 400, 200));
+    mDoc->Imaga().Layers().Add(std::move(map));
+
+    QVERIFY(mEditor->CreateReverseSide(TCardEditor::ReverseStart::CopyOfFace));
+
+    const auto *copy = dynamic_cast<const TMapLayer *>(mDoc->Imagb()->Layers().FindByTag(3000));
+    QVERIFY(copy);
+    QCOMPARE(copy->Location(), QRectF(300, 200, 400, 200));
+    QCOMPARE(copy->Bitmap().size(), QSize(200, 100));
+    QCOMPARE(copy->Bitmap().pixel(100, 50), qRgb(0, 160, 0));
 }
 
 QTEST_MAIN(TestCardEditorSides)
