@@ -12,6 +12,7 @@
 #include "i18n/captions.h"
 #include "panels/backgroundpanel.h"
 #include "panels/colorswatch.h"
+#include "panels/contactpanel.h"
 #include "panels/gridpanel.h"
 #include "panels/objectpanel.h"
 #include "panels/sideselector.h"
@@ -248,6 +249,8 @@ void MainWindow::BuildMenus()
             AddPictureFromFile(name);
     });
     design->addMenu(pictures);
+    design->addSeparator();
+    add(design, "actDesignColors", [this] { DesignColorsClick(); });
 
     QMenu *object = menu("mnuObject");
     menuBar()->addMenu(object);
@@ -382,7 +385,7 @@ void MainWindow::BuildPanels()
     mSidePages->addWidget(mFaceView);
     mSidePages->addWidget(mReverseView);
     mSidePages->setCurrentIndex(0);
-    splitter->addWidget(mSidePages);
+    splitter->addWidget(BuildContactPanel(mSidePages));
 
     for (TSideView *view : {mFaceView, mReverseView}) {
         view->setEditor(mEditor);
@@ -455,6 +458,7 @@ void MainWindow::ShowPage(int page)
     DeselectAll();
     mSidePages->setCurrentIndex(page == 1 && mDoc->Imagb() ? 1 : 0);
     mEditor->setShownPage(ShownPage());
+    mContactPanel->setPage(ShownPage());
     if (mSideSelector)
         mSideSelector->setShownPage(ShownPage());
     GridChanged();
@@ -463,6 +467,9 @@ void MainWindow::ShowPage(int page)
 
 void MainWindow::DeselectAll()
 {
+    // Typing that waits for its timer belongs to the card as it is now.
+    if (!mEditor->HistoryLoad())
+        mContactPanel->FlushTyping();
     mFaceView->Deselect();
     mReverseView->Deselect();
 }

@@ -27,6 +27,8 @@ namespace vellumo {
 
 class AppSettings;
 class TBackgroundPanel;
+class TContactPanel;
+class TMasterForm;
 class TBitmapLayer;
 class TGridPanel;
 class TObjectPanel;
@@ -162,6 +164,16 @@ public:
     // The question before a side is deleted; tests answer it.
     void setDeleteSideQuestionHandler(Question handler) { mAskDeleteSide = std::move(handler); }
 
+    // The contact fields and the design dialog (mainwindow_contacts.cpp).
+    TContactPanel *ContactPanel() const { return mContactPanel; }
+    // "Цвета и шрифты": restyles the contact texts of the shown side with the design dialog's choice.
+    void DesignColorsClick();
+    // Shows the design dialog; true when the user applies its choice. Tests stand in.
+    void setDesignDialogRunner(std::function<bool(TMasterForm &)> runner)
+    {
+        mRunDesignDialog = std::move(runner);
+    }
+
     // Appends ".prgi" unless the name already ends with it (any letter case).
     static QString WithProjectExtension(const QString &fileName);
 
@@ -215,6 +227,10 @@ private:
     void Added(const TCardEditor::AddResult &added);
     void ShowLayerMenu(QPoint globalPos);
 
+    // The contact panel beside the sides, wired to the editor; returns the area holding both.
+    QWidget *BuildContactPanel(QWidget *sides);
+    // Selects the contact text of a field the user entered.
+    void ContactEntered(int tag);
     void GridChanged();
     void Tell(const QString &text);
     int ShownPage() const;
@@ -237,6 +253,8 @@ private:
     TBackgroundPanel *mBackgroundPanel = nullptr;
     TObjectPanel *mObjectPanel = nullptr;
     TGridPanel *mGridPanel = nullptr;
+    TContactPanel *mContactPanel = nullptr;
+    std::function<bool(TMasterForm &)> mRunDesignDialog;
     QMenu *mLayerMenu = nullptr;
     QAction *mRaiseAction = nullptr;
     QAction *mLowerAction = nullptr;

@@ -8,6 +8,7 @@
 #include "card/pagebc.h"
 #include "editor/sideview.h"
 #include "i18n/captions.h"
+#include "panels/contactpanel.h"
 #include "persist/projectio.h"
 #include "persist/projectmanager.h"
 
@@ -241,6 +242,8 @@ void MainWindow::dropEvent(QDropEvent *event)
 void MainWindow::LoadBlankCard()
 {
     DeselectAll();
+    // The new card takes the values the contact fields hold now.
+    const QStringList contactValues = mContactPanel->Values();
     const QString blank = ProgramFolders::programFolder() + QStringLiteral("Data/Blank/5.prgi");
     if (!QFileInfo(blank).isFile() || !ReadCardFile(blank)) {
         BlankCard();
@@ -248,6 +251,9 @@ void MainWindow::LoadBlankCard()
     }
     ShowPage(0);
     mDoc->setFaceKind(ckBusinessCard);
+    mEditor->SetVisKind(0);
+    mEditor->UpdateVisData(0, contactValues);
+    mContactPanel->setPage(0);
     // The blank is where a new card starts, not a project of its own: saving asks for a name instead of
     // writing over the program's file.
     mDoc->ResetProject();

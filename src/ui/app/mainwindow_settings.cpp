@@ -7,6 +7,7 @@
 #include "card/cardids.h"
 #include "card/pagebc.h"
 #include "i18n/captions.h"
+#include "panels/contactpanel.h"
 #include "panels/gridpanel.h"
 
 #include <QAction>
@@ -47,13 +48,17 @@ void MainWindow::ReadSettings()
     }
     mIsInch = settings->readBool(kIsInch, true);
     mContactValues.clear();
-    for (const QString &name : kContactNames)
-        mContactValues.append(settings->readString(name, QString()));
+    // A field without a stored value starts with its sample value.
+    const QStringList samples = TContactPanel::SampleValues();
+    for (int i = 0; i < kContactNames.size(); ++i)
+        mContactValues.append(settings->readString(kContactNames[i], samples.value(i)));
+    mContactPanel->setValues(mContactValues);
 }
 
 void MainWindow::WriteSettings()
 {
     auto settings = OpenSettings(mOptions);
+    mContactValues = mContactPanel->Values();
     for (int i = 0; i < kContactNames.size() && i < mContactValues.size(); ++i)
         settings->writeString(kContactNames[i], mContactValues[i]);
     settings->writeBool(kIsInch, mIsInch);
