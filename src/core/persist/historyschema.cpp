@@ -251,6 +251,11 @@ bool ReapplyLayer(TProjectFile &file, const TElementDocXML *page, TPageBC &side,
     TBitmapLayer *layer = side.Layers().FindByTag(id);
     if (!e || !layer || isGrid(*layer))
         return false;
+    // A contact-field text's step also brings back whether the side shows its field (hiding it is one).
+    if (const int face = FaceId(id); face >= CardIds::kContactFirst && face <= CardIds::kContactLast) {
+        if (const TElementDocXML *flags = file.GetElementXML(S(u"PageTxtEnable"), page))
+            side.setTxtEnable(face, file.ReadBoolean(flags, QString::number(face), true));
+    }
     apply(file, e, *layer, side, card, geometry);
     placeAt(side, *layer, file.ReadInteger(e, S(u"LayerIndex"), -1));
     return true;

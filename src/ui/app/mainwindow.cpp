@@ -15,6 +15,7 @@
 #include "panels/contactpanel.h"
 #include "panels/gridpanel.h"
 #include "panels/objectpanel.h"
+#include "panels/objectpagebase.h"
 #include "panels/sideselector.h"
 #include "persist/projectio.h"
 #include "persist/projectmanager.h"
@@ -225,7 +226,7 @@ void MainWindow::BuildMenus()
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     mOriginalAction = add(edit, "actOriginal", [this] { OriginalClick(); });
     edit->addSeparator();
-    QAction *remove = add(edit, "actDelete", [this] { DeleteSelection(); });
+    QAction *remove = add(edit, "actDelete", [this] { N53Click(); });
 
     QMenu *design = menu("mnuDesign");
     menuBar()->addMenu(design);
@@ -254,6 +255,17 @@ void MainWindow::BuildMenus()
 
     QMenu *object = menu("mnuObject");
     menuBar()->addMenu(object);
+    // N18Click: the menu's commands work on the selection; opened without one they are disabled, and
+    // enabled again when it closes so that their shortcuts follow the selection.
+    connect(object, &QMenu::aboutToShow, this, [this, object] {
+        const bool selected = FSelection() != nullptr;
+        for (QAction *a : object->actions())
+            a->setEnabled(selected || a->menu());
+    });
+    connect(object, &QMenu::aboutToHide, this, [object] {
+        for (QAction *a : object->actions())
+            a->setEnabled(true);
+    });
     add(object, "actFixRight", [this] { FixPositClick(TFixedPosition::Right); });
     add(object, "actFixLeft", [this] { FixPositClick(TFixedPosition::Left); });
     add(object, "actFixCenter", [this] { FixPositClick(TFixedPosition::Centre); });
@@ -406,6 +418,9 @@ void MainWindow::BuildPanels()
     mObjectPanel = new TObjectPanel;
     mObjectPanel->setObjectName(QStringLiteral("tabObject"));
     mObjectPanel->setEditor(mEditor);
+    // The picture, line and shape pages write through the editor.
+    for (TObjectPageBase *page : mObjectPanel->findChildren<TObjectPageBase *>())
+        page->setEditor(mEditor);
     mRightPanel->addTab(mObjectPanel, QString());
     connect(mObjectPanel, &TObjectPanel::fixedPositionRequested, this, &MainWindow::FixPositClick);
     mGridPanel = new TGridPanel;
@@ -483,6 +498,8 @@ void MainWindow::Tell(const QString &text)
 void MainWindow::SelectionChanged(TBitmapLayer *layer)
 {
     mObjectPanel->ShowLayer(layer);
+    for (TObjectPageBase *page : mObjectPanel->findChildren<TObjectPageBase *>())
+        page->ShowLayer(layer);
     if (!layer) {
         mRightPanel->setTabVisible(kTabObject, false);
         if (mRightPanel->currentIndex() != kTabGrid)

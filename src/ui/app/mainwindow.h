@@ -93,7 +93,10 @@ public:
     void AlighObject(int vertical, int horizontal);
     // Pins the selection at a fixed position or frees it.
     void FixPositClick(TFixedPosition position);
+    // Deletes the selection without asking; a contact-field text is hidden and its field unticked instead.
     void DeleteSelection();
+    // "Удалить": asks first (hiding a contact-field text, or deleting any other object), then deletes.
+    void N53Click();
     void RestackSelection(TCardEditor::Restack how);
     void DuplicateSelection();
     void UndoClick();
@@ -163,6 +166,8 @@ public:
     void BCReverseCancelClick();
     // The question before a side is deleted; tests answer it.
     void setDeleteSideQuestionHandler(Question handler) { mAskDeleteSide = std::move(handler); }
+    // The Yes/No question before the selected object is deleted or hidden.
+    void setDeleteLayerQuestionHandler(Question handler) { mAskDeleteLayer = std::move(handler); }
 
     // The contact fields and the design dialog (mainwindow_contacts.cpp).
     TContactPanel *ContactPanel() const { return mContactPanel; }
@@ -270,6 +275,7 @@ private:
 
     Question mAsk;
     Question mAskDeleteSide;
+    Question mAskDeleteLayer;
     TSideSelector *mSideSelector = nullptr;
     QLabel *mStatusSize = nullptr;
     std::function<void(const QString &)> mTell;

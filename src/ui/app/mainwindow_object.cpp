@@ -84,7 +84,7 @@ void MainWindow::DuplicateSelection()
 void MainWindow::RestackSelection(TCardEditor::Restack how)
 {
     if (TBitmapLayer *layer = FSelection())
-        mEditor->ChangeOrder(layer, how);
+        mEditor->StackLayer(layer, how);
 }
 
 void MainWindow::ShowLayerMenu(QPoint globalPos)

@@ -160,7 +160,8 @@ void TEyedropper::Stop()
 std::optional<QColor> TEyedropper::SideColorAt(const TPageBC &side, QPointF canvasPoint)
 {
     const QSize size = side.CanvasSize();
-    const QPoint pixel(static_cast<int>(std::floor(canvasPoint.x())), static_cast<int>(std::floor(canvasPoint.y())));
+    const QPoint pixel(static_cast<int>(std::floor(canvasPoint.x())),
+                       static_cast<int>(std::floor(canvasPoint.y())));
     if (pixel.x() < 0 || pixel.y() < 0 || pixel.x() >= size.width() || pixel.y() >= size.height())
         return std::nullopt;
     // One pixel of the side's drawing, as a flattened side would have it.
