@@ -11,6 +11,7 @@
 #include "card/selectiontransform.h"
 #include "card/shapeslayer.h"
 #include "card/textlayer.h"
+#include "card/units.h"
 #include "history/cardrecorder.h"
 #include "i18n/captions.h"
 #include "persist/historyschema.h"
@@ -76,6 +77,21 @@ public:
         ShowPage(note ? note->Page : 0);
     }
     void Deselect() override { Q_EMIT e.deselectRequested(); }
+    // Background tab: the texts a margin change re-aligned come back with the margin.
+    void RestoreBackground(const QString &record, int page, int part) override
+    {
+        TCardRecorder::RestoreBackground(record, page, part);
+        TPageBC *side = Side(page);
+        if (part != 2 || !side)
+            return;
+        QList<int> texts;
+        for (const auto &layer : side->Layers()) {
+            if (dynamic_cast<TTextLayer *>(layer.get()))
+                texts.append(layer->Tag());
+        }
+        for (int tag : texts)
+            ReapplyLayer(record, page, tag);
+    }
 
 private:
     TCardEditor &e;
@@ -1025,10 +1041,56 @@ void TCardEditor::ChangeBackground(int page, int part,
         geometry.marginMm = card.Borders;
         mDoc.setGeometry(geometry);
     }
+    if (part == 2)
+        AlignTextsToMargin(page);
     SetVisaBack(*side, card, mDoc.Geometry());
     side->CanvasChanged();
     Emit(TCardChange::What::Background, page, 0);
     Record(asSideChange, std::clamp(part, 0, 2));
+}
+
+// Background tab: the margin --------------------------------------------------------------------------
+
+void TCardEditor::ChangeMargin(int page, const std::function<void(TCardInfo &, TBCBackground &)> &edit)
+{
+    if (!Side(page) || !edit)
+        return;
+    Q_EMIT deselectRequested();
+    ChangeBackground(page, 2, edit);
+}
+
+void TCardEditor::AlignTextsToMargin(int page)
+{
+    TPageBC *side = Side(page);
+    if (!side)
+        return;
+    CardGeometry geometry = mDoc.Geometry();
+    geometry.marginMm = mDoc.Card(page == 1).Borders;
+    const int margin = geometry.SafeMarginPixels();
+    const int width = side->CanvasSize().width();
+    for (const auto &layer : side->Layers()) {
+        auto *text = dynamic_cast<TTextLayer *>(layer.get());
+        if (!text)
+            continue;
+        const int textWidth = text->Bitmap().width();
+        QRectF location = text->Location();
+        switch (text->PageTextAlign()) {
+        case taCenter:
+            location.moveLeft(Units::RoundHalfEven((width - textWidth) / 2.0));
+            break;
+        case taLeft:
+            location.moveLeft(margin);
+            break;
+        case taRight:
+            location.moveLeft(width - margin - textWidth);
+            break;
+        case taNone:
+            continue;
+        }
+        text->setLocation(location);
+        text->RepaintText();
+        Emit(TCardChange::What::LayerGeometry, page, text->Tag());
+    }
 }
 
 // Card sides: creating, showing and deleting them ------------------------------------------------------

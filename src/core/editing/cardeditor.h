@@ -239,8 +239,19 @@ public:
     // Sides -------------------------------------------------------------------------------------------
 
     // Changes a page's background record and description, repaints it and records asSideChange with
-    // the part: 0 the whole background, 1 the frame, 2 the margin.
+    // the part: 0 the whole background, 1 the frame, 2 the margin (the page's texts follow a margin).
     void ChangeBackground(int page, int part, const std::function<void(TCardInfo &, TBCBackground &)> &edit);
+
+    // Background tab: the margin ----------------------------------------------------------------------
+
+    // Changes a page's margin with `edit` (which also writes the rest of the background panel) with
+    // nothing selected: ChangeBackground with the part 2, which re-aligns the page's texts to the new
+    // margin (AlignTextsToMargin); asSideChange 2, one record. Undo brings the texts back with the margin.
+    void ChangeMargin(int page, const std::function<void(TCardInfo &, TBCBackground &)> &edit);
+    // `ChangePole`: every text of the page by its horizontal alignment: centred at (canvas width - text
+    // bitmap width) / 2, left at the margin, right at canvas width - margin - text bitmap width; free
+    // texts stay. The margin is the page's own plus the bleed, in canvas pixels. Not recorded.
+    void AlignTextsToMargin(int page);
 
     // Contact fields and the design dialog -----------------------------------------------------------
 

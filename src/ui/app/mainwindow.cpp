@@ -414,6 +414,7 @@ void MainWindow::BuildPanels()
     mRightPanel->setMinimumWidth(300);
     mBackgroundPanel = new TBackgroundPanel;
     mBackgroundPanel->setObjectName(QStringLiteral("tabBackground"));
+    mBackgroundPanel->setEditor(mEditor);
     mRightPanel->addTab(mBackgroundPanel, QString());
     mObjectPanel = new TObjectPanel;
     mObjectPanel->setObjectName(QStringLiteral("tabObject"));
@@ -473,6 +474,7 @@ void MainWindow::ShowPage(int page)
     DeselectAll();
     mSidePages->setCurrentIndex(page == 1 && mDoc->Imagb() ? 1 : 0);
     mEditor->setShownPage(ShownPage());
+    mBackgroundPanel->SetBCBackgroundPanel(ShownPage());
     mContactPanel->setPage(ShownPage());
     if (mSideSelector)
         mSideSelector->setShownPage(ShownPage());
