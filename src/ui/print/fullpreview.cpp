@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 namespace vellumo {
@@ -26,6 +27,9 @@ TFull::TFull(const TPageBC &side, const CardGeometry &geometry, QWidget *parent)
     mBuilding->setObjectName(QStringLiteral("lblBuilding"));
     mBuilding->setStyleSheet(QStringLiteral("QLabel { background: white; color: black; padding: 16px; }"));
     mBuilding->adjustSize();
+    // The whole screen, also where no window manager maximises it.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->geometry());
     setWindowState(Qt::WindowMaximized);
 }
 

@@ -222,7 +222,7 @@ void TPrintPreview::BuildUi()
 
     // ---- the left-hand column of settings
     auto *controls = new QWidget(this);
-    controls->setMaximumWidth(380);
+    controls->setMaximumWidth(420);
     auto *column = new QVBoxLayout(controls);
     column->setContentsMargins(0, 0, 0, 0);
 
@@ -266,8 +266,14 @@ void TPrintPreview::BuildUi()
     for (const auto &[label, field] : fields) {
         auto *l = new QLabel(GroupBoxBorders);
         l->setObjectName(QString::fromLatin1(label));
-        borders->addWidget(l, row / 2, (row % 2) * 2);
-        borders->addWidget(field, row / 2, (row % 2) * 2 + 1);
+        if (row < 4) {
+            borders->addWidget(l, row / 2, (row % 2) * 2);
+            borders->addWidget(field, row / 2, (row % 2) * 2 + 1);
+        } else {
+            // The gaps' captions are long: a row each.
+            borders->addWidget(l, row - 2, 0, 1, 3);
+            borders->addWidget(field, row - 2, 3);
+        }
         ++row;
         connect(field, &QDoubleSpinBox::valueChanged, this, &TPrintPreview::PaperFieldChanged);
     }
