@@ -7,6 +7,7 @@
 #include "editor/sideview.h"
 #include "i18n/captions.h"
 #include "panels/gridpanel.h"
+#include "panels/sideselector.h"
 
 #include <QLabel>
 
@@ -14,7 +15,12 @@ namespace vellumo {
 
 void MainWindow::GridChanged()
 {
+    // Laying the grid changes nothing of the card: the side thumbnails stay as they are.
+    if (mSideSelector)
+        mSideSelector->setGridLoad(true);
     ShownView()->setGridOptions(mGridPanel->Options());
+    if (mSideSelector)
+        mSideSelector->setGridLoad(false);
 }
 
 void MainWindow::RefreshTitle()

@@ -9,6 +9,7 @@
 #include "card/pagebc.h"
 #include "editor/sideview.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void switchingKeepsTheModifiedMark();
     void frameSwitchesWithoutRecord();
     void thumbnailFollowsThroughTheTimer();
+    void layingTheGridLeavesTheThumbnails();
     void deleteFace();
     void deleteReverse();
     void noLeavesBothSides();
@@ -206,6 +208,21 @@ void TestSideSelector::thumbnailFollowsThroughTheTimer()
     QVERIFY(qAbs(qRed(after) - 255) < 8 && qAbs(qGreen(after) - 128) < 8 && qAbs(qBlue(after) - 64) < 8);
     // The face's thumbnail stays as it was.
     QCOMPARE(selector->Thumbnail(0).pixel(middle), qRgb(255, 255, 255));
+}
+
+void TestSideSelector::layingTheGridLeavesTheThumbnails()
+{
+    twoSided();
+    TSideSelector *selector = mWindow->SideSelector();
+    selector->tmBCSwitchButtonTimer();
+    auto *show = mWindow->findChild<QCheckBox *>(QStringLiteral("chkShowHorizontal"));
+    QVERIFY(show);
+    show->click();
+    QVERIFY(mWindow->ShownView()->GridLayer());
+    QVERIFY(!selector->RefreshPending());
+    // A change of the card does restart the timer.
+    QVERIFY(mWindow->Editor().AddOval(1, QPointF(400, 400)));
+    QVERIFY(selector->RefreshPending());
 }
 
 void TestSideSelector::deleteFace()
