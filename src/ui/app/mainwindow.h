@@ -22,6 +22,7 @@ class QMenu;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
+class QUrl;
 
 namespace vellumo {
 
@@ -129,6 +130,10 @@ public:
     using Question = std::function<QMessageBox::StandardButton(const QString &text)>;
     void setQuestionHandler(Question handler) { mAsk = std::move(handler); }
     void setMessageHandler(std::function<void(const QString &)> handler) { mTell = std::move(handler); }
+    // Opens a page of the help or a file in the desktop's program for it; tests record the address.
+    void setUrlOpener(std::function<bool(const QUrl &)> opener) { mOpenUrl = std::move(opener); }
+    // Shows a modal window of the program (the about window); tests look at it instead.
+    void setDialogRunner(std::function<int(QDialog &)> runner) { mRunDialog = std::move(runner); }
     void setProjectLoader(std::function<bool(const QString &)> loader) { mLoader = std::move(loader); }
     void setProjectSaver(std::function<bool(const QString &)> saver) { mSaver = std::move(saver); }
     void setSaveNameChooser(std::function<QString(const QString &)> chooser)
@@ -204,6 +209,7 @@ private:
     // The print commands of the "Файл" menu and the full-screen preview of "Вид" (print/mainwindow_print.cpp).
     void BuildPrintMenu(QMenu *file);
     void BuildFullScreenCommand(QMenu *view);
+    void BuildHelpMenu();
     void BuildPanels();
     // The side selector above the right-hand panel and the card size in the status bar.
     void BuildSidePanel();
@@ -279,6 +285,8 @@ private:
     TSideSelector *mSideSelector = nullptr;
     QLabel *mStatusSize = nullptr;
     std::function<void(const QString &)> mTell;
+    std::function<bool(const QUrl &)> mOpenUrl;
+    std::function<int(QDialog &)> mRunDialog;
     std::function<bool(const QString &)> mLoader;
     std::function<bool(const QString &)> mSaver;
     std::function<QString(const QString &)> mChooseSaveName;
