@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panels/textpage.h"
 
+#include "base/programfolders.h"
 #include "card/carddocument.h"
 #include "card/cardids.h"
 #include "card/gr32text.h"
@@ -9,6 +10,7 @@
 #include "card/textlayer.h"
 #include "editing/cardeditor.h"
 #include "panels/kdspinedit.h"
+#include "persist/cardelements.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -97,6 +99,7 @@ TTextPage::TTextPage(QWidget *parent) : QWidget(parent)
     mSetTextParam = makeTimer("SetTextParam", kApplyMs, &TTextPage::SetTextParamTimer);
     mTextChange = makeTimer("tmrTextChange", kMemoMs, &TTextPage::ApllasClick);
     mTypingPause = makeTimer("tmrTextTyping", kMemoMs, &TTextPage::Changed);
+    mTextureFolder = ProgramFolders::programFolder() + CardElements::kTexturesFolder;
     mChooseTexture = [this](QWidget *parent) -> std::optional<QString> {
         const QString file = QFileDialog::getOpenFileName(
             parent, QString(), mTextureFolder,
@@ -355,6 +358,9 @@ void TTextPage::setColorDialog(const TKDShape::ColorDialog &dialog)
 
 void TTextPage::ShowLayer(const TBitmapLayer *layer)
 {
+    // The window shows the selection again after each change; the page's own apply needs no refill.
+    if (mApplying)
+        return;
     // Whatever was pending belongs to the text shown so far.
     Flush();
     const bool text = layer && mEditor && dynamic_cast<const TTextLayer *>(layer);

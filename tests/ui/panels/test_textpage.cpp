@@ -81,6 +81,8 @@ private Q_SLOTS:
     void contactTextShowsWordWrapNotMemo();
     void memoTypingIsOneRecord();
     void pageHeights();
+    void eyedropperPicksTheTextColour();
+    void pendingChangeStaysWithItsText();
 
 private:
     TTextLayer *addText(int size = 40);
@@ -490,6 +492,46 @@ void TestTextPage::pageHeights()
     QCOMPARE(fill->height(), 106);
     QTest::mouseClick(find<QAbstractButton>("TextFillButton3"), Qt::LeftButton);
     QTRY_COMPARE(fill->height(), 139);
+}
+
+void TestTextPage::eyedropperPicksTheTextColour()
+{
+    TTextLayer *text = addText();
+    QVERIFY(text);
+    TSideView *view = mWindow->ShownView();
+    // A point of the card away from the text.
+    const QPointF canvasPoint(30, 30);
+    QVERIFY(!text->Location().contains(canvasPoint));
+    const std::optional<QColor> expected = TEyedropper::SideColorAt(*mWindow->Imaga(), canvasPoint);
+    QVERIFY(expected);
+    QVERIFY(expected->rgb() != QColor(Qt::black).rgb());
+    const int count = steps();
+    QTest::mouseClick(find<QAbstractButton>("BtnTextPipet"), Qt::LeftButton);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, view->CanvasToView(canvasPoint).toPoint());
+    mPage->Flush();
+    QCOMPARE(text->Text().FillSolid(), TColor32(expected->rgb()) | 0xFF000000u);
+    QCOMPARE(find<TKDShape>("TextSolidShape")->color().rgb(), expected->rgb());
+    QCOMPARE(steps(), count + 1);
+    // The text is still the selection.
+    QCOMPARE(mWindow->FSelection(), text);
+}
+
+void TestTextPage::pendingChangeStaysWithItsText()
+{
+    TTextLayer *first = addText();
+    QVERIFY(first);
+    const int firstTag = first->Tag();
+    QTest::mouseClick(find<QAbstractButton>("TextBoldButton"), Qt::LeftButton);
+    QVERIFY(mPage->SetTextParam()->isActive());
+    // Another text is selected before the change applied: the change goes to the text it was made for.
+    TTextLayer *second = addText();
+    QVERIFY(second && second != first);
+    auto *firstNow = dynamic_cast<TTextLayer *>(mWindow->Imaga()->Layers().FindByTag(firstTag));
+    QVERIFY(firstNow);
+    QVERIFY(firstNow->Text().FontStyle().testFlag(fsBold));
+    QVERIFY(!second->Text().FontStyle().testFlag(fsBold));
+    QVERIFY(!find<QAbstractButton>("TextBoldButton")->isChecked());
+    QVERIFY(!mPage->SetTextParam()->isActive());
 }
 
 QTEST_MAIN(TestTextPage)
