@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -54,13 +55,36 @@ QString StoreCardImage(const QImage &image, const QString &fileName)
 {
     if (image.isNull())
         return QStringLiteral("No image to store");
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "bmp");
-        if (!writer.write(image.convertToFormat(QImage::Format_ARGB32)))
-            return writer.errorString();
+    // A 32-bit bottom-up BMP: file header, info header, then the rows as blue, green, red, alpha.
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const qint64 rowBytes = qint64(argb.width()) * 4;
+    const qint64 pixelBytes = rowBytes * argb.height();
+    if (pixelBytes + 54 > kMaxCardImageBytes)
+        return QStringLiteral("The card image is too large");
+    QByteArray bytes(54 + pixelBytes, '\0');
+    auto put16 = [&bytes](int at, quint16 v) { qToLittleEndian(v, bytes.data() + at); };
+    auto put32 = [&bytes](int at, quint32 v) { qToLittleEndian(v, bytes.data() + at); };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, quint32(bytes.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(argb.width()));
+    put32(22, quint32(argb.height()));
+    put16(26, 1);
+    put16(28, 32);
+    put32(34, quint32(pixelBytes));
+    put32(38, 23622); // 600 dpi in pixels per metre
+    put32(42, 23622);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        uchar *out = reinterpret_cast<uchar *>(bytes.data()) + 54 + rowBytes * (argb.height() - 1 - y);
+        for (int x = 0; x < argb.width(); ++x) {
+            out[4 * x] = uchar(qBlue(line[x]));
+            out[4 * x + 1] = uchar(qGreen(line[x]));
+            out[4 * x + 2] = uchar(qRed(line[x]));
+            out[4 * x + 3] = uchar(qAlpha(line[x]));
+        }
     }
     ScrambleCardStream(bytes);
     QDir().mkpath(QFileInfo(fileName).absolutePath());

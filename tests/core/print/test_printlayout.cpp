@@ -86,6 +86,7 @@ private Q_SLOTS:
     void composedSheetPixels();
     void reverseWithoutBackIsWhiteWithMarks();
     void dashedLinesPattern();
+    void turnedReverseSheetPixels();
     void noFitGivesNoSheet();
     void scrambledImageRoundTrip();
 };
@@ -436,6 +437,27 @@ void TestPrintLayout::dashedLinesPattern()
     QCOMPARE(At(sheet, 70, 35), kWhite);
 }
 
+void TestPrintLayout::turnedReverseSheetPixels()
+{
+    // One two-sided copy, the sheet turned over its short edge: the back's mirrored cell (2771, 71) turned by
+    // half a circle lands at (4964 - 2771 - 2122, 7021 - 71 - 1179) = (71, 5771).
+    TPrintLayout l = Layout(600, {Card(2122, 1179, 1, true, QStringLiteral("turn"))});
+    l.flipEdge = TFlipEdge::Short;
+    TCardImageCache images;
+    QImage back = Solid(2122, 1179, kBlue);
+    back.setPixel(0, 0, kRed); // the back's top-left corner
+    images.insert(l.PrintCardArr[0].CardAImg, Solid(2122, 1179, kRed));
+    images.insert(l.PrintCardArr[0].CardBImg, back);
+    const QImage sheet = ComposeSheet(l, images, TSheetSide::Reverse);
+    QCOMPARE(sheet.size(), QSize(4964, 7021));
+    QCOMPARE(At(sheet, 71, 5771), kBlue);
+    QCOMPARE(At(sheet, 2192, 6949), kRed); // the corner turned with the card
+    QCOMPARE(At(sheet, 71, 71), kWhite);
+    QCOMPARE(At(sheet, 2771, 71), kWhite);
+    // The marks turn with it: the tick above the left edge of the mirrored cell ends below the card.
+    QCOMPARE(At(sheet, 4963 - 2772, 7020 - 50), kBlack);
+}
+
 void TestPrintLayout::noFitGivesNoSheet()
 {
     // A card wider than the sheet.
@@ -463,6 +485,7 @@ void TestPrintLayout::scrambledImageRoundTrip()
     ScrambleCardStream(restored);
     QVERIFY(restored.startsWith("BM"));
     QCOMPARE(restored.mid(21), bytes.mid(21)); // only 21 bytes are touched
+    QCOMPARE(int(uchar(restored[28])), 32);      // a 32-bit BMP
     const QImage back = LoadCardImage(path);
     QCOMPARE(back.size(), QSize(30, 20));
     QCOMPARE(At(back, 3, 4), kBlue);
