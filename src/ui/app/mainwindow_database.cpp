@@ -8,6 +8,10 @@
 #include "database/vldatabase.h"
 
 #include <QMenuBar>
+#include <QToolButton>
+
+#include <functional>
+#include <utility>
 
 namespace vellumo {
 
@@ -20,6 +24,27 @@ void MainWindow::BuildDatabaseMenu()
     AddCommand(this, base, "actSearchRecords", [this] { OpenDataBase(2); });
     base->addSeparator();
     AddCommand(this, base, "actImportFile", [this] { ImportFromFile(); });
+
+    // The record buttons of the contact panel do the same; the panel is built after the menus.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const std::pair<const char *, std::function<void()>> buttons[] = {
+                {"btnNewRecord", [this] { OpenDataBase(1); }},
+                {"btnOpenRecord", [this] { OpenDataBase(0); }},
+                {"btnFindRecords", [this] { OpenDataBase(2); }},
+                {"btnImportFile", [this] { ImportFromFile(); }},
+            };
+            for (const auto &[name, run] : buttons) {
+                auto *button = findChild<QToolButton *>(QString::fromLatin1(name));
+                if (!button || button->property("vellumoDatabase").toBool())
+                    continue;
+                button->setProperty("vellumoDatabase", true);
+                button->setEnabled(true);
+                connect(button, &QToolButton::clicked, this, run);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 TVLDataBase &MainWindow::DataBase()

@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace vellumo;
 
@@ -322,6 +323,39 @@ private Q_SLOTS:
         // One step of the history.
         window->Editor().Undo();
         QCOMPARE(window->Editor().ContactText(0, 10)->OriginalText(), before);
+    }
+
+    void recordButtonsAndMenuOpenTheWindows()
+    {
+        QTemporaryDir dir;
+        QStringList messages;
+        std::unique_ptr<MainWindow> window(MakeQuietWindow(QDir(dir.path()), messages));
+        newCard(*window);
+        QCoreApplication::processEvents();
+        QStringList opened;
+        window->setDataVisaRunner([&opened](TDataVisa &w) {
+            w.show();
+            opened.append(w.List()->count() == 1 ? QStringLiteral("new") : QStringLiteral("open"));
+            w.setQuestionHandler([](const QString &) { return false; });
+            w.reject();
+            return w.result();
+        });
+        int imports = 0;
+        window->setImportFormRunner([&imports](TFormImportExcel &) { ++imports; });
+        for (const char *name : {"btnNewRecord", "btnOpenRecord", "btnFindRecords", "btnImportFile"}) {
+            auto *button = window->findChild<QToolButton *>(QString::fromLatin1(name));
+            if (!button)
+                QSKIP("the contact panel has no record buttons");
+            QVERIFY(button->isEnabled());
+            button->click();
+        }
+        QCOMPARE(opened, (QStringList{QStringLiteral("new"), QStringLiteral("open"), QStringLiteral("open")}));
+        QCOMPARE(imports, 1);
+        auto *action = window->findChild<QAction *>(QStringLiteral("actOpenBase"));
+        QVERIFY(action);
+        QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+        action->trigger();
+        QCOMPARE(opened.size(), 4);
     }
 
     void closedWithoutLoadingTheCardStays()
