@@ -24,7 +24,7 @@ TKDShape::TKDShape(QWidget *parent)
       mInactiveBrush(palette().color(QPalette::Button)), mDialog(&TKDShape::SystemColorDialog)
 {
     setCursor(Qt::PointingHandCursor);
-    setMinimumSize(24, 16);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void TKDShape::setColor(const QColor &color)

@@ -56,7 +56,7 @@ public:
     // Takes the colour as chosen by the user: shows it and reports it (the eyedropper ends so).
     void Apply(const QColor &color);
 
-    QSize sizeHint() const override { return {40, 20}; }
+    QSize sizeHint() const override { return {48, 22}; }
 
 Q_SIGNALS:
     // The swatch was clicked, before the dialog shows (an eyedropper in progress ends).
