@@ -53,6 +53,8 @@ void MainWindow::ReadSettings()
     for (int i = 0; i < kContactNames.size(); ++i)
         mContactValues.append(settings->readString(kContactNames[i], samples.value(i)));
     mContactPanel->setValues(mContactValues);
+    // Files without contact values (templates, blank cards) take the fields' values.
+    mEditor->UpdateVisData(0, mContactValues);
 }
 
 void MainWindow::WriteSettings()

@@ -3,9 +3,9 @@
 
 #include "app/windowcaptions.h"
 #include "base/colors.h"
+#include "panels/colorswatch.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFrame>
@@ -19,7 +19,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -186,7 +185,7 @@ TMasterForm::TMasterForm(QWidget *parent) : QDialog(parent)
     pageLayout->addLayout(choices);
     const QStringList families = QFontDatabase::families();
     auto fontGroup = [&](const char *group, const char *fontLabel, const char *colorLabel, const char *list,
-                         const char *swatch, QComboBox *&combo, QToolButton *&button) {
+                         const char *swatch, QComboBox *&combo, TKDShape *&button) {
         auto *box = Named(new QGroupBox(page), group);
         auto *grid = new QGridLayout(box);
         grid->addWidget(Named(new QLabel(box), fontLabel), 0, 0);
@@ -195,8 +194,9 @@ TMasterForm::TMasterForm(QWidget *parent) : QDialog(parent)
         combo->setCurrentText(DefaultFont());
         grid->addWidget(combo, 0, 1);
         grid->addWidget(Named(new QLabel(box), colorLabel), 1, 0);
-        button = Named(new QToolButton(box), swatch);
-        button->setIconSize(QSize(40, 16));
+        button = Named(new TKDShape(box), swatch);
+        button->setFixedSize(40, 20);
+        button->setColorDialog(&TKDShape::SystemColorDialog);
         grid->addWidget(button, 1, 1, Qt::AlignLeft);
         choices->addWidget(box);
     };
@@ -246,19 +246,20 @@ TMasterForm::TMasterForm(QWidget *parent) : QDialog(parent)
     connect(apply, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    mColorDialog = [](const QColor &initial, QWidget *owner) -> std::optional<QColor> {
-        const QColor chosen = QColorDialog::getColor(initial, owner);
-        return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
-    };
-    connect(mMainSwatch, &QToolButton::clicked, this, [this] { ChooseColor(true); });
-    connect(mOtherSwatch, &QToolButton::clicked, this, [this] { ChooseColor(false); });
+    connect(mMainSwatch, &TKDShape::colorChosen, this, &TMasterForm::setMainColor);
+    connect(mOtherSwatch, &TKDShape::colorChosen, this, &TMasterForm::setOtherColor);
+    // The preview is refreshed also when the colour dialog is cancelled.
+    connect(mMainSwatch, &TKDShape::pressed, this,
+            [this] { QMetaObject::invokeMethod(this, &TMasterForm::RefreshMain, Qt::QueuedConnection); });
+    connect(mOtherSwatch, &TKDShape::pressed, this,
+            [this] { QMetaObject::invokeMethod(this, &TMasterForm::RefreshOther, Qt::QueuedConnection); });
     connect(mMainFont, &QComboBox::currentTextChanged, this, &TMasterForm::RefreshMain);
     connect(mOtherFont, &QComboBox::currentTextChanged, this, &TMasterForm::RefreshOther);
     connect(mHsv, &THsvBox::colorChanged, this, &TMasterForm::RefreshBackground);
 
     ApplyWindowCaptions(this);
-    ShowSwatch(mMainSwatch, mMainColor);
-    ShowSwatch(mOtherSwatch, mOtherColor);
+    mMainSwatch->setColor(mMainColor);
+    mOtherSwatch->setColor(mOtherColor);
     RefreshMain();
     RefreshOther();
     RefreshBackground();
@@ -287,14 +288,14 @@ void TMasterForm::setOtherFont(const QString &family)
 void TMasterForm::setMainColor(const QColor &color)
 {
     mMainColor = color;
-    ShowSwatch(mMainSwatch, color);
+    mMainSwatch->setColor(color);
     RefreshMain();
 }
 
 void TMasterForm::setOtherColor(const QColor &color)
 {
     mOtherColor = color;
-    ShowSwatch(mOtherSwatch, color);
+    mOtherSwatch->setColor(color);
     RefreshOther();
 }
 
@@ -308,23 +309,17 @@ void TMasterForm::setBackgroundColor(const QColor &color)
     mHsv->setColor(color);
 }
 
-void TMasterForm::ChooseColor(bool main)
+void TMasterForm::setColorDialog(const ColorDialog &dialog)
 {
-    if (mColorDialog) {
-        if (const auto chosen = mColorDialog(main ? mMainColor : mOtherColor, this)) {
-            (main ? mMainColor : mOtherColor) = *chosen;
-            ShowSwatch(main ? mMainSwatch : mOtherSwatch, *chosen);
-        }
-    }
-    // The preview is refreshed whether or not a colour was taken.
-    main ? RefreshMain() : RefreshOther();
+    mMainSwatch->setColorDialog(dialog);
+    mOtherSwatch->setColorDialog(dialog);
 }
 
-void TMasterForm::ShowSwatch(QToolButton *swatch, const QColor &color)
+void TMasterForm::ChooseColor(bool main)
 {
-    QPixmap pixmap(swatch->iconSize());
-    pixmap.fill(color);
-    swatch->setIcon(QIcon(pixmap));
+    (main ? mMainSwatch : mOtherSwatch)->Choose();
+    // The preview is refreshed whether or not a colour was taken.
+    main ? RefreshMain() : RefreshOther();
 }
 
 QLabel *TMasterForm::PreviewLabel(const char *name) const

@@ -13,9 +13,10 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QToolButton;
 
 namespace vellumo {
+
+class TKDShape;
 
 // The hue and saturation/value picker of the design dialog: a square of saturation (left to right)
 // and value (bottom to top) for the hue of the strip beside it.
@@ -82,7 +83,7 @@ public:
     QColor BackgroundColor() const;
     void setBackgroundColor(const QColor &color);
 
-    void setColorDialog(ColorDialog dialog) { mColorDialog = std::move(dialog); }
+    void setColorDialog(const ColorDialog &dialog);
     // Opens the colour dialog for the main (`main`) or the other colour, as a click on its swatch does.
     void ChooseColor(bool main);
 
@@ -97,12 +98,11 @@ private:
     void RefreshMain();
     void RefreshOther();
     void RefreshBackground();
-    void ShowSwatch(QToolButton *swatch, const QColor &color);
 
     QComboBox *mMainFont;
     QComboBox *mOtherFont;
-    QToolButton *mMainSwatch;
-    QToolButton *mOtherSwatch;
+    TKDShape *mMainSwatch;
+    TKDShape *mOtherSwatch;
     THsvBox *mHsv;
     QFrame *mPreview;
     QCheckBox *mAppFont;
@@ -110,7 +110,6 @@ private:
     QCheckBox *mAppBack;
     QColor mMainColor = QColor(255, 66, 66);
     QColor mOtherColor = QColor(110, 110, 110);
-    ColorDialog mColorDialog;
 };
 
 } // namespace vellumo

@@ -78,6 +78,10 @@ TContactPanel::TContactPanel(QWidget *parent) : QWidget(parent)
         mFields[size_t(i)] = field;
         auto *box = Named(new QCheckBox(mFieldArea), kBoxNames[i]);
         box->setChecked(true);
+        // The captions fit the 76 pixels between a box and its edit.
+        QFont small = box->font();
+        small.setPixelSize(11);
+        box->setFont(small);
         connect(box, &QCheckBox::clicked, this, [this, i](bool checked) { BoxClicked(i, checked); });
         mBoxes[size_t(i)] = box;
     }
@@ -161,8 +165,11 @@ void TContactPanel::LoadField(int index)
     const QScopedValueRollback guard(mTextLoad, true);
     // Typing that waits for the timer stays in its field.
     const TTextLayer *text = mEditor->ContactText(mPage, tag);
-    if (text && index != mPendingIndex && field->text() != text->OriginalText())
+    if (text && index != mPendingIndex && field->text() != text->OriginalText()) {
         field->setText(text->OriginalText());
+        // A long value shows its beginning.
+        field->setCursorPosition(0);
+    }
     const bool shown = side->TxtEnable(tag);
     box->setChecked(shown);
     field->setEnabled(shown);
@@ -182,6 +189,7 @@ void TContactPanel::setValues(const QStringList &values)
     for (int i = 0; i < kFieldCount && i < values.size(); ++i) {
         const QSignalBlocker blocker(mFields[size_t(i)]);
         mFields[size_t(i)]->setText(values.at(i));
+        mFields[size_t(i)]->setCursorPosition(0);
     }
 }
 

@@ -49,9 +49,9 @@ private:
 void AddContactTexts(TPageBC &side, bool reverse)
 {
     for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id) {
-        TTextLayer *text = CreateTextXY(side, 100, SideId(id, reverse), QStringLiteral("%1:%2").arg(id).arg(reverse),
-                                        40.0 * (id - 9));
-        SetFixedPositionOf(*text, id % 3 == 0 ? TFixedPosition::Left
+        TTextLayer *text = CreateTextXY(side, 100, SideId(id, reverse),
+                                        QStringLiteral("%1:%2").arg(id).arg(reverse), 40.0 * (id - 9));
+        SetFixedPositionOf(*text, id % 3 == 0   ? TFixedPosition::Left
                                   : id % 3 == 1 ? TFixedPosition::Centre
                                                 : TFixedPosition::Right);
     }
@@ -218,13 +218,14 @@ void TestCardEditorContacts::kindDecidesTheShownTexts_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QList<int>>("shown");
 
-    QTest::newRow("business card shows all") << int(ckBusinessCard)
-                                             << QList<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    QTest::newRow("business card shows all")
+        << int(ckBusinessCard) << QList<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     QTest::newRow("contact card hides the company")
         << int(ckContactCard) << QList<int>{11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     QTest::newRow("company card hides person and job")
         << int(ckCompanyCard) << QList<int>{10, 11, 12, 13, 14, 17, 18, 19, 20};
-    QTest::newRow("badge shows company, person, job and information") << int(ckBadge) << QList<int>{10, 15, 16, 20};
+    QTest::newRow("badge shows company, person, job and information")
+        << int(ckBadge) << QList<int>{10, 15, 16, 20};
 }
 
 void TestCardEditorContacts::kindDecidesTheShownTexts()

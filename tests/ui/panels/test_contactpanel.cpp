@@ -3,6 +3,7 @@
 
 #include "../quietwindow.h"
 #include "app/mainwindow.h"
+#include "base/programfolders.h"
 #include "card/cardids.h"
 #include "card/pagebc.h"
 #include "card/textlayer.h"
@@ -58,6 +59,7 @@ private Q_SLOTS:
 
     void newCardShowsTheSampleValues();
     void storedValuesComeFirst();
+    void fileWithoutValuesTakesTheFields();
     void typingIntoTheReverseChangesOnlyTheReverse();
     void typingIsOneStep();
     void copyDoesNotRestartTheTimer();
@@ -172,6 +174,20 @@ void TestContactPanel::storedValuesComeFirst()
     mWindow->close();
     QSettings settings(QDir(mDir.path()).filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("vnPerson")).toString(), QStringLiteral("Пётр Сидоров"));
+}
+
+void TestContactPanel::fileWithoutValuesTakesTheFields()
+{
+    startWindow();
+    // The blank card holds the eleven texts but no contact values, as templates do.
+    const QString copy = QDir(mDir.path()).filePath(QStringLiteral("no values.prgi"));
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(ProgramFolders::programFolder() + QStringLiteral("Data/Blank/5.prgi"), copy));
+    QVERIFY(mWindow->LoadProj(copy));
+    const QStringList samples = TContactPanel::SampleValues();
+    for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id)
+        QCOMPARE(Text(mWindow->Imaga(), id)->OriginalText(), samples.at(id - 10));
+    QCOMPARE(mPanel->Values(), samples);
 }
 
 void TestContactPanel::typingIntoTheReverseChangesOnlyTheReverse()
