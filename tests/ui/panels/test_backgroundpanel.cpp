@@ -60,6 +60,8 @@ private Q_SLOTS:
     void catalogueButtonsWaitForTheGalleries();
     void frameColourSwitchesTheFrameOn();
     void frameBox();
+    void swatchApplied_data();
+    void swatchApplied();
     void sliderDragIsOneRecord();
     void washAndFlips();
     void followsTheShownSide();
@@ -451,6 +453,42 @@ void TestBackgroundPanel::frameBox()
     QVERIFY(!mDoc->Imaga().Background().Frame);
     QVERIFY(!control<QWidget>("sEdit1")->isVisible());
     QCOMPARE(steps(), before + 2);
+}
+
+void TestBackgroundPanel::swatchApplied_data()
+{
+    QTest::addColumn<QString>("swatch");
+    QTest::addColumn<int>("part");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("frame");
+    QTest::newRow("one colour from two") << "Shape1" << 0 << int(bgSolid) << false;
+    QTest::newRow("second colour from one") << "Shape3" << 0 << int(bgTwoColors) << false;
+    QTest::newRow("frame colour") << "FrameCol" << 1 << int(bgTwoColors) << true;
+}
+
+// What the eyedropper does at its end: the swatch takes the colour and reports it as chosen.
+void TestBackgroundPanel::swatchApplied()
+{
+    QFETCH(QString, swatch);
+    QFETCH(int, part);
+    QFETCH(int, kind);
+    QFETCH(bool, frame);
+    if (swatch != u"Shape3")
+        control<QRadioButton>("vbTwoColor")->click();
+    const int before = steps();
+    control<TKDShape>(swatch.toLatin1().constData())->Apply(QColor(kRed));
+    QCOMPARE(steps(), before + 1);
+    QCOMPARE(mEditor->History().Changed(), part);
+    QCOMPARE(int(mPanel->FillKind()), kind);
+    QCOMPARE(mDoc->CardA().BGType, kind);
+    QCOMPARE(mDoc->CardA().UseFrame, frame);
+    if (swatch == u"Shape1")
+        QCOMPARE(mDoc->CardA().BGColor1, 0x0000FF);
+    if (swatch == u"Shape3")
+        QCOMPARE(mDoc->CardA().BGColor2, 0x0000FF);
+    if (frame)
+        QCOMPARE(mDoc->CardA().FrameColor, 0x0000FF);
+    QCOMPARE(mColorDialogs, 0);
 }
 
 void TestBackgroundPanel::sliderDragIsOneRecord()
