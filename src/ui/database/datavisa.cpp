@@ -116,6 +116,10 @@ TDataVisa::TDataVisa(TVLDataBase &database, Mode mode, QWidget *parent)
     mList->setItemDelegate(new EntryDelegate(mItem1Size, mList));
     mList->setUniformItemSizes(true);
     mList->setMinimumWidth(260);
+    // The entries are drawn on white, so the list is white where it has none.
+    QPalette listPalette = mList->palette();
+    listPalette.setColor(QPalette::Base, Qt::white);
+    mList->setPalette(listPalette);
     mNotFound = new QLabel(mListStack);
     mNotFound->setObjectName(QStringLiteral("lblNotFound"));
     mNotFound->setAlignment(Qt::AlignCenter);

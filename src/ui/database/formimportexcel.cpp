@@ -80,6 +80,18 @@ public:
     }
 };
 
+// The title of a page, in bold.
+QLabel *heading(QWidget *page, const char *name)
+{
+    auto *label = new QLabel(page);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    label->setFont(f);
+    return label;
+}
+
 QTableView *makeGrid(QWidget *parent, const char *name, TSheetGridModel *model)
 {
     auto *grid = new QTableView(parent);
@@ -101,7 +113,7 @@ TFormImportExcel::TFormImportExcel(TVLDataBase &database, QWidget *parent) : QDi
     // Page 1: the file.
     auto *open = new QWidget(mPages);
     open->setObjectName(QStringLiteral("pageOpen"));
-    auto *openLayout = new QHBoxLayout(open);
+    auto *openLayout = new QHBoxLayout;
     mExcel = new QPushButton(open);
     mExcel->setObjectName(QStringLiteral("btnExcel"));
     mCsv = new QPushButton(open);
@@ -110,11 +122,17 @@ TFormImportExcel::TFormImportExcel(TVLDataBase &database, QWidget *parent) : QDi
         b->setMinimumSize(180, 90);
         openLayout->addWidget(b);
     }
+    auto *openPage = new QVBoxLayout(open);
+    openPage->addWidget(heading(open, "lblPageOpen"));
+    openPage->addStretch(1);
+    openPage->addLayout(openLayout);
+    openPage->addStretch(2);
 
     // Page 2: the sheet, what to skip, the preview.
     auto *settings = new QWidget(mPages);
     settings->setObjectName(QStringLiteral("pageSettings"));
     auto *settingsLayout = new QGridLayout(settings);
+    settingsLayout->addWidget(heading(settings, "lblPageSettings"), 0, 0, 1, 4);
     auto *sheetLabel = new QLabel(settings);
     sheetLabel->setObjectName(QStringLiteral("lblSheet"));
     mSheets = new QComboBox(settings);
@@ -136,14 +154,14 @@ TFormImportExcel::TFormImportExcel(TVLDataBase &database, QWidget *parent) : QDi
     }
     mPreviewModel = new TSheetGridModel(this);
     mPreview = makeGrid(settings, "gridPreview", mPreviewModel);
-    settingsLayout->addWidget(sheetLabel, 0, 0);
-    settingsLayout->addWidget(mSheets, 0, 1, 1, 3);
-    settingsLayout->addWidget(mSkipRows, 1, 0);
-    settingsLayout->addWidget(mSkipRowsCount, 1, 1);
-    settingsLayout->addWidget(mSkipCols, 1, 2);
-    settingsLayout->addWidget(mSkipColsCount, 1, 3);
-    settingsLayout->addWidget(mPreview, 2, 0, 1, 4);
-    settingsLayout->setRowStretch(2, 1);
+    settingsLayout->addWidget(sheetLabel, 1, 0);
+    settingsLayout->addWidget(mSheets, 1, 1, 1, 3);
+    settingsLayout->addWidget(mSkipRows, 2, 0);
+    settingsLayout->addWidget(mSkipRowsCount, 2, 1);
+    settingsLayout->addWidget(mSkipCols, 2, 2);
+    settingsLayout->addWidget(mSkipColsCount, 2, 3);
+    settingsLayout->addWidget(mPreview, 3, 0, 1, 4);
+    settingsLayout->setRowStretch(3, 1);
 
     // Page 3: a field for each column.
     auto *fields = new QWidget(mPages);
@@ -157,6 +175,7 @@ TFormImportExcel::TFormImportExcel(TVLDataBase &database, QWidget *parent) : QDi
     mFieldModel = new TSheetGridModel(this);
     mFieldGrid = makeGrid(fields, "gridFields", mFieldModel);
     mFieldGrid->horizontalHeader()->hide();
+    fieldsLayout->addWidget(heading(fields, "lblPageFields"));
     fieldsLayout->addWidget(fieldsLabel);
     fieldsLayout->addWidget(mComboStrip);
     fieldsLayout->addWidget(mFieldGrid, 1);
@@ -173,6 +192,7 @@ TFormImportExcel::TFormImportExcel(TVLDataBase &database, QWidget *parent) : QDi
     mProgressText->setObjectName(QStringLiteral("lblProgress"));
     mGauge = new QProgressBar(progress);
     mGauge->setObjectName(QStringLiteral("gauge"));
+    progressLayout->addWidget(heading(progress, "lblPageProgress"));
     progressLayout->addStretch(1);
     progressLayout->addWidget(wait);
     progressLayout->addWidget(mCurrentName);
