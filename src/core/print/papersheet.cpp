@@ -161,9 +161,12 @@ QString WritePaperFormats(const QString &fileName, const TPaperList &list)
     return {};
 }
 
-QString UserPaperFormatsPath()
+QString UserPaperFormatsPath(const QString &userDataFolder)
 {
-    return ProgramFolders::userDataFolder() + QStringLiteral("PFSave.data");
+    QString folder = userDataFolder.isEmpty() ? ProgramFolders::userDataFolder() : userDataFolder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + QStringLiteral("PFSave.data");
 }
 
 QString InstalledPaperFormatsPath()
@@ -222,9 +225,10 @@ void WritePrintSettings(AppSettings &settings, const TPrintSettings &v)
     settings.writeBool(QStringLiteral("PaperKres"), v.marks == TCutMarks::Crosses);
 }
 
-TPaperListResult LoadUserPaperList(AppSettings &settings, int *selected, bool *firstUse)
+TPaperListResult LoadUserPaperList(AppSettings &settings, int *selected, bool *firstUse,
+                                   const QString &userDataFolder)
 {
-    const QString userPath = UserPaperFormatsPath();
+    const QString userPath = UserPaperFormatsPath(userDataFolder);
     bool copied = false;
     if (!QFileInfo::exists(userPath)) {
         // The user's copy starts as the installed list, written whole so a failed copy leaves nothing.

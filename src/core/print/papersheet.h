@@ -84,8 +84,9 @@ TPaperListResult ReadPaperFormats(const QString &fileName);
 // else the reason.
 QString WritePaperFormats(const QString &fileName, const TPaperList &list);
 
-// "PFSave.data" in the user data folder, and the installed copy under the program folder's "Data".
-QString UserPaperFormatsPath();
+// "PFSave.data" in the user data folder (the program's when empty), and the installed copy under the
+// program folder's "Data".
+QString UserPaperFormatsPath(const QString &userDataFolder = {});
 QString InstalledPaperFormatsPath();
 
 // The cut-mark styles of a sheet.
@@ -122,6 +123,7 @@ void WritePrintSettings(AppSettings &settings, const TPrintSettings &values);
 // missing (then the print settings are reset to their defaults). The format at "PaperN" takes its unit,
 // orientation, margins and gaps from the settings. *selected receives the index to select (clamped to the
 // list). ok = false, with nothing changed, when neither file can be read.
-TPaperListResult LoadUserPaperList(AppSettings &settings, int *selected, bool *firstUse = nullptr);
+TPaperListResult LoadUserPaperList(AppSettings &settings, int *selected, bool *firstUse = nullptr,
+                                   const QString &userDataFolder = {});
 
 } // namespace vellumo

@@ -40,14 +40,17 @@ void ScrambleCardStream(QByteArray &bytes)
         bytes[i] = char(uchar(bytes[i]) ^ uchar(kCardStreamKey[i] & 0xFF));
 }
 
-QString PrintFolder()
+QString PrintFolder(const QString &userDataFolder)
 {
-    return ProgramFolders::userDataFolder() + QStringLiteral("PRINT_TEMP/");
+    QString folder = userDataFolder.isEmpty() ? ProgramFolders::userDataFolder() : userDataFolder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + QStringLiteral("PRINT_TEMP/");
 }
 
-QString CardImagePath(int cardN, bool back)
+QString CardImagePath(int cardN, bool back, const QString &userDataFolder)
 {
-    return PrintFolder() + QStringLiteral("Card") + QString::number(cardN)
+    return PrintFolder(userDataFolder) + QStringLiteral("Card") + QString::number(cardN)
          + (back ? QStringLiteral("B.bmp") : QStringLiteral("A.bmp"));
 }
 

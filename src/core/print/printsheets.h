@@ -17,10 +17,10 @@ namespace vellumo {
 // restores them.
 void ScrambleCardStream(QByteArray &bytes);
 
-// The print folder: "PRINT_TEMP/" in the user data folder.
-QString PrintFolder();
+// The print folder: "PRINT_TEMP/" in the user data folder (the program's when empty).
+QString PrintFolder(const QString &userDataFolder = {});
 // "Card" + number + "A.bmp" (front) or "B.bmp" (back) in the print folder.
-QString CardImagePath(int cardN, bool back);
+QString CardImagePath(int cardN, bool back, const QString &userDataFolder = {});
 
 // Largest stored card image file read back.
 inline constexpr qint64 kMaxCardImageBytes = 512LL * 1024 * 1024;

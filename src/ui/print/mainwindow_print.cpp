@@ -20,7 +20,7 @@ void MainWindow::BuildPrintMenu(QMenu *file)
     auto open = [this](bool saveMode) {
         DeselectAll();
         const std::unique_ptr<AppSettings> settings = OpenSettings(mOptions);
-        TPrintPreview window(Document(), this, settings.get());
+        TPrintPreview window(Document(), this, settings.get(), UserDataFolder());
         window.chooseRecentProject = [this, &window] {
             TFormRecentlyProj form(Catalogue(), &window);
             return form.exec() == TFormRecentlyProj::ProjectChosen ? form.Path : QString();

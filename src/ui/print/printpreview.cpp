@@ -85,8 +85,9 @@ QString PrinterKey(const QString &printerName, const char *axis)
 
 } // namespace
 
-TPrintPreview::TPrintPreview(const TCardDocument &document, QWidget *parent, AppSettings *settings)
-    : QDialog(parent), mDocument(document), mSettings(settings)
+TPrintPreview::TPrintPreview(const TCardDocument &document, QWidget *parent, AppSettings *settings,
+                             const QString &userDataFolder)
+    : QDialog(parent), mDocument(document), mSettings(settings), mUserFolder(userDataFolder)
 {
     setObjectName(QString::fromLatin1(kWindow));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -162,7 +163,7 @@ TPrintPreview::TPrintPreview(const TCardDocument &document, QWidget *parent, App
     // The paper list; a missing user copy is made from the installed one.
     MainLoading = true;
     int selected = 0;
-    TPaperListResult list = LoadUserPaperList(this->settings(), &selected);
+    TPaperListResult list = LoadUserPaperList(this->settings(), &selected, nullptr, mUserFolder);
     if (!list.ok || list.list.empty()) {
         list.list = {NewPaperSheet(QStringLiteral("A4"))};
         selected = 0;
@@ -726,13 +727,13 @@ void TPrintPreview::CreateCurrentBMPs()
     const TPrintSides sides = RenderDocumentForPrint(mDocument);
     TPrintCardInfo card;
     if (sides.ok) {
-        card.CardAImg = CardImagePath(CardN, false);
+        card.CardAImg = CardImagePath(CardN, false, mUserFolder);
         StoreCardImage(sides.face, card.CardAImg);
         mImages.insert(card.CardAImg, sides.face);
         card.CardWMax = sides.face.width();
         card.CardHMax = sides.face.height();
         if (!sides.reverse.isNull()) {
-            card.CardBImg = CardImagePath(CardN, true);
+            card.CardBImg = CardImagePath(CardN, true, mUserFolder);
             StoreCardImage(sides.reverse, card.CardBImg);
             mImages.insert(card.CardBImg, sides.reverse);
         }
@@ -770,14 +771,14 @@ bool TPrintPreview::AddProjectFile(const QString &fileName)
         return false;
     }
     TPrintCardInfo card;
-    card.CardAImg = CardImagePath(CardN, false);
+    card.CardAImg = CardImagePath(CardN, false, mUserFolder);
     StoreCardImage(sides.face, card.CardAImg);
     mImages.insert(card.CardAImg, sides.face);
     card.CardWMax = sides.face.width();
     card.CardHMax = sides.face.height();
     card.CardCount = 1;
     if (!sides.reverse.isNull()) {
-        card.CardBImg = CardImagePath(CardN, true);
+        card.CardBImg = CardImagePath(CardN, true, mUserFolder);
         StoreCardImage(sides.reverse, card.CardBImg);
         mImages.insert(card.CardBImg, sides.reverse);
     }
@@ -1128,7 +1129,7 @@ void TPrintPreview::SaveLayout(int filterIndex, int jpegQuality)
 
 void TPrintPreview::PaperOptionsClick()
 {
-    TFormPageCatalog editor(mPapers, paperIndex(), this);
+    TFormPageCatalog editor(mPapers, paperIndex(), this, UserPaperFormatsPath(mUserFolder));
     editor.tell = tell;
     if (editor.exec() == QDialog::Accepted)
         ReplacePaperList(editor.editList(), editor.selectedIndex());

@@ -46,8 +46,10 @@ class TPrintPreview : public QDialog
     Q_OBJECT
 
 public:
-    // settings: where the paper settings and the printer offsets are kept (the user's when null).
-    TPrintPreview(const TCardDocument &document, QWidget *parent = nullptr, AppSettings *settings = nullptr);
+    // settings: where the paper settings and the printer offsets are kept (the user's when null);
+    // userDataFolder: where the paper list and the print folder are (the user's when empty).
+    TPrintPreview(const TCardDocument &document, QWidget *parent = nullptr, AppSettings *settings = nullptr,
+                  const QString &userDataFolder = {});
     ~TPrintPreview() override;
 
     // Save mode: the print button becomes "Сохранить" and opens the file-format menu; the printer group
@@ -138,6 +140,7 @@ private:
 
     const TCardDocument &mDocument;
     AppSettings *mSettings = nullptr;
+    QString mUserFolder;
     std::unique_ptr<AppSettings> mOwnSettings;
     TPaperList mPapers;
     TPrintLayout mLayout;

@@ -2,6 +2,7 @@
 // The print window, the paper-format editor and the full-screen preview, driven as a user would, with the
 // printer, dialogs and message boxes replaced by the window's seams.
 #include "../../core/print/pdfcontent.h"
+#include "../quietwindow.h"
 #include "base/appsettings.h"
 #include "card/carddocument.h"
 #include "card/pagebc.h"
@@ -26,7 +27,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 using namespace vellumo;
 using namespace vellumo::testpdf;
@@ -110,6 +114,7 @@ private Q_SLOTS:
     void editorUnitsAndDeletion();
     void editorPreviewShape();
     void fullScreenPreview();
+    void mainWindowCommands();
 
 private:
     QTemporaryDir mDir;
@@ -548,6 +553,50 @@ void TestPrintWindow::fullScreenPreview()
     QTest::keyClick(&full, Qt::Key_Escape);
     QVERIFY(!full.isVisible());
     QCOMPARE(full.sideImage().pixel(10, 10), qRgb(0, 0, 0));
+}
+
+void TestPrintWindow::mainWindowCommands()
+{
+    QTemporaryDir dir;
+    QStringList messages;
+    std::unique_ptr<MainWindow> main(MakeQuietWindow(QDir(dir.path()), messages));
+    main->show();
+    auto *print = main->findChild<QAction *>(QStringLiteral("actPrintCards"));
+    auto *layout = main->findChild<QAction *>(QStringLiteral("actSavePrintLayout"));
+    auto *full = main->findChild<QAction *>(QStringLiteral("actFullScreen"));
+    QVERIFY(print && layout && full);
+    QCOMPARE(print->shortcut(), QKeySequence(QKeySequence::Print));
+    QCOMPARE(full->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    QVERIFY(main->findChild<QMenu *>(QStringLiteral("mnuFile"))->actions().contains(print));
+    // The print window opens over the editor with the open card filling an A4 sheet.
+    int copies = -1;
+    bool saveMode = true;
+    QTimer::singleShot(0, this, [&] {
+        auto *window = qobject_cast<TPrintPreview *>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        window->FlushTimers();
+        copies = window->layout().TotalCount();
+        saveMode = window->saveMode();
+        window->reject();
+    });
+    print->trigger();
+    QCOMPARE(copies, 10);
+    QVERIFY(!saveMode);
+    QTimer::singleShot(0, this, [&] {
+        auto *window = qobject_cast<TPrintPreview *>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        saveMode = window->saveMode();
+        window->reject();
+    });
+    layout->trigger();
+    QVERIFY(saveMode);
+    QTimer::singleShot(0, this, [&] {
+        auto *shown = qobject_cast<TFull *>(QApplication::activeModalWidget());
+        QVERIFY(shown);
+        QTRY_VERIFY(!shown->sideImage().isNull());
+        shown->close();
+    });
+    full->trigger();
 }
 
 QTEST_MAIN(TestPrintWindow)
