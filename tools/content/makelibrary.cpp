@@ -674,6 +674,10 @@ void TextureCard(Builder &b, const Design &d) // a texture with a framed label
     y = b.Text(CardIds::kPerson, d.person + u", " + d.job, c.bodyFont, 5.2, kInk, true, tahCenter, b.W / 2,
                top + bh + 4 * b.u, bw);
     const double size = 4.4;
+    if (d.portrait) {
+        Contacts(b, d, b.W / 2, b.H - in - ContactsHeight(d, b.u, size, false), tahCenter, kInk, bw, size, false);
+        return;
+    }
     const double line = size * 1.55 * b.u;
     b.Text(CardIds::kPhone1, kPhone1 + u"   " + kEmail, c.bodyFont, size, kInk, false, tahCenter, b.W / 2,
            b.H - in - 2 * line, bw);
@@ -858,9 +862,10 @@ std::vector<Category> Pick(const std::vector<Category> &all, const QStringList &
 bool WriteBlanks()
 {
     // Blank compositions show the contact fields in their places, in plain black on white, so the user starts
-    // from a layout and not from a design.
+    // from a layout and not from a design. Their type is a shipped family that systems do not install
+    // themselves, so the previews come out the same on every machine.
     Category plain{QStringLiteral("Blank"), QStringLiteral("Icons"), {QStringLiteral("ph-star.svg")}, 0, 0,
-                   QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Sans"), S(u"Название компании"),
+                   QStringLiteral("PT Sans"), QStringLiteral("PT Sans"), S(u"Название компании"),
                    S(u"Слоган компании"), S(u"Имя сотрудника"), S(u"Должность"), {}, {}, {}};
     Palette grey;
     grey.light = QColor(0xF4, 0xF4, 0xF4);
