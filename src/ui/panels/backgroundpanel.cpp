@@ -29,7 +29,6 @@
 #include <QVBoxLayout>
 
 #include <array>
-#include <cmath>
 #include <vector>
 
 namespace vellumo {
