@@ -21,6 +21,7 @@
 #include <QScopedValueRollback>
 
 #include <cmath>
+#include <algorithm>
 #include <optional>
 
 namespace vellumo {
@@ -476,6 +477,11 @@ void TCardEditor::Delete(TBitmapLayer *layer)
         return;
     const int id = layer->Tag();
     Side(page)->Layers().Remove(layer);
+    // A side without pictures has no logo.
+    const TLayerCollection &left = Side(page)->Layers();
+    if (std::none_of(left.begin(), left.end(),
+                     [](const auto &l) { return LayerKindOfId(l->Tag()) == TLayerKind::Picture; }))
+        mDoc.Card(page == 1).LogoType = 1;
     Emit(TCardChange::What::LayerRemoved, page, id);
     Record(asLayerDelete, id);
 }

@@ -178,6 +178,14 @@ void TLinePage::UpdateMyLine()
     const TArrows arrows = ArrowsOfIndex(ArrowKind->currentIndex());
     const int arrowSize = sEdit9->Value();
     const int opacity = LineOpacityBar->value();
+    // Enter on a value already written, or a choice made again, changes nothing and records nothing.
+    const bool same = line->OutlineWidth() == width && line->Angle() == angle &&
+                      (line->OutlineColor() | 0xFF000000u) == colour &&
+                      line->OutlineType() == (dashed ? otDashed : otSolid) &&
+                      (!dashed || line->DashLength() == dash) && line->Arrows() == arrows &&
+                      (!arrows || line->ArrowSize() == arrowSize) && line->Opacity() == opacity;
+    if (same)
+        return;
     Editor()->ChangeLayer(line, [=](TBitmapLayer &layer) {
         auto &l = static_cast<TShapesLine &>(layer);
         const TShapeUpdate update(l);

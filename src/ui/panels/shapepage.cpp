@@ -196,6 +196,21 @@ void TShapePage::UpdateMyShape()
     const bool rounded = IsItRound->isChecked();
     const bool circle = IsItCirc->isChecked();
     const int opacity = ShapeOpacityBar->value();
+    auto *rectangle = dynamic_cast<TShapesRectangle *>(shape);
+    auto *ellipse = dynamic_cast<TShapesOval *>(shape);
+    // Enter on a value already written, or a choice made again, changes nothing and records nothing.
+    const bool same =
+        (shape->FillColor() | 0xFF000000u) == fill &&
+        shape->FillType() == (gradient ? ftGradient : ftSolid) &&
+        (!gradient || (shape->GradientType() == style && (shape->GradientColor1() | 0xFF000000u) == colour1 &&
+                       (shape->GradientColor2() | 0xFF000000u) == colour2)) &&
+        shape->Outline() == outline && shape->OutlineWidth() == width &&
+        (shape->OutlineColor() | 0xFF000000u) == outlineColour && shape->Opacity() == opacity &&
+        (!rectangle ||
+         (rectangle->Rounded() == rounded && rectangle->Radius() == rectangle->Location().width() * 0.05)) &&
+        (!ellipse || ellipse->Circle() == circle);
+    if (same)
+        return;
     Editor()->ChangeLayer(shape, [=](TBitmapLayer &layer) {
         auto &s = static_cast<TShapesLayer &>(layer);
         const TShapeUpdate update(s);

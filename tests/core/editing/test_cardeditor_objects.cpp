@@ -3,6 +3,7 @@
 
 #include "card/carddocument.h"
 #include "card/cardids.h"
+#include "card/cardinfo.h"
 #include "card/pagebc.h"
 #include "card/picturelayer.h"
 #include "card/shapeslayer.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void keepAspectFitsThePicture();
     void replacePicture();
     void replaceByAMissingFileChangesNothing();
+    void deletingTheLastPictureDropsTheLogo();
 
 private:
     QString Picture(const QString &name, QSize size, QColor colour);
@@ -276,6 +278,20 @@ void TestCardEditorObjects::replaceByAMissingFileChangesNothing()
     QCOMPARE(picture->Image, before);
     QCOMPARE(picture->Location(), where);
     QCOMPARE(mEditor->History().StepCount(), steps);
+}
+
+void TestCardEditorObjects::deletingTheLastPictureDropsTheLogo()
+{
+    TPicturesLayer *first = AddPicture(QSize(20, 20));
+    TPicturesLayer *second = AddPicture(QSize(20, 20));
+    TCardInfo &card = mDoc->Card(false);
+    card.LogoType = 2;
+    mEditor->Delete(first);
+    QCOMPARE(card.LogoType, 2);
+    mEditor->Delete(second);
+    QCOMPARE(card.LogoType, 1);
+    mEditor->Undo();
+    QCOMPARE(card.LogoType, 2);
 }
 
 QTEST_MAIN(TestCardEditorObjects)

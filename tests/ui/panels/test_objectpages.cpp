@@ -358,6 +358,9 @@ void TestObjectPages::lineControlsWrite()
     QTest::keyClick(dash, Qt::Key_Return);
     QCOMPARE(line->DashLength(), 60.0);
     QCOMPARE(Steps(), ++steps);
+    // Enter again changes nothing and records nothing.
+    QTest::keyClick(dash, Qt::Key_Return);
+    QCOMPARE(Steps(), steps);
 
     // "Правая": an arrowhead at the tail, of the size shown.
     arrow->setFocus();
