@@ -327,8 +327,11 @@ void TContactPanel::SetPanelPosition(bool portrait, int portraitWidth)
             next += radio->width() + 5;
         }
     };
-    if (auto *box = parentWidget() ? qobject_cast<QBoxLayout *>(parentWidget()->layout()) : nullptr)
+    if (auto *box = parentWidget() ? qobject_cast<QBoxLayout *>(parentWidget()->layout()) : nullptr) {
         box->setDirection(portrait ? QBoxLayout::RightToLeft : QBoxLayout::TopToBottom);
+        // Beside the side the fields start at the top.
+        box->setAlignment(this, portrait ? Qt::AlignTop : Qt::Alignment());
+    }
 
     if (portrait) {
         const int width = std::max(portraitWidth, 93 + kEditWidth + 8);

@@ -324,6 +324,12 @@ void TestContactPanel::boxesFollowTheEditor()
     mWindow->Editor().SetContactVisible(0, CardIds::kSlogan, false);
     QVERIFY(!mPanel->Box(1)->isChecked());
     QVERIFY(!mPanel->Field(1)->isEnabled());
+    // Deleting a contact text from the card hides it: its box unticks as well.
+    mWindow->FaceView()->SetSelection(Text(mWindow->Imaga(), CardIds::kJob));
+    mWindow->DeleteSelection();
+    QVERIFY(!mPanel->Box(6)->isChecked());
+    QVERIFY(!mPanel->Field(6)->isEnabled());
+    QVERIFY(!Text(mWindow->Imaga(), CardIds::kJob)->Visible());
     // A field whose side has no text keeps its box as the side's flag says.
     mWindow->Imaga()->Layers().Remove(Text(mWindow->Imaga(), CardIds::kPhone1));
     const int steps = mWindow->HistoryManager()->StepCount();
