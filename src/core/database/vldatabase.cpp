@@ -333,8 +333,12 @@ void TVLDataBase::WriteItems(TProjectFile &file) const
 
 bool TVLDataBase::SaveDB()
 {
+    if (FUnreadable) {
+        // The message of the failed load says why, and that the file stays as it was.
+        return false;
+    }
     FLastError.clear();
-    if (!FDBIsLoad || FUnreadable)
+    if (!FDBIsLoad)
         return false;
     if (FTokens > MaxTokens() || FChars > kMaxChars) {
         FLastError = Tr(TCaption::MSG_DB_NOT_SAVED).arg(FFileName, Tr(TCaption::MSG_DB_FULL));

@@ -494,7 +494,7 @@ int TFormImportExcel::ImportStartProgress()
     }
     mImported = true;
     if (mResult.Processed >= 1) {
-        if (!mDB.SaveDB() && !mDB.LastError().isEmpty())
+        if (!mDB.SaveDB())
             Tell(QMessageBox::Warning, mDB.LastError());
         else if (mResult.Full)
             Tell(QMessageBox::Warning, Tr(TCaption::MSG_DB_FULL));

@@ -267,8 +267,11 @@ private Q_SLOTS:
         QVERIFY(!db.LoadNewDB());
         QVERIFY(db.LastError().contains(db.FileName()));
         QCOMPARE(db.Count(), 0);
+        const QString why = db.LastError();
         db.AddNewRec(contact(QStringLiteral("A"), {}));
         QVERIFY(!db.SaveDB());
+        // A refused save says so: callers never report it as done.
+        QCOMPARE(db.LastError(), why);
         QCOMPARE(bytesOf(db.FileName()), QByteArray("not a container at all"));
     }
 

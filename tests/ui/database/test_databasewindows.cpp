@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QAction>
 #include <QApplication>
@@ -268,6 +269,26 @@ private Q_SLOTS:
         QCOMPARE(again.Records()[5].Company(), QStringLiteral("ООО \"Лютик\""));
         QCOMPARE(again.Records()[5].Values[cfAdres], QStringLiteral("Москва; ул. Ленина, 1\nофис 5"));
         QCOMPARE(again.Records()[5].Person(), QStringLiteral("Петров Пётр"));
+    }
+
+    void anUnreadableDatabaseIsNotReportedAsSaved()
+    {
+        QFile broken(mDB->FileName());
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("broken");
+        broken.close();
+        TVLDataBase db(mDir->path() + u'/');
+        TFormImportExcel f(db);
+        collect(f);
+        QVERIFY(f.OpenFileForImport(fixture("company_job.csv")));
+        f.NextClick();
+        Q_EMIT f.FieldLists()[0]->activated(cfCompany);
+        f.NextClick();
+        QCOMPARE(f.LastImport().Added, 1);
+        QCOMPARE(mMessages.size(), 1);
+        QVERIFY(mMessages.first().startsWith(Tr(TCaption::MSG_DB_NOT_READ).section(u'%', 0, 0)));
+        QVERIFY(broken.open(QIODevice::ReadOnly));
+        QCOMPARE(broken.readAll(), QByteArray("broken"));
     }
 
     void cancelBreaksARunningImport()
