@@ -448,6 +448,8 @@ void TTextPage::BarReleased()
     mBarGesture = false;
     mLayerModifed = true;
     Flush();
+    // A bar that applies only when let go (the texture scale) has nothing pending yet.
+    SetTextParamTimer();
     mEditor->EndGesture();
 }
 

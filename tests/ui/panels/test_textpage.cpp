@@ -240,6 +240,7 @@ void TestTextPage::barGestureIsOneRecord_data()
     QTest::newRow("opacity") << QStringLiteral("TextOpacityBar");
     QTest::newRow("contour") << QStringLiteral("TextConturBar");
     QTest::newRow("rotation") << QStringLiteral("TextRotateBar");
+    QTest::newRow("texture scale") << QStringLiteral("TextureSizeBar");
 }
 
 void TestTextPage::barGestureIsOneRecord()
@@ -247,6 +248,19 @@ void TestTextPage::barGestureIsOneRecord()
     QFETCH(QString, name);
     TTextLayer *text = addText();
     QVERIFY(text);
+    const bool onRelease = name == u"TextureSizeBar";
+    if (onRelease) {
+        QTest::mouseClick(find<QAbstractButton>("TextFillButton3"), Qt::LeftButton);
+        QCOMPARE(text->Text().FillMode(), tfmTexture);
+        QImage tile(8, 8, QImage::Format_RGB32);
+        tile.fill(QColor(30, 160, 60));
+        const QString file = mDir.filePath(QStringLiteral("green.png"));
+        QVERIFY(tile.save(file));
+        mPage->setTextureChooser([file](QWidget *) { return std::optional<QString>(file); });
+        QTest::mouseClick(find<QAbstractButton>("TextTextureButton"), Qt::LeftButton);
+        mPage->Flush();
+        QCOMPARE(text->Text().FillTextureName(), file);
+    }
     auto *bar = mWindow->findChild<QSlider *>(name);
     QVERIFY(bar && bar->isVisible());
     const TCardEditor::TTextProperties before = TCardEditor::TextPropertiesOf(*text);
@@ -259,12 +273,17 @@ void TestTextPage::barGestureIsOneRecord()
         SendMouse(bar, QEvent::MouseMove, start + QPoint(direction * step * 12, 0), Qt::LeftButton);
         mPage->Flush();
     }
-    // Applied while moving, not yet recorded.
-    QVERIFY(TCardEditor::TextPropertiesOf(*text) != before);
+    // Applied while moving (the texture scale only when let go), not yet recorded.
+    QCOMPARE(TCardEditor::TextPropertiesOf(*text) != before, !onRelease);
     QCOMPARE(steps(), count);
     SendMouse(bar, QEvent::MouseButtonRelease, start + QPoint(direction * 72, 0), Qt::NoButton);
     QCOMPARE(steps(), count + 1);
     const TCardEditor::TTextProperties after = TCardEditor::TextPropertiesOf(*text);
+    if (onRelease) {
+        QVERIFY(after.textureScale > before.textureScale);
+        // The card's record keeps no texture scale, so there is nothing for undo to bring back.
+        return;
+    }
 
     mWindow->UndoClick();
     auto *undone = dynamic_cast<TTextLayer *>(mWindow->Imaga()->Layers().FindByTag(text->Tag()));
