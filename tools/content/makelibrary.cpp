@@ -56,7 +56,8 @@ TColor Win(const QColor &c)
 
 TColor32 Argb(const QColor &c, int alpha = 255)
 {
-    return (TColor32(alpha) << 24) | (TColor32(c.red()) << 16) | (TColor32(c.green()) << 8) | TColor32(c.blue());
+    return (TColor32(alpha) << 24) | (TColor32(c.red()) << 16) | (TColor32(c.green()) << 8) |
+           TColor32(c.blue());
 }
 
 QColor Hsl(int h, int s, int l)
@@ -308,10 +309,7 @@ public:
             o->setOpacity(alpha);
         o->setLocation(QRectF(cx - r, cy - r, 2 * r, 2 * r));
     }
-    void Line(double x, double y, double w, const QColor &c, double thick)
-    {
-        Rect(x, y, w, thick, c);
-    }
+    void Line(double x, double y, double w, const QColor &c, double thick) { Rect(x, y, w, thick, c); }
     void Logo(const QString &group, const QString &name, double x, double y, double size)
     {
         auto *p = mDoc.Imaga().Layers().Create<TPicturesLayer>();
@@ -326,8 +324,8 @@ public:
 
     // A one-line text: `x` is its left edge, centre or right edge by `align`; `maxWidth` shrinks the type
     // until the line fits. Returns the bottom edge.
-    double Text(int tag, const QString &text, const QString &font, double size, const QColor &color, bool bold,
-                TGR32_TextHAlign align, double x, double y, double maxWidth, bool italic = false)
+    double Text(int tag, const QString &text, const QString &font, double size, const QColor &color,
+                bool bold, TGR32_TextHAlign align, double x, double y, double maxWidth, bool italic = false)
     {
         auto *layer = mDoc.Imaga().Layers().Create<TTextLayer>();
         layer->setTag(tag);
@@ -347,7 +345,10 @@ public:
         t.setCoreHAlign(align);
         const bool nearLeft = align == tahLeft && std::abs(x - Inset()) < 2;
         const bool nearRight = align == tahRight && std::abs(x - (W - Inset())) < 2;
-        layer->setPageTextAlign(nearLeft ? taLeft : nearRight ? taRight : align == tahCenter && std::abs(x - W / 2) < 2 ? taCenter : taNone);
+        layer->setPageTextAlign(nearLeft                                        ? taLeft
+                                : nearRight                                     ? taRight
+                                : align == tahCenter && std::abs(x - W / 2) < 2 ? taCenter
+                                                                                : taNone);
         double height = size * u;
         for (int tries = 0; tries < 8; ++tries) {
             t.setFontHeight(height);
@@ -441,19 +442,26 @@ void Classic(Builder &b, const Design &d) // left-aligned, logo at the top left,
     const double logo = 18 * b.u;
     b.Logo(c.logoFolder, c.logos.value(0), in, in, logo);
     const double tx = in + logo + 4 * b.u;
-    double y = b.Text(CardIds::kCompany, d.company, c.headFont, 8.5, d.pal.accent, true, tahLeft, tx, in, b.W - tx - in);
-    y = b.Text(CardIds::kSlogan, d.slogan, c.bodyFont, 4.6, kGrey, false, tahLeft, tx, y + 0.5 * b.u, b.W - tx - in, true);
+    double y = b.Text(CardIds::kCompany, d.company, c.headFont, 8.5, d.pal.accent, true, tahLeft, tx, in,
+                      b.W - tx - in);
+    y = b.Text(CardIds::kSlogan, d.slogan, c.bodyFont, 4.6, kGrey, false, tahLeft, tx, y + 0.5 * b.u,
+               b.W - tx - in, true);
     const double ruleY = std::max(in + logo, y) + 3 * b.u;
     b.Line(in, ruleY, b.W - 2 * in, d.pal.accent, 0.6 * b.u);
     if (d.portrait) {
-        y = b.Text(CardIds::kPerson, d.person, c.headFont, 8, kInk, true, tahLeft, in, ruleY + 4 * b.u, b.W - 2 * in);
-        b.Text(CardIds::kJob, d.job, c.bodyFont, 5, d.pal.accent, false, tahLeft, in, y + 1.2 * b.u, b.W - 2 * in);
+        y = b.Text(CardIds::kPerson, d.person, c.headFont, 8, kInk, true, tahLeft, in, ruleY + 4 * b.u,
+                   b.W - 2 * in);
+        b.Text(CardIds::kJob, d.job, c.bodyFont, 5, d.pal.accent, false, tahLeft, in, y + 1.2 * b.u,
+               b.W - 2 * in);
         Contacts(b, d, in, b.H - in - ContactsHeight(d, b.u, 4.6), tahLeft, kInk, b.W - 2 * in, 4.6);
     } else {
         // The person under the rule on the left, the contacts in a column on the right.
-        y = b.Text(CardIds::kPerson, d.person, c.headFont, 8, kInk, true, tahLeft, in, ruleY + 4 * b.u, b.W * 0.5 - in);
-        b.Text(CardIds::kJob, d.job, c.bodyFont, 5, d.pal.accent, false, tahLeft, in, y + 1.2 * b.u, b.W * 0.5 - in);
-        Contacts(b, d, b.W - in, b.H - in - ContactsHeight(d, b.u, 4.4, false), tahRight, kInk, b.W * 0.42, 4.4, false);
+        y = b.Text(CardIds::kPerson, d.person, c.headFont, 8, kInk, true, tahLeft, in, ruleY + 4 * b.u,
+                   b.W * 0.5 - in);
+        b.Text(CardIds::kJob, d.job, c.bodyFont, 5, d.pal.accent, false, tahLeft, in, y + 1.2 * b.u,
+               b.W * 0.5 - in);
+        Contacts(b, d, b.W - in, b.H - in - ContactsHeight(d, b.u, 4.4, false), tahRight, kInk, b.W * 0.42,
+                 4.4, false);
         b.Text(CardIds::kAddress, Address(), c.bodyFont, 4.2, kGrey, false, tahLeft, in, b.H - in - 4.2 * b.u,
                b.W * 0.5 - in);
     }
@@ -469,18 +477,21 @@ void Centred(Builder &b, const Design &d) // everything on the centre line
     b.Logo(c.logoFolder, c.logos.value(1 % c.logos.size()), b.W / 2 - logo / 2, in + 1 * b.u, logo);
     double y = b.Text(CardIds::kCompany, d.company, c.headFont, 8, d.pal.accent, true, tahCenter, b.W / 2,
                       in + logo + 3 * b.u, b.W - 2 * in);
-    y = b.Text(CardIds::kPerson, d.person, c.bodyFont, 6.5, kInk, true, tahCenter, b.W / 2, y + 4 * b.u, b.W - 2 * in);
-    b.Text(CardIds::kJob, d.job, c.bodyFont, 4.6, kGrey, false, tahCenter, b.W / 2, y + 1.2 * b.u, b.W - 2 * in);
+    y = b.Text(CardIds::kPerson, d.person, c.bodyFont, 6.5, kInk, true, tahCenter, b.W / 2, y + 4 * b.u,
+               b.W - 2 * in);
+    b.Text(CardIds::kJob, d.job, c.bodyFont, 4.6, kGrey, false, tahCenter, b.W / 2, y + 1.2 * b.u,
+           b.W - 2 * in);
     const double size = 4.4;
     const double line = size * 1.55 * b.u;
     const double bottom = b.H - in - line;
     if (d.portrait) {
-        Contacts(b, d, b.W / 2, b.H - in - ContactsHeight(d, b.u, size, false), tahCenter, kInk, b.W - 2 * in, size, false);
+        Contacts(b, d, b.W / 2, b.H - in - ContactsHeight(d, b.u, size, false), tahCenter, kInk, b.W - 2 * in,
+                 size, false);
     } else {
         b.Text(CardIds::kPhone1, kPhone1 + u"   " + kEmail, c.bodyFont, size, kInk, false, tahCenter, b.W / 2,
                bottom - line, b.W - 2 * in);
-        b.Text(CardIds::kSite, kSite + u"   " + Address(), c.bodyFont, size, kInk, false, tahCenter, b.W / 2, bottom,
-               b.W - 2 * in);
+        b.Text(CardIds::kSite, kSite + u"   " + Address(), c.bodyFont, size, kInk, false, tahCenter, b.W / 2,
+               bottom, b.W - 2 * in);
     }
 }
 
@@ -497,10 +508,13 @@ void Split(Builder &b, const Design &d) // coloured panel with the company, whit
         b.Logo(c.logoFolder, c.logos.value(0), pw / 2 - logo / 2, b.H * 0.36 - logo / 2, logo);
         b.Text(CardIds::kCompany, d.company, c.headFont, 6.5, Qt::white, true, tahCenter, pw / 2, b.H * 0.62,
                pw - 2 * in);
-        b.Text(CardIds::kSlogan, d.slogan, c.bodyFont, 4, d.pal.light, false, tahCenter, pw / 2, b.H * 0.75, pw - 2 * in);
+        b.Text(CardIds::kSlogan, d.slogan, c.bodyFont, 4, d.pal.light, false, tahCenter, pw / 2, b.H * 0.75,
+               pw - 2 * in);
         const double x = pw + 6 * b.u;
-        double y = b.Text(CardIds::kPerson, d.person, c.headFont, 8, kInk, true, tahLeft, x, in + 2 * b.u, b.W - x - in);
-        y = b.Text(CardIds::kJob, d.job, c.bodyFont, 4.8, d.pal.accent, false, tahLeft, x, y + 1.2 * b.u, b.W - x - in);
+        double y = b.Text(CardIds::kPerson, d.person, c.headFont, 8, kInk, true, tahLeft, x, in + 2 * b.u,
+                          b.W - x - in);
+        y = b.Text(CardIds::kJob, d.job, c.bodyFont, 4.8, d.pal.accent, false, tahLeft, x, y + 1.2 * b.u,
+                   b.W - x - in);
         Contacts(b, d, x, b.H - in - ContactsHeight(d, b.u, 4.4), tahLeft, kInk, b.W - x - in, 4.4);
     } else {
         const double ph = b.H * 0.42;
@@ -508,10 +522,12 @@ void Split(Builder &b, const Design &d) // coloured panel with the company, whit
         const double logo = 22 * b.u;
         b.Oval(b.W / 2, ph * 0.42, logo * 0.8, Qt::white);
         b.Logo(c.logoFolder, c.logos.value(0), b.W / 2 - logo / 2, ph * 0.42 - logo / 2, logo);
-        b.Text(CardIds::kCompany, d.company, c.headFont, 7, Qt::white, true, tahCenter, b.W / 2, ph * 0.78, b.W - 2 * in);
-        double y = b.Text(CardIds::kPerson, d.person, c.headFont, 8, kInk, true, tahCenter, b.W / 2, ph + 6 * b.u,
-                          b.W - 2 * in);
-        b.Text(CardIds::kJob, d.job, c.bodyFont, 4.8, d.pal.accent, false, tahCenter, b.W / 2, y + 1.2 * b.u, b.W - 2 * in);
+        b.Text(CardIds::kCompany, d.company, c.headFont, 7, Qt::white, true, tahCenter, b.W / 2, ph * 0.78,
+               b.W - 2 * in);
+        double y = b.Text(CardIds::kPerson, d.person, c.headFont, 8, kInk, true, tahCenter, b.W / 2,
+                          ph + 6 * b.u, b.W - 2 * in);
+        b.Text(CardIds::kJob, d.job, c.bodyFont, 4.8, d.pal.accent, false, tahCenter, b.W / 2, y + 1.2 * b.u,
+               b.W - 2 * in);
         Contacts(b, d, b.W / 2, b.H - in - ContactsHeight(d, b.u, 4.4), tahCenter, kInk, b.W - 2 * in, 4.4);
     }
 }
@@ -528,9 +544,11 @@ void Band(Builder &b, const Design &d) // a band across the top with the company
     b.Oval(b.W - in - logo / 2, bandH / 2, logo * 0.72, Qt::white);
     b.Logo(c.logoFolder, c.logos.value(2 % c.logos.size()), b.W - in - logo, bandH / 2 - logo / 2, logo);
     const double tw = b.W - 2 * in - logo * 1.6;
-    double y = b.Text(CardIds::kCompany, d.company, c.headFont, 7.5, Qt::white, true, tahLeft, in, bandH * 0.22, tw);
+    double y =
+        b.Text(CardIds::kCompany, d.company, c.headFont, 7.5, Qt::white, true, tahLeft, in, bandH * 0.22, tw);
     b.Text(CardIds::kSlogan, d.slogan, c.bodyFont, 4.2, Qt::white, false, tahLeft, in, y + 0.5 * b.u, tw);
-    y = b.Text(CardIds::kPerson, d.person, c.headFont, 7.5, kInk, true, tahLeft, in, bandH + 6 * b.u, b.W - 2 * in);
+    y = b.Text(CardIds::kPerson, d.person, c.headFont, 7.5, kInk, true, tahLeft, in, bandH + 6 * b.u,
+               b.W - 2 * in);
     b.Text(CardIds::kJob, d.job, c.bodyFont, 4.8, kGrey, false, tahLeft, in, y + 1.2 * b.u, b.W - 2 * in);
     Contacts(b, d, in, b.H - in - ContactsHeight(d, b.u, 4.4), tahLeft, kInk, b.W - 2 * in, 4.4);
 }
@@ -545,10 +563,12 @@ void PhotoCard(Builder &b, const Design &d) // a ready background picture with a
         b.Rect(x0, in * 0.7, b.W - x0 - in * 0.7, b.H - 1.4 * in, Qt::white, 235, 3 * b.u);
         const double x = x0 + 5 * b.u;
         const double tw = b.W - x - in - 2 * b.u;
-        double y = b.Text(CardIds::kCompany, d.company, c.headFont, 7, d.pal.accent, true, tahLeft, x, in + 3 * b.u, tw);
+        double y = b.Text(CardIds::kCompany, d.company, c.headFont, 7, d.pal.accent, true, tahLeft, x,
+                          in + 3 * b.u, tw);
         y = b.Text(CardIds::kPerson, d.person, c.bodyFont, 6, kInk, true, tahLeft, x, y + 3 * b.u, tw);
         b.Text(CardIds::kJob, d.job, c.bodyFont, 4.4, kGrey, false, tahLeft, x, y + 1.2 * b.u, tw);
-        Contacts(b, d, x, b.H - in - 2 * b.u - ContactsHeight(d, b.u, 4.2, false), tahLeft, kInk, tw, 4.2, false);
+        Contacts(b, d, x, b.H - in - 2 * b.u - ContactsHeight(d, b.u, 4.2, false), tahLeft, kInk, tw, 4.2,
+                 false);
         const double logo = 22 * b.u;
         b.Oval(x0 / 2, b.H / 2, logo * 0.8, Qt::white, 235);
         b.Logo(c.logoFolder, c.logos.value(0), x0 / 2 - logo / 2, b.H / 2 - logo / 2, logo);
@@ -559,10 +579,13 @@ void PhotoCard(Builder &b, const Design &d) // a ready background picture with a
         b.Oval(b.W / 2, y0 / 2, logo * 0.8, Qt::white, 235);
         b.Logo(c.logoFolder, c.logos.value(0), b.W / 2 - logo / 2, y0 / 2 - logo / 2, logo);
         const double tw = b.W - 2 * in - 4 * b.u;
-        double y = b.Text(CardIds::kCompany, d.company, c.headFont, 7, d.pal.accent, true, tahCenter, b.W / 2, y0 + 4 * b.u, tw);
-        y = b.Text(CardIds::kPerson, d.person, c.bodyFont, 6.5, kInk, true, tahCenter, b.W / 2, y + 4 * b.u, tw);
+        double y = b.Text(CardIds::kCompany, d.company, c.headFont, 7, d.pal.accent, true, tahCenter, b.W / 2,
+                          y0 + 4 * b.u, tw);
+        y = b.Text(CardIds::kPerson, d.person, c.bodyFont, 6.5, kInk, true, tahCenter, b.W / 2, y + 4 * b.u,
+                   tw);
         b.Text(CardIds::kJob, d.job, c.bodyFont, 4.4, kGrey, false, tahCenter, b.W / 2, y + 1.2 * b.u, tw);
-        Contacts(b, d, b.W / 2, b.H - in - 2 * b.u - ContactsHeight(d, b.u, 4.3, false), tahCenter, kInk, tw, 4.3, false);
+        Contacts(b, d, b.W / 2, b.H - in - 2 * b.u - ContactsHeight(d, b.u, 4.3, false), tahCenter, kInk, tw,
+                 4.3, false);
     }
 }
 
@@ -576,18 +599,22 @@ void LogoTop(Builder &b, const Design &d) // a big logo above, the texts below i
     b.Logo(c.logoFolder, c.logos.value(d.variant % c.logos.size()), b.W / 2 - logo / 2, top, logo);
     double y = b.Text(CardIds::kCompany, d.company, c.headFont, 8, d.pal.accent, true, tahCenter, b.W / 2,
                       top + logo + 3 * b.u, b.W - 2 * in);
-    y = b.Text(CardIds::kSlogan, d.slogan, c.bodyFont, 4.4, kGrey, false, tahCenter, b.W / 2, y + 0.5 * b.u, b.W - 2 * in);
+    y = b.Text(CardIds::kSlogan, d.slogan, c.bodyFont, 4.4, kGrey, false, tahCenter, b.W / 2, y + 0.5 * b.u,
+               b.W - 2 * in);
     if (d.portrait) {
-        y = b.Text(CardIds::kPerson, d.person, c.bodyFont, 6.5, kInk, true, tahCenter, b.W / 2, y + 8 * b.u, b.W - 2 * in);
-        b.Text(CardIds::kJob, d.job, c.bodyFont, 4.6, kGrey, false, tahCenter, b.W / 2, y + 1.2 * b.u, b.W - 2 * in);
-        Contacts(b, d, b.W / 2, b.H - in - ContactsHeight(d, b.u, 4.4, false), tahCenter, kInk, b.W - 2 * in, 4.4, false);
+        y = b.Text(CardIds::kPerson, d.person, c.bodyFont, 6.5, kInk, true, tahCenter, b.W / 2, y + 8 * b.u,
+                   b.W - 2 * in);
+        b.Text(CardIds::kJob, d.job, c.bodyFont, 4.6, kGrey, false, tahCenter, b.W / 2, y + 1.2 * b.u,
+               b.W - 2 * in);
+        Contacts(b, d, b.W / 2, b.H - in - ContactsHeight(d, b.u, 4.4, false), tahCenter, kInk, b.W - 2 * in,
+                 4.4, false);
     } else {
         const double size = 4.4;
         const double line = size * 1.55 * b.u;
         b.Text(CardIds::kPerson, d.person + u" · " + d.job, c.bodyFont, 5, kInk, true, tahCenter, b.W / 2,
                b.H - in - 2 * line - 1.5 * b.u, b.W - 2 * in);
-        b.Text(CardIds::kPhone1, kPhone1 + u"   " + kEmail + u"   " + kSite, c.bodyFont, size, kInk, false, tahCenter,
-               b.W / 2, b.H - in - line, b.W - 2 * in);
+        b.Text(CardIds::kPhone1, kPhone1 + u"   " + kEmail + u"   " + kSite, c.bodyFont, size, kInk, false,
+               tahCenter, b.W / 2, b.H - in - line, b.W - 2 * in);
     }
 }
 
@@ -596,12 +623,15 @@ void Minimal(Builder &b, const Design &d) // white, the name large, a thin rule,
     const Category &c = *d.cat;
     b.Solid(Qt::white);
     const double in = b.Inset() + 2 * b.u;
-    double y = b.Text(CardIds::kPerson, d.person, c.headFont, 9.5, kInk, false, tahLeft, in, in, b.W - 2 * in);
-    y = b.Text(CardIds::kJob, d.job, c.bodyFont, 4.8, d.pal.accent, false, tahLeft, in, y + 1.2 * b.u, b.W - 2 * in);
+    double y =
+        b.Text(CardIds::kPerson, d.person, c.headFont, 9.5, kInk, false, tahLeft, in, in, b.W - 2 * in);
+    y = b.Text(CardIds::kJob, d.job, c.bodyFont, 4.8, d.pal.accent, false, tahLeft, in, y + 1.2 * b.u,
+               b.W - 2 * in);
     b.Line(in, y + 3 * b.u, 16 * b.u, d.pal.accent, 0.5 * b.u);
     const double ch = ContactsHeight(d, b.u, 4.2);
     if (d.portrait) {
-        b.Text(CardIds::kCompany, d.company, c.bodyFont, 5, kInk, true, tahLeft, in, b.H - in - ch - 8 * b.u, b.W - 2 * in);
+        b.Text(CardIds::kCompany, d.company, c.bodyFont, 5, kInk, true, tahLeft, in, b.H - in - ch - 8 * b.u,
+               b.W - 2 * in);
         Contacts(b, d, in, b.H - in - ch, tahLeft, kGrey, b.W - 2 * in, 4.2);
     } else {
         const double logo = 12 * b.u;
@@ -621,10 +651,11 @@ void BoldType(Builder &b, const Design &d) // a dark field with the company set 
     QColor head = d.pal2.light.darker(105);
     if (ContrastRatio(head, d.pal.dark) < 4.5)
         head = Qt::white;
-    double y = b.Text(CardIds::kCompany, d.company.toUpper(), c.headFont, d.portrait ? 8 : 10, head, true, tahLeft, in, in,
-                      b.W - 2 * in);
+    double y = b.Text(CardIds::kCompany, d.company.toUpper(), c.headFont, d.portrait ? 8 : 10, head, true,
+                      tahLeft, in, in, b.W - 2 * in);
     b.Line(in, y + 2 * b.u, b.W * 0.25, d.pal2.accent.lighter(150), 0.8 * b.u);
-    y = b.Text(CardIds::kPerson, d.person, c.bodyFont, 6.5, Qt::white, true, tahLeft, in, y + 6 * b.u, b.W - 2 * in);
+    y = b.Text(CardIds::kPerson, d.person, c.bodyFont, 6.5, Qt::white, true, tahLeft, in, y + 6 * b.u,
+               b.W - 2 * in);
     b.Text(CardIds::kJob, d.job, c.bodyFont, 4.6, light, false, tahLeft, in, y + 1.2 * b.u, b.W - 2 * in);
     Contacts(b, d, in, b.H - in - ContactsHeight(d, b.u, 4.4), tahLeft, light, b.W - 2 * in, 4.4);
 }
@@ -638,17 +669,22 @@ void GradientCard(Builder &b, const Design &d) // a two-colour gradient with whi
     b.Oval(in + logo / 2, in + logo / 2, logo * 0.72, Qt::white);
     b.Logo(c.logoFolder, c.logos.value(1 % c.logos.size()), in + logo * 0.15, in + logo * 0.15, logo * 0.7);
     const double tx = in + logo + 4 * b.u;
-    double y = b.Text(CardIds::kCompany, d.company, c.headFont, 7.5, Qt::white, true, tahLeft, tx, in + 1 * b.u, b.W - tx - in);
-    b.Text(CardIds::kSlogan, d.slogan, c.bodyFont, 4.2, Qt::white, false, tahLeft, tx, y + 0.3 * b.u, b.W - tx - in, true);
+    double y = b.Text(CardIds::kCompany, d.company, c.headFont, 7.5, Qt::white, true, tahLeft, tx,
+                      in + 1 * b.u, b.W - tx - in);
+    b.Text(CardIds::kSlogan, d.slogan, c.bodyFont, 4.2, Qt::white, false, tahLeft, tx, y + 0.3 * b.u,
+           b.W - tx - in, true);
     const double ch = ContactsHeight(d, b.u, 4.4);
     if (d.portrait) {
-        y = b.Text(CardIds::kPerson, d.person, c.bodyFont, 7, Qt::white, true, tahLeft, in, in + logo + 12 * b.u, b.W - 2 * in);
-        b.Text(CardIds::kJob, d.job, c.bodyFont, 4.6, Qt::white, false, tahLeft, in, y + 1.2 * b.u, b.W - 2 * in);
+        y = b.Text(CardIds::kPerson, d.person, c.bodyFont, 7, Qt::white, true, tahLeft, in,
+                   in + logo + 12 * b.u, b.W - 2 * in);
+        b.Text(CardIds::kJob, d.job, c.bodyFont, 4.6, Qt::white, false, tahLeft, in, y + 1.2 * b.u,
+               b.W - 2 * in);
         Contacts(b, d, in, b.H - in - ch, tahLeft, Qt::white, b.W - 2 * in, 4.4);
     } else {
-        y = b.Text(CardIds::kPerson, d.person, c.bodyFont, 7, Qt::white, true, tahRight, b.W - in, b.H - in - ch,
-                   b.W * 0.5 - in);
-        b.Text(CardIds::kJob, d.job, c.bodyFont, 4.6, Qt::white, false, tahRight, b.W - in, y + 1.2 * b.u, b.W * 0.5 - in);
+        y = b.Text(CardIds::kPerson, d.person, c.bodyFont, 7, Qt::white, true, tahRight, b.W - in,
+                   b.H - in - ch, b.W * 0.5 - in);
+        b.Text(CardIds::kJob, d.job, c.bodyFont, 4.6, Qt::white, false, tahRight, b.W - in, y + 1.2 * b.u,
+               b.W * 0.5 - in);
         Contacts(b, d, in, b.H - in - ch, tahLeft, Qt::white, b.W * 0.48, 4.4);
     }
 }
@@ -670,19 +706,21 @@ void TextureCard(Builder &b, const Design &d) // a texture with a framed label
     b.Logo(c.logoFolder, c.logos.value(0), b.W / 2 - logo / 2, top + 3 * b.u, logo);
     double y = b.Text(CardIds::kCompany, d.company, c.headFont, 7, d.pal.accent, true, tahCenter, b.W / 2,
                       top + logo + 4.5 * b.u, bw - 6 * b.u);
-    b.Text(CardIds::kSlogan, d.slogan, c.bodyFont, 4, kGrey, false, tahCenter, b.W / 2, y + 0.3 * b.u, bw - 6 * b.u);
+    b.Text(CardIds::kSlogan, d.slogan, c.bodyFont, 4, kGrey, false, tahCenter, b.W / 2, y + 0.3 * b.u,
+           bw - 6 * b.u);
     y = b.Text(CardIds::kPerson, d.person + u", " + d.job, c.bodyFont, 5.2, kInk, true, tahCenter, b.W / 2,
                top + bh + 4 * b.u, bw);
     const double size = 4.4;
     if (d.portrait) {
-        Contacts(b, d, b.W / 2, b.H - in - ContactsHeight(d, b.u, size, false), tahCenter, kInk, bw, size, false);
+        Contacts(b, d, b.W / 2, b.H - in - ContactsHeight(d, b.u, size, false), tahCenter, kInk, bw, size,
+                 false);
         return;
     }
     const double line = size * 1.55 * b.u;
     b.Text(CardIds::kPhone1, kPhone1 + u"   " + kEmail, c.bodyFont, size, kInk, false, tahCenter, b.W / 2,
            b.H - in - 2 * line, bw);
-    b.Text(CardIds::kSite, kSite + u"   " + Address(), c.bodyFont, size, kInk, false, tahCenter, b.W / 2, b.H - in - line,
-           bw);
+    b.Text(CardIds::kSite, kSite + u"   " + Address(), c.bodyFont, size, kInk, false, tahCenter, b.W / 2,
+           b.H - in - line, bw);
 }
 
 void Badge(Builder &b, const Design &d) // name badge: bands top and bottom, the name in the middle
@@ -694,21 +732,23 @@ void Badge(Builder &b, const Design &d) // name badge: bands top and bottom, the
     b.Rect(0, 0, b.W, band, d.pal.accent);
     const double logo = band * 0.6;
     b.Oval(d.portrait ? b.W / 2 : in + logo / 2, band / 2, logo * 0.7, Qt::white);
-    b.Logo(c.logoFolder, c.logos.value(0), (d.portrait ? b.W / 2 : in + logo / 2) - logo / 2, band / 2 - logo / 2, logo);
+    b.Logo(c.logoFolder, c.logos.value(0), (d.portrait ? b.W / 2 : in + logo / 2) - logo / 2,
+           band / 2 - logo / 2, logo);
     if (!d.portrait)
-        b.Text(CardIds::kCompany, d.company, c.headFont, 6.5, Qt::white, true, tahLeft, in + 1.2 * logo + 3 * b.u,
-               band / 2 - 4 * b.u, b.W - 2 * in - 1.2 * logo - 3 * b.u);
-    double y = b.Text(CardIds::kPerson, d.person, c.headFont, d.portrait ? 11 : 10, kInk, true, tahCenter, b.W / 2,
-                      band + (d.portrait ? 14 : 7) * b.u, b.W - 2 * in);
-    b.Text(CardIds::kJob, d.job, c.bodyFont, 6, d.pal.accent, false, tahCenter, b.W / 2, y + 1.5 * b.u, b.W - 2 * in);
+        b.Text(CardIds::kCompany, d.company, c.headFont, 6.5, Qt::white, true, tahLeft,
+               in + 1.2 * logo + 3 * b.u, band / 2 - 4 * b.u, b.W - 2 * in - 1.2 * logo - 3 * b.u);
+    double y = b.Text(CardIds::kPerson, d.person, c.headFont, d.portrait ? 11 : 10, kInk, true, tahCenter,
+                      b.W / 2, band + (d.portrait ? 14 : 7) * b.u, b.W - 2 * in);
+    b.Text(CardIds::kJob, d.job, c.bodyFont, 6, d.pal.accent, false, tahCenter, b.W / 2, y + 1.5 * b.u,
+           b.W - 2 * in);
     const double foot = d.portrait ? b.H * 0.12 : b.H * 0.16;
     b.Rect(0, b.H - foot, b.W, foot, d.pal.dark);
     if (d.portrait)
-        b.Text(CardIds::kCompany, d.company, c.bodyFont, 5, Qt::white, true, tahCenter, b.W / 2, b.H - foot * 0.72,
-               b.W - 2 * in);
+        b.Text(CardIds::kCompany, d.company, c.bodyFont, 5, Qt::white, true, tahCenter, b.W / 2,
+               b.H - foot * 0.72, b.W - 2 * in);
     else
-        b.Text(CardIds::kSite, kSite, c.bodyFont, 4.6, Qt::white, false, tahCenter, b.W / 2, b.H - foot * 0.78,
-               b.W - 2 * in);
+        b.Text(CardIds::kSite, kSite, c.bodyFont, 4.6, Qt::white, false, tahCenter, b.W / 2,
+               b.H - foot * 0.78, b.W - 2 * in);
 }
 
 void BadgeStripe(Builder &b, const Design &d) // name badge: a coloured stripe along the edge, the name large
@@ -730,11 +770,13 @@ void BadgeStripe(Builder &b, const Design &d) // name badge: a coloured stripe a
     // The person's name is a contact field: one text, as large as the width allows.
     y = b.Text(CardIds::kPerson, d.person, c.headFont, d.portrait ? 11 : 10, kInk, true, tahLeft, x0,
                std::max(y + 4 * b.u, b.H * 0.5), b.W - x0 - in);
-    b.Text(CardIds::kJob, d.job, c.bodyFont, 5.2, d.pal.accent, false, tahLeft, x0, y + 1.5 * b.u, b.W - x0 - in);
+    b.Text(CardIds::kJob, d.job, c.bodyFont, 5.2, d.pal.accent, false, tahLeft, x0, y + 1.5 * b.u,
+           b.W - x0 - in);
 }
 
 using Layout = void (*)(Builder &, const Design &);
-const Layout kLayouts[] = {Classic, Centred, Split, Band, PhotoCard, LogoTop, Minimal, BoldType, GradientCard, TextureCard};
+const Layout kLayouts[] = {Classic, Centred, Split,    Band,         PhotoCard,
+                           LogoTop, Minimal, BoldType, GradientCard, TextureCard};
 constexpr int kLayoutCount = int(std::size(kLayouts));
 
 // ---------------------------------------------------------------- writing
@@ -823,10 +865,12 @@ bool WriteKind(int kind, const std::vector<Category> &cats, const std::vector<st
         int n = 1;
         for (int pass = 0; pass < 2; ++pass) {
             const bool vertical = pass == 1;
-            const std::vector<int> &list = vertical ? portrait[i % portrait.size()] : landscape[i % landscape.size()];
+            const std::vector<int> &list =
+                vertical ? portrait[i % portrait.size()] : landscape[i % landscape.size()];
             for (int layoutIndex : list) {
                 const Design d = MakeDesign(c, n, vertical);
-                const Layout layout = badge ? (layoutIndex % 2 ? BadgeStripe : Badge) : kLayouts[layoutIndex % kLayoutCount];
+                const Layout layout =
+                    badge ? (layoutIndex % 2 ? BadgeStripe : Badge) : kLayouts[layoutIndex % kLayoutCount];
                 const double w = badge ? 86 : 90;
                 const double h = badge ? 54 : 50;
                 const QString name = QString::number(n);
@@ -835,10 +879,12 @@ bool WriteKind(int kind, const std::vector<Category> &cats, const std::vector<st
                     return false;
                 ++gCount;
                 if (keywords) {
-                    const QString key = QStringLiteral("\\Data\\") + KindRoot(kind) + u'\\' + c.folder + u'\\' +
-                                        (vertical ? QStringLiteral("Vertical\\") : QString()) + name + u".prgi";
-                    keywords->append(key + u'=' + c.keywords + (vertical ? QStringLiteral(" вертикальная vertical")
-                                                                         : QStringLiteral(" горизонтальная horizontal")));
+                    const QString key = QStringLiteral("\\Data\\") + KindRoot(kind) + u'\\' + c.folder +
+                                        u'\\' + (vertical ? QStringLiteral("Vertical\\") : QString()) + name +
+                                        u".prgi";
+                    keywords->append(key + u'=' + c.keywords +
+                                     (vertical ? QStringLiteral(" вертикальная vertical")
+                                               : QStringLiteral(" горизонтальная horizontal")));
                 }
                 ++n;
             }
@@ -864,9 +910,20 @@ bool WriteBlanks()
     // Blank compositions show the contact fields in their places, in plain black on white, so the user starts
     // from a layout and not from a design. Their type is a shipped family that systems do not install
     // themselves, so the previews come out the same on every machine.
-    Category plain{QStringLiteral("Blank"), QStringLiteral("Icons"), {QStringLiteral("ph-star.svg")}, 0, 0,
-                   QStringLiteral("PT Sans"), QStringLiteral("PT Sans"), S(u"Название компании"),
-                   S(u"Слоган компании"), S(u"Имя сотрудника"), S(u"Должность"), {}, {}, {}};
+    Category plain{QStringLiteral("Blank"),
+                   QStringLiteral("Icons"),
+                   {QStringLiteral("ph-star.svg")},
+                   0,
+                   0,
+                   QStringLiteral("PT Sans"),
+                   QStringLiteral("PT Sans"),
+                   S(u"Название компании"),
+                   S(u"Слоган компании"),
+                   S(u"Имя сотрудника"),
+                   S(u"Должность"),
+                   {},
+                   {},
+                   {}};
     Palette grey;
     grey.light = QColor(0xF4, 0xF4, 0xF4);
     grey.accent = QColor(0x30, 0x30, 0x30);
@@ -879,8 +936,8 @@ bool WriteBlanks()
             Design d = MakeDesign(plain, 0, vertical);
             d.pal = grey;
             d.pal2 = grey;
-            const QString base = gFolder + u"Data/Blank/" + (vertical ? QStringLiteral("Vertical/") : QString()) +
-                                 QString::number(n++);
+            const QString base = gFolder + u"Data/Blank/" +
+                                 (vertical ? QStringLiteral("Vertical/") : QString()) + QString::number(n++);
             if (!WriteTemplate(base, vertical ? 50 : 90, vertical ? 90 : 50, ckBusinessCard, d, layout))
                 return false;
         }
@@ -891,9 +948,10 @@ bool WriteBlanks()
             Design d = MakeDesign(plain, k, vertical);
             d.pal = grey;
             d.pal2 = grey;
-            const QString base = gFolder + u"Data/BlankBedg/" + (vertical ? QStringLiteral("Vertical/") : QString()) +
-                                 QString::number(n++);
-            if (!WriteTemplate(base, vertical ? 54 : 86, vertical ? 86 : 54, ckBadge, d, k == 0 ? Badge : Minimal))
+            const QString base = gFolder + u"Data/BlankBedg/" +
+                                 (vertical ? QStringLiteral("Vertical/") : QString()) + QString::number(n++);
+            if (!WriteTemplate(base, vertical ? 54 : 86, vertical ? 86 : 54, ckBadge, d,
+                               k == 0 ? Badge : Minimal))
                 return false;
         }
     }
@@ -945,7 +1003,8 @@ int WriteLogoSheet(const QString &png)
     const int perRow = 24;
     std::vector<QStringList> rows;
     for (const QString &g : groups) {
-        const QStringList files = QDir(logo.filePath(g)).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
+        const QStringList files =
+            QDir(logo.filePath(g)).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
         for (int i = 0; i < files.size(); i += perRow) {
             QStringList row;
             for (const QString &f : files.mid(i, perRow))
@@ -983,7 +1042,8 @@ int main(int argc, char **argv)
         return WriteLogoSheet(QString::fromLocal8Bit(argv[3]));
 
     const QDir fonts(gFolder + u"Fonts");
-    for (const QString &f : fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name))
+    for (const QString &f :
+         fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name))
         QFontDatabase::addApplicationFont(fonts.filePath(f));
 
     // Pictures first: the templates refer to them. VELLUMO_LIBRARY_TEMPLATES_ONLY keeps the pictures
@@ -996,10 +1056,10 @@ int main(int argc, char **argv)
         backgrounds = library::WriteBackgrounds(gFolder + u"Data/Images/Pictures");
     }
     const QHash<QString, QString> categoryNames = {
-        {QStringLiteral("gradient"), S(u"Градиенты")},   {QStringLiteral("bokeh"), S(u"Боке")},
-        {QStringLiteral("waves"), S(u"Волны")},          {QStringLiteral("lowpoly"), S(u"Полигоны")},
-        {QStringLiteral("geometric"), S(u"Геометрия")},  {QStringLiteral("watercolour"), S(u"Акварель")},
-        {QStringLiteral("marble"), S(u"Мрамор")},        {QStringLiteral("paper"), S(u"Бумага")},
+        {QStringLiteral("gradient"), S(u"Градиенты")},  {QStringLiteral("bokeh"), S(u"Боке")},
+        {QStringLiteral("waves"), S(u"Волны")},         {QStringLiteral("lowpoly"), S(u"Полигоны")},
+        {QStringLiteral("geometric"), S(u"Геометрия")}, {QStringLiteral("watercolour"), S(u"Акварель")},
+        {QStringLiteral("marble"), S(u"Мрамор")},       {QStringLiteral("paper"), S(u"Бумага")},
     };
     QStringList bgLines;
     for (const auto &bg : backgrounds)
@@ -1013,8 +1073,8 @@ int main(int argc, char **argv)
 
     const std::vector<Category> all = BusinessCategories();
     // Landscape and portrait layout lists, cycled over the categories so neighbours differ.
-    const std::vector<std::vector<int>> land = {{0, 2, 4, 6, 8, 1}, {1, 3, 5, 7, 9, 2}, {2, 4, 6, 8, 0, 3},
-                                                {3, 5, 7, 9, 1, 4}, {4, 6, 8, 0, 2, 5}};
+    const std::vector<std::vector<int>> land = {
+        {0, 2, 4, 6, 8, 1}, {1, 3, 5, 7, 9, 2}, {2, 4, 6, 8, 0, 3}, {3, 5, 7, 9, 1, 4}, {4, 6, 8, 0, 2, 5}};
     const std::vector<std::vector<int>> port = {{2, 5}, {4, 9}, {5, 8}, {3, 1}, {7, 2}};
     QStringList keywords;
     if (!WriteKind(ckBusinessCard, all, land, port, &keywords))
@@ -1023,23 +1083,26 @@ int main(int argc, char **argv)
         return 1;
 
     // Personal cards put the person first.
-    std::vector<Category> pers = Pick(all, {QStringLiteral("A-Simple"), QStringLiteral("All"), QStringLiteral("Lawyer"),
-                                            QStringLiteral("Psychologist"), QStringLiteral("Design"), QStringLiteral("Photo"),
-                                            QStringLiteral("Y-Misc")});
+    std::vector<Category> pers =
+        Pick(all, {QStringLiteral("A-Simple"), QStringLiteral("All"), QStringLiteral("Lawyer"),
+                   QStringLiteral("Psychologist"), QStringLiteral("Design"), QStringLiteral("Photo"),
+                   QStringLiteral("Y-Misc")});
     if (!WriteKind(2, pers, {{6, 7, 3}, {6, 0, 8}}, {{6, 2}}, nullptr))
         return 1;
-    std::vector<Category> comp = Pick(all, {QStringLiteral("A-Simple"), QStringLiteral("All"), QStringLiteral("Construction"),
-                                            QStringLiteral("Realty"), QStringLiteral("Finance and banking"),
-                                            QStringLiteral("Technic"), QStringLiteral("Y-Misc")});
+    std::vector<Category> comp =
+        Pick(all, {QStringLiteral("A-Simple"), QStringLiteral("All"), QStringLiteral("Construction"),
+                   QStringLiteral("Realty"), QStringLiteral("Finance and banking"), QStringLiteral("Technic"),
+                   QStringLiteral("Y-Misc")});
     if (!WriteKind(3, comp, {{5, 3, 9}, {8, 4, 1}}, {{5, 3}}, nullptr))
         return 1;
-    std::vector<Category> badge = Pick(all, {QStringLiteral("A-Simple"), QStringLiteral("All"), QStringLiteral("Education"),
-                                             QStringLiteral("Medical"), QStringLiteral("Sport"),
-                                             QStringLiteral("Entertainment"), QStringLiteral("Y-Misc")});
+    std::vector<Category> badge =
+        Pick(all, {QStringLiteral("A-Simple"), QStringLiteral("All"), QStringLiteral("Education"),
+                   QStringLiteral("Medical"), QStringLiteral("Sport"), QStringLiteral("Entertainment"),
+                   QStringLiteral("Y-Misc")});
     if (!WriteKind(ckBadge, badge, {{0, 1}}, {{0, 1}}, nullptr))
         return 1;
 
-    QTextStream(stdout) << "textures " << textures.size() << ", backgrounds " << backgrounds.size() << ", templates "
-                        << gCount << '\n';
+    QTextStream(stdout) << "textures " << textures.size() << ", backgrounds " << backgrounds.size()
+                        << ", templates " << gCount << '\n';
     return 0;
 }

@@ -101,8 +101,9 @@ QImage Paper(const QColor &base, std::uint32_t seed)
         for (int x = 0; x < kTile; ++x) {
             const double grain = (Unit(std::uint32_t(x), std::uint32_t(y), seed ^ 0xA5A5u) - 0.5) * 10;
             QColor c = QColor::fromRgb(line[x]);
-            line[x] = qRgb(std::clamp(int(c.red() + grain), 0, 255), std::clamp(int(c.green() + grain), 0, 255),
-                           std::clamp(int(c.blue() + grain), 0, 255));
+            line[x] =
+                qRgb(std::clamp(int(c.red() + grain), 0, 255), std::clamp(int(c.green() + grain), 0, 255),
+                     std::clamp(int(c.blue() + grain), 0, 255));
         }
     }
     return img;
@@ -182,7 +183,8 @@ QImage Waves(const QColor &a, const QColor &b, int count, std::uint32_t seed)
     for (int y = 0; y < kTile; ++y) {
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < kTile; ++x) {
-            const double s = std::sin(2 * kPi * (count * double(y) / kTile + 0.12 * std::sin(2 * kPi * 2 * x / kTile)));
+            const double s =
+                std::sin(2 * kPi * (count * double(y) / kTile + 0.12 * std::sin(2 * kPi * 2 * x / kTile)));
             const double n = Fbm(x, y, kTile, 8, 2, seed);
             line[x] = Mix(a, b, 0.5 + 0.4 * s + (n - 0.5) * 0.2).rgb();
         }
@@ -372,8 +374,10 @@ QImage LowPoly(const QColor &a, const QColor &b, std::uint32_t seed)
     const double cx = double(kBgW) / nx;
     const double cy = double(kBgH) / ny;
     auto pt = [&](int i, int j) {
-        double jx = (i == 0 || i == nx) ? 0 : (Unit(std::uint32_t(i), std::uint32_t(j), seed) - 0.5) * cx * 0.7;
-        double jy = (j == 0 || j == ny) ? 0 : (Unit(std::uint32_t(i), std::uint32_t(j), seed + 1) - 0.5) * cy * 0.7;
+        double jx =
+            (i == 0 || i == nx) ? 0 : (Unit(std::uint32_t(i), std::uint32_t(j), seed) - 0.5) * cx * 0.7;
+        double jy =
+            (j == 0 || j == ny) ? 0 : (Unit(std::uint32_t(i), std::uint32_t(j), seed + 1) - 0.5) * cy * 0.7;
         return QPointF(i * cx + jx, j * cy + jy);
     };
     for (int j = 0; j < ny; ++j) {
@@ -383,7 +387,8 @@ QImage LowPoly(const QColor &a, const QColor &b, std::uint32_t seed)
             for (int t = 0; t < 2; ++t) {
                 const QPointF m = (tris[t][0] + tris[t][1] + tris[t][2]) / 3;
                 const double g = (m.x() / kBgW) * 0.7 + (m.y() / kBgH) * 0.3;
-                QColor c = Mix(a, b, g + (Unit(std::uint32_t(i * 2 + t), std::uint32_t(j), seed + 2) - 0.5) * 0.25);
+                QColor c =
+                    Mix(a, b, g + (Unit(std::uint32_t(i * 2 + t), std::uint32_t(j), seed + 2) - 0.5) * 0.25);
                 p.setPen(QPen(c, 1.5));
                 p.setBrush(c);
                 p.drawPolygon(tris[t], 3);
@@ -423,8 +428,8 @@ QImage GeometricBg(int kind, const QColor &bg, const QColor &fg, std::uint32_t s
             c.setAlphaF(0.15f + 0.12f * float(i % 3));
             p.setBrush(c);
             const double x = -200 + i * 130;
-            p.drawPolygon(QPolygonF({QPointF(x, kBgH), QPointF(x + 70, kBgH), QPointF(x + 70 + 700, 0),
-                                     QPointF(x + 700, 0)}));
+            p.drawPolygon(QPolygonF(
+                {QPointF(x, kBgH), QPointF(x + 70, kBgH), QPointF(x + 70 + 700, 0), QPointF(x + 700, 0)}));
         }
         break;
     default: // hexagon scatter
@@ -488,13 +493,13 @@ std::vector<TextureSpec> WriteTextures(const QString &folder)
                              QColor(0xE6, 0xEE, 0xF2), QColor(0xF3, 0xE4, 0xE4), QColor(0xE4, 0xEE, 0xE0),
                              QColor(0xD9, 0xC8, 0xA9)};
     for (int i = 0; i < 7; ++i)
-        put(Paper(papers[i], 100 + std::uint32_t(i)), QStringLiteral("paper-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-            QStringLiteral("paper"));
+        put(Paper(papers[i], 100 + std::uint32_t(i)),
+            QStringLiteral("paper-%1").arg(i + 1, 2, 10, QLatin1Char('0')), QStringLiteral("paper"));
     const QColor linens[] = {QColor(0xE9, 0xE2, 0xD3), QColor(0xD6, 0xDD, 0xE3), QColor(0xC9, 0xB8, 0x9A),
                              QColor(0x4A, 0x55, 0x68), QColor(0xE3, 0xD2, 0xD6)};
     for (int i = 0; i < 5; ++i)
-        put(Linen(linens[i], 200 + std::uint32_t(i)), QStringLiteral("linen-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-            QStringLiteral("linen"));
+        put(Linen(linens[i], 200 + std::uint32_t(i)),
+            QStringLiteral("linen-%1").arg(i + 1, 2, 10, QLatin1Char('0')), QStringLiteral("linen"));
     const QColor woods[][2] = {{QColor(0xD9, 0xB0, 0x7A), QColor(0x9C, 0x6A, 0x3A)},
                                {QColor(0xB5, 0x7F, 0x4E), QColor(0x6B, 0x40, 0x22)},
                                {QColor(0xEA, 0xD3, 0xAE), QColor(0xBF, 0x9A, 0x6A)},
@@ -518,7 +523,8 @@ std::vector<TextureSpec> WriteTextures(const QString &folder)
                                 {QColor(0x8F, 0xB8, 0xDE), QColor(0x5E, 0x8C, 0xC4)}};
     for (int i = 0; i < 5; ++i)
         put(Watercolour(waters[i][0], waters[i][1], 500 + std::uint32_t(i)),
-            QStringLiteral("watercolour-%1").arg(i + 1, 2, 10, QLatin1Char('0')), QStringLiteral("watercolour"));
+            QStringLiteral("watercolour-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+            QStringLiteral("watercolour"));
     const QColor waves[][2] = {{QColor(0xE4, 0xF1, 0xF8), QColor(0xBF, 0xDD, 0xEE)},
                                {QColor(0xF6, 0xEC, 0xE0), QColor(0xE6, 0xD2, 0xB8)},
                                {QColor(0x1E, 0x3A, 0x5C), QColor(0x2C, 0x50, 0x7A)}};
@@ -536,8 +542,8 @@ std::vector<TextureSpec> WriteTextures(const QString &folder)
                              {QColor(0xFD, 0xF8, 0xEC), QColor(0xEF, 0xE2, 0xC2)},
                              {QColor(0xEC, 0xF0, 0xFA), QColor(0xD0, 0xD9, 0xF0)}};
     for (int i = 0; i < 10; ++i)
-        put(Geometric(i, geo[i][0], geo[i][1]), QStringLiteral("pattern-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-            QStringLiteral("pattern"));
+        put(Geometric(i, geo[i][0], geo[i][1]),
+            QStringLiteral("pattern-%1").arg(i + 1, 2, 10, QLatin1Char('0')), QStringLiteral("pattern"));
     return out;
 }
 
@@ -554,36 +560,38 @@ std::vector<BackgroundSpec> WriteBackgrounds(const QString &folder)
     const int hues[] = {200, 340, 30, 150, 260, 50, 10, 180, 290, 110};
     for (int i = 0; i < 10; ++i) {
         const int h = hues[i];
-        put(Gradient(Hsl(h, 150, 235), Hsl(h + 25, 140, 215), Hsl(h + 50, 120, 200), 0.35 + 0.2 * i, 1000 + std::uint32_t(i)),
+        put(Gradient(Hsl(h, 150, 235), Hsl(h + 25, 140, 215), Hsl(h + 50, 120, 200), 0.35 + 0.2 * i,
+                     1000 + std::uint32_t(i)),
             QStringLiteral("gradient"), i + 1, QStringLiteral("gradient"));
     }
     const int bokehHues[] = {215, 330, 40, 170, 270, 0, 195, 120};
     for (int i = 0; i < 8; ++i) {
         const int h = bokehHues[i];
         const bool dark = i % 2 == 0;
-        put(Bokeh(dark ? Hsl(h, 120, 40) : Hsl(h, 120, 215), dark ? Hsl(h + 30, 140, 80) : Hsl(h + 30, 130, 190),
+        put(Bokeh(dark ? Hsl(h, 120, 40) : Hsl(h, 120, 215),
+                  dark ? Hsl(h + 30, 140, 80) : Hsl(h + 30, 130, 190),
                   dark ? Hsl(h + 10, 200, 200) : QColor(Qt::white), 2000 + std::uint32_t(i)),
             QStringLiteral("bokeh"), i + 1, QStringLiteral("bokeh"));
     }
     const int waveHues[] = {205, 180, 15, 265, 140, 345, 40, 225};
     for (int i = 0; i < 8; ++i) {
         const int h = waveHues[i];
-        put(WaveBands(Hsl(h, 60, 246), Hsl(h, 150, 110), i % 2 == 0, 3000 + std::uint32_t(i)), QStringLiteral("waves"),
-            i + 1, QStringLiteral("waves"));
+        put(WaveBands(Hsl(h, 60, 246), Hsl(h, 150, 110), i % 2 == 0, 3000 + std::uint32_t(i)),
+            QStringLiteral("waves"), i + 1, QStringLiteral("waves"));
     }
     const int polyHues[] = {210, 160, 280, 20, 330, 190, 45, 240};
     for (int i = 0; i < 8; ++i) {
         const int h = polyHues[i];
         const bool dark = i % 3 == 0;
-        put(LowPoly(dark ? Hsl(h, 110, 50) : Hsl(h, 120, 225), dark ? Hsl(h + 35, 130, 100) : Hsl(h + 35, 120, 180),
-                    4000 + std::uint32_t(i)),
+        put(LowPoly(dark ? Hsl(h, 110, 50) : Hsl(h, 120, 225),
+                    dark ? Hsl(h + 35, 130, 100) : Hsl(h + 35, 120, 180), 4000 + std::uint32_t(i)),
             QStringLiteral("lowpoly"), i + 1, QStringLiteral("lowpoly"));
     }
     const int geoHues[] = {210, 0, 140, 30, 270, 190, 330, 90};
     for (int i = 0; i < 8; ++i) {
         const int h = geoHues[i];
-        put(GeometricBg(i, Hsl(h, 30, 248), Hsl(h, 150, 120), 5000 + std::uint32_t(i)), QStringLiteral("geometric"),
-            i + 1, QStringLiteral("geometric"));
+        put(GeometricBg(i, Hsl(h, 30, 248), Hsl(h, 150, 120), 5000 + std::uint32_t(i)),
+            QStringLiteral("geometric"), i + 1, QStringLiteral("geometric"));
     }
     const QColor waters[][2] = {{QColor(0x9E, 0xC9, 0xE8), QColor(0xE8, 0xA6, 0xC0)},
                                 {QColor(0xB8, 0xE0, 0xC8), QColor(0xF2, 0xD4, 0x8A)},
@@ -619,7 +627,8 @@ std::vector<BackgroundSpec> WriteBackgrounds(const QString &folder)
                 const double n = Fbm(x, y, 1024, 4, 6, 7000 + std::uint32_t(i));
                 const double v = std::abs(std::sin(2 * kPi * (1.3 * (x + 0.6 * y) / 1024 + 3.0 * n)));
                 const double t = std::pow(1 - v, 7);
-                QColor c = Mix(marbles[i][0], marbles[i][0].darker(108), Fbm(x, y, 1024, 8, 3, 7100 + std::uint32_t(i)));
+                QColor c = Mix(marbles[i][0], marbles[i][0].darker(108),
+                               Fbm(x, y, 1024, 8, 3, 7100 + std::uint32_t(i)));
                 line[x] = Mix(c, marbles[i][1], t * 0.8).rgb();
             }
         }
@@ -633,10 +642,12 @@ std::vector<BackgroundSpec> WriteBackgrounds(const QString &folder)
             auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
             for (int x = 0; x < kBgW; ++x) {
                 const double n = Fbm(x, y, 2048, 6, 5, 8000 + std::uint32_t(i));
-                const double grain = (Unit(std::uint32_t(x), std::uint32_t(y), 8100 + std::uint32_t(i)) - 0.5) * 8;
+                const double grain =
+                    (Unit(std::uint32_t(x), std::uint32_t(y), 8100 + std::uint32_t(i)) - 0.5) * 8;
                 const QColor c = Mix(papers[i].lighter(103), papers[i].darker(107), 0.5 + (n - 0.5) * 2.2);
-                line[x] = qRgb(std::clamp(int(c.red() + grain), 0, 255), std::clamp(int(c.green() + grain), 0, 255),
-                               std::clamp(int(c.blue() + grain), 0, 255));
+                line[x] =
+                    qRgb(std::clamp(int(c.red() + grain), 0, 255), std::clamp(int(c.green() + grain), 0, 255),
+                         std::clamp(int(c.blue() + grain), 0, 255));
             }
         }
         put(img, QStringLiteral("paper"), i + 1, QStringLiteral("paper"));

@@ -86,9 +86,9 @@ QHash<QString, ManifestRow> readManifest()
 QStringList contentFiles()
 {
     QStringList out;
-    for (const char *entry : {"Data/Templates", "Data/Temp_pers", "Data/Temp_comp", "Data/Temp_badge", "Data/Blank",
-                              "Data/BlankBedg", "Data/Images", "Data/Logo", "Data/Keywords.dat", "Data/BGImages.dat",
-                              "Data/ColorSchemes.dat", "Fonts"}) {
+    for (const char *entry : {"Data/Templates", "Data/Temp_pers", "Data/Temp_comp", "Data/Temp_badge",
+                              "Data/Blank", "Data/BlankBedg", "Data/Images", "Data/Logo", "Data/Keywords.dat",
+                              "Data/BGImages.dat", "Data/ColorSchemes.dat", "Fonts"}) {
         const QString path = dataFolder() + QLatin1String(entry);
         const QStringList files = QFileInfo(path).isFile() ? QStringList{path} : filesUnder(path);
         for (const QString &f : files)
@@ -173,7 +173,8 @@ void TestLibrary::everyFileIsListedWithItsChecksum()
         }
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QString sum = QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+        const QString sum =
+            QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
         if (sum != it->sha256)
             changed << rel;
     }
@@ -203,17 +204,20 @@ void TestLibrary::everyLicenceHasItsText()
     QVERIFY(licences.size() > 3);
     for (const QString &licence : licences) {
         // The project's own generators make files under the project's licence.
-        const QString text = licence == u"GPL-3.0-or-later"
-                                 ? QString(dataFolder() + u"../LICENSE")
-                                 : QString(dataFolder() + u"LICENSES/" + texts.value(licence, QStringLiteral("?")));
-        QVERIFY2(QFileInfo(text).isFile() && QFileInfo(text).size() > 500, qPrintable(licence + QStringLiteral(" has no text")));
+        const QString text =
+            licence == u"GPL-3.0-or-later"
+                ? QString(dataFolder() + u"../LICENSE")
+                : QString(dataFolder() + u"LICENSES/" + texts.value(licence, QStringLiteral("?")));
+        QVERIFY2(QFileInfo(text).isFile() && QFileInfo(text).size() > 500,
+                 qPrintable(licence + QStringLiteral(" has no text")));
     }
     // Every Debian package a file comes from has its copyright file beside the licence texts.
     for (const ManifestRow &row : manifest) {
         if (!row.source.startsWith(u"debian:"))
             continue;
         const QString package = row.source.mid(7).section(u'=', 0, 0);
-        QVERIFY2(QFileInfo::exists(dataFolder() + u"LICENSES/" + package + u"-copyright.txt"), qPrintable(package));
+        QVERIFY2(QFileInfo::exists(dataFolder() + u"LICENSES/" + package + u"-copyright.txt"),
+                 qPrintable(package));
     }
 }
 
@@ -307,8 +311,10 @@ void TestLibrary::templateCounts()
     }
     // The wizard's compositions: both orientations for business cards and badges.
     for (const char *root : {"Blank", "BlankBedg"}) {
-        QVERIFY(!filesUnder(dataFolder() + u"Data/" + QLatin1String(root), {QStringLiteral("*.prgi")}).isEmpty());
-        QVERIFY(!filesUnder(dataFolder() + u"Data/" + QLatin1String(root) + u"/Vertical", {QStringLiteral("*.prgi")})
+        QVERIFY(
+            !filesUnder(dataFolder() + u"Data/" + QLatin1String(root), {QStringLiteral("*.prgi")}).isEmpty());
+        QVERIFY(!filesUnder(dataFolder() + u"Data/" + QLatin1String(root) + u"/Vertical",
+                            {QStringLiteral("*.prgi")})
                      .isEmpty());
     }
 }
@@ -329,7 +335,8 @@ void TestLibrary::keywordsNameTemplates()
         QVERIFY2(QFileInfo(dataFolder() + path.chopped(5) + u".jpg").isFile(), qPrintable(key));
         // Russian and English words in every entry.
         const QString words = line.mid(eq + 1);
-        QVERIFY2(words.contains(QRegularExpression(QStringLiteral("[\\x{0430}-\\x{044F}]"))), qPrintable(key));
+        QVERIFY2(words.contains(QRegularExpression(QStringLiteral("[\\x{0430}-\\x{044F}]"))),
+                 qPrintable(key));
         QVERIFY2(words.contains(QRegularExpression(QStringLiteral("[a-z]{3}"))), qPrintable(key));
         QVERIFY2(!keys.contains(key), qPrintable(key));
         keys.insert(key);
@@ -372,7 +379,8 @@ void TestLibrary::keywordSearchFindsTrades()
 void TestLibrary::fonts_data()
 {
     QTest::addColumn<QString>("file");
-    const QStringList files = filesUnder(dataFolder() + u"Fonts", {QStringLiteral("*.ttf"), QStringLiteral("*.otf")});
+    const QStringList files =
+        filesUnder(dataFolder() + u"Fonts", {QStringLiteral("*.ttf"), QStringLiteral("*.otf")});
     for (const QString &f : files)
         QTest::newRow(qPrintable(QFileInfo(f).fileName())) << f;
 }
@@ -396,14 +404,16 @@ void TestLibrary::fonts()
 void TestLibrary::fontFamilies()
 {
     QSet<QString> families;
-    for (const QString &f : filesUnder(dataFolder() + u"Fonts", {QStringLiteral("*.ttf"), QStringLiteral("*.otf")})) {
+    for (const QString &f :
+         filesUnder(dataFolder() + u"Fonts", {QStringLiteral("*.ttf"), QStringLiteral("*.otf")})) {
         const int id = QFontDatabase::addApplicationFont(f);
         for (const QString &family : QFontDatabase::applicationFontFamilies(id))
             families.insert(family);
     }
     QVERIFY2(families.size() >= 30, qPrintable(QString::number(families.size())));
     // The metric stand-ins for the names files use.
-    for (const char *name : {"Liberation Sans", "Liberation Serif", "Liberation Mono", "Liberation Sans Narrow"})
+    for (const char *name :
+         {"Liberation Sans", "Liberation Serif", "Liberation Mono", "Liberation Sans Narrow"})
         QVERIFY2(families.contains(QLatin1String(name)), name);
 }
 
@@ -433,7 +443,8 @@ void TestLibrary::logos()
 
 void TestLibrary::picturesAndCatalogue()
 {
-    const QStringList logoFolders = QDir(dataFolder() + u"Data/Logo").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList logoFolders =
+        QDir(dataFolder() + u"Data/Logo").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(logoFolders.size(), 22);
     QVERIFY(logoFolders.contains(QStringLiteral("Z-Custom")));
     QVERIFY(filesUnder(dataFolder() + u"Data/Logo", {QStringLiteral("*.svg")}).size() >= 400);
