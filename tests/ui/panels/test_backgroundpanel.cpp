@@ -47,6 +47,7 @@ private Q_SLOTS:
     void frameWidthTyping();
     void marginTypingRealignsTexts();
     void leftTextStartsAtTheMargin();
+    void upAndDownButtons();
     void numberCleaning_data();
     void numberCleaning();
     void loadingRecordsNothing();
@@ -217,6 +218,26 @@ void TestBackgroundPanel::leftTextStartsAtTheMargin()
     mPanel->FlushPending();
     QCOMPARE(mDoc->Geometry().bleedMm, 0);
     QCOMPARE(text->Location().left(), 71.0);
+}
+
+void TestBackgroundPanel::upAndDownButtons()
+{
+    TTextLayer *text = addText(0, 10, taLeft, 900);
+    auto *margin = control<QAbstractSpinBox>("sEdit5");
+    const int before = steps();
+    margin->stepBy(1);
+    margin->stepBy(1);
+    QCOMPARE(margin->findChild<QLineEdit *>()->text(), QStringLiteral("5"));
+    mPanel->FlushPending();
+    QCOMPARE(steps(), before + 1);
+    QCOMPARE(mDoc->CardA().Borders, 5.0);
+    QCOMPARE(text->Location().left(), 118.0); // round(5 / 25.4 * 600)
+    // Down stops at 0.
+    for (int i = 0; i < 8; ++i)
+        margin->stepBy(-1);
+    mPanel->FlushPending();
+    QCOMPARE(mDoc->CardA().Borders, 0.0);
+    QCOMPARE(text->Location().left(), 0.0);
 }
 
 void TestBackgroundPanel::numberCleaning_data()
