@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
 #include "app/exceptionform.h"
+#include "help/aboutwindow.h"
 #include "app/formrecentlyproj.h"
 #include "app/mainwindow.h"
 #include "app/startform.h"
@@ -401,6 +402,7 @@ void TestLanguageUi::englishDialogsHaveNoRussianText_data()
     QTest::newRow("start window") << "StartForm";
     QTest::newRow("recent projects") << "FormRecentlyProj";
     QTest::newRow("error report") << "ExceptionForm";
+    QTest::newRow("about") << "Abouto";
 }
 
 void TestLanguageUi::englishDialogsHaveNoRussianText()
@@ -414,6 +416,8 @@ void TestLanguageUi::englishDialogsHaveNoRussianText()
         dialog = std::make_unique<TStartForm>();
     else if (window == u"FormRecentlyProj")
         dialog = std::make_unique<TFormRecentlyProj>(catalogue);
+    else if (window == u"Abouto")
+        dialog = std::make_unique<TAbouto>(ProgramFolders::programFolder());
     else
         dialog = std::make_unique<TExceptionForm>(QStringLiteral("Error report"));
     QCOMPARE(dialog->objectName(), window);

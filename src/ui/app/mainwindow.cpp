@@ -172,6 +172,9 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
         }
         return true;
     };
+    // Help stays the last menu, whatever the other menus were built after it.
+    if (auto *help = findChild<QMenu *>(QStringLiteral("mnuHelp")))
+        menuBar()->addAction(help->menuAction());
     RefreshTitle();
     RefreshStatus();
 }
@@ -345,6 +348,8 @@ void MainWindow::BuildMenus()
         a->setCheckable(true);
         skinGroup->addAction(a);
     }
+
+    BuildHelpMenu();
 
     BuildDatabaseMenu();
 

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/mainwindow.h"
+#include "../quietwindow.h"
+#include "base/programfolders.h"
+#include "help/aboutwindow.h"
+#include "help/helppages.h"
+#include "i18n/captions.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+using namespace vellumo;
+
+Q_DECLARE_METATYPE(vellumo::THelpPage)
+
+namespace {
+
+QString HelpFolder()
+{
+    return ProgramFolders::programFolder() + QStringLiteral("Help/");
+}
+
+// The local targets (links without a scheme, pictures, style sheets) of a help page.
+QStringList LocalTargets(const QString &html)
+{
+    QStringList targets;
+    static const QRegularExpression attribute(QStringLiteral("(?:href|src)\\s*=\\s*\"([^\"]*)\""));
+    for (auto it = attribute.globalMatch(html); it.hasNext();) {
+        QString target = it.next().captured(1);
+        if (target.contains(u':'))
+            continue;
+        target = target.section(u'#', 0, 0);
+        if (!target.isEmpty())
+            targets.append(target);
+    }
+    return targets;
+}
+
+} // namespace
+
+class TestHelp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void pageAddresses_data()
+    {
+        QTest::addColumn<THelpPage>("page");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("anchor");
+        QTest::newRow("contents") << THelpPage::Contents << QString() << u"index.html"_qs << QString();
+        QTest::newRow("tutorial") << THelpPage::Tutorial << QString() << u"start.html"_qs << QString();
+        QTest::newRow("own templates") << THelpPage::OrderTemplates << QString() << u"templates.html"_qs
+                                       << u"own"_qs;
+        QTest::newRow("suggest") << THelpPage::Suggest << QString() << u"support.html"_qs << u"suggest"_qs;
+        QTest::newRow("english") << THelpPage::Questions << u"English.ini"_qs << u"en/faq.html"_qs
+                                 << QString();
+        // A language whose help does not ship reads the Russian help.
+        QTest::newRow("other language") << THelpPage::Examples << u"Deutsch.ini"_qs << u"examples.html"_qs
+                                        << QString();
+    }
+
+    void pageAddresses()
+    {
+        QFETCH(THelpPage, page);
+        QFETCH(QString, language);
+        QFETCH(QString, file);
+        QFETCH(QString, anchor);
+        const QUrl url = HelpPageUrl(ProgramFolders::programFolder(), page, language);
+        QVERIFY(url.isLocalFile());
+        QCOMPARE(url.toLocalFile(), QFileInfo(HelpFolder() + file).absoluteFilePath());
+        QVERIFY(QFileInfo(url.toLocalFile()).isFile());
+        QCOMPARE(url.fragment(), anchor);
+    }
+
+    void noHelpFolderGivesNoAddress()
+    {
+        QTemporaryDir empty;
+        QVERIFY(HelpPageUrl(empty.path(), THelpPage::Contents).isEmpty());
+    }
+
+    // Every page of the help, in every language, links only to pages, pictures and anchors that ship,
+    // and loads nothing from the network.
+    void helpIsWholeAndLocal_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const QString &folder : {QString(), QStringLiteral("en/")}) {
+            const QDir dir(HelpFolder() + folder);
+            for (const QString &name : dir.entryList({QStringLiteral("*.html")}, QDir::Files))
+                QTest::newRow(qPrintable(folder + name)) << dir.filePath(name);
+        }
+    }
+
+    void helpIsWholeAndLocal()
+    {
+        QFETCH(QString, page);
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        QVERIFY(html.contains(u"<meta charset=\"utf-8\">"));
+        static const QRegularExpression remote(QStringLiteral("(?:src|href)\\s*=\\s*\"(?:https?:)?//"));
+        QVERIFY2(!remote.match(html).hasMatch(), "a help page loads something from the network");
+        const QDir dir = QFileInfo(page).dir();
+        for (const QString &target : LocalTargets(html))
+            QVERIFY2(QFileInfo(dir.filePath(target)).isFile(), qPrintable(target));
+        // Anchors named by the program's menu exist where they point.
+        static const QRegularExpression anchored(QStringLiteral("href\\s*=\\s*\"([^\"#:]+)#([^\"]+)\""));
+        for (auto it = anchored.globalMatch(html); it.hasNext();) {
+            const auto match = it.next();
+            QFile target(dir.filePath(match.captured(1)));
+            QVERIFY(target.open(QIODevice::ReadOnly));
+            QVERIFY2(QString::fromUtf8(target.readAll()).contains(u"id=\"" + match.captured(2) + u'"'),
+                     qPrintable(match.captured(0)));
+        }
+    }
+
+    // Each item of the Help menu opens its page, in the browser, and nothing else.
+    void menuOpensPages_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("help") << u"actHelp"_qs << u"index.html"_qs;
+        QTest::newRow("tutorial") << u"actTutorial"_qs << u"start.html"_qs;
+        QTest::newRow("site") << u"actSite"_qs << u"about.html"_qs;
+        QTest::newRow("examples") << u"actExamples"_qs << u"examples.html"_qs;
+        QTest::newRow("questions") << u"actQuestions"_qs << u"faq.html"_qs;
+        QTest::newRow("templates") << u"actOrderTemplates"_qs << u"templates.html"_qs;
+        QTest::newRow("support") << u"actSupport"_qs << u"support.html"_qs;
+        QTest::newRow("suggest") << u"actSuggest"_qs << u"support.html"_qs;
+    }
+
+    void menuOpensPages()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        QStringList messages;
+        std::unique_ptr<MainWindow> window(MakeQuietWindow(QDir(dir.path()), messages));
+        QList<QUrl> opened;
+        window->setUrlOpener([&opened](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        auto *item = window->findChild<QAction *>(action);
+        QVERIFY(item);
+        item->trigger();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().toLocalFile(), QFileInfo(HelpFolder() + file).absoluteFilePath());
+        QVERIFY(messages.isEmpty());
+    }
+
+    void helpIsTheLastMenuWithF1()
+    {
+        QTemporaryDir dir;
+        QStringList messages;
+        std::unique_ptr<MainWindow> window(MakeQuietWindow(QDir(dir.path()), messages));
+        const QList<QAction *> menus = window->menuBar()->actions();
+        QVERIFY(!menus.isEmpty());
+        QCOMPARE(menus.last()->menu()->objectName(), u"mnuHelp"_qs);
+        QCOMPARE(window->findChild<QAction *>(u"actHelp"_qs)->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    }
+
+    void checkUpdatesSaysPackageManager()
+    {
+        QTemporaryDir dir;
+        QStringList messages;
+        std::unique_ptr<MainWindow> window(MakeQuietWindow(QDir(dir.path()), messages));
+        window->setUrlOpener([](const QUrl &) {
+            QTest::qFail("no page is opened", __FILE__, __LINE__);
+            return false;
+        });
+        window->findChild<QAction *>(u"actCheckUpdates"_qs)->trigger();
+        QCOMPARE(messages, QStringList{Tr(TCaption::MSG_NOT_CHECK_UPDATES)});
+        QVERIFY(messages.first().contains(u"apt"));
+    }
+
+    void aboutShowsVersionAndLicences()
+    {
+        QTemporaryDir dir;
+        QStringList messages;
+        std::unique_ptr<MainWindow> window(MakeQuietWindow(QDir(dir.path()), messages));
+        QString version, licence, content, ok;
+        window->setDialogRunner([&](QDialog &dialog) {
+            version = dialog.findChild<QLabel *>(u"lblVersion"_qs)->text();
+            licence = dialog.findChild<QLabel *>(u"lblLicence"_qs)->text();
+            content = dialog.findChild<QTextBrowser *>(u"memContent"_qs)->toPlainText();
+            ok = dialog.findChild<QPushButton *>(u"btnOk"_qs)->text();
+            return int(QDialog::Accepted);
+        });
+        window->findChild<QAction *>(u"actAbout"_qs)->trigger();
+        QVERIFY(!TAbouto::VersionText().isEmpty());
+        QCOMPARE(version, Tr(TCaption::CAPTION_ABOUT_VERSION).arg(TAbouto::VersionText()));
+        QVERIFY(licence.contains(u"GPL-3.0-or-later"));
+        // The command icons' notice says MIT; every notice of LICENSES/ has its line.
+        QVERIFY(content.contains(u"Resources/icons/commands/*.svg \u2014 MIT"));
+        const int notices =
+            int(QDir(ProgramFolders::programFolder() + u"LICENSES"_qs).entryList({u"*.txt"_qs}, QDir::Files).size());
+        QCOMPARE(int(content.split(u'\n').size()), notices);
+        QCOMPARE(ok, u"ОК"_qs);
+    }
+
+    // A notice that is not one of ours (no licence line, or too large) still shows what it covers, and a
+    // folder without notices shows nothing.
+    void contentLicencesOfAnyFolder()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(TAbouto::ContentLicences(dir.path()), QString());
+        QVERIFY(QDir(dir.path()).mkdir(u"LICENSES"_qs));
+        QFile a(dir.filePath(u"LICENSES/a.txt"_qs));
+        QVERIFY(a.open(QIODevice::WriteOnly));
+        a.write("Fonts: Fonts/*.ttf\n\nLicense:  OFL-1.1\n");
+        a.close();
+        QFile b(dir.filePath(u"LICENSES/b.txt"_qs));
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        b.write("Something else\n" + QByteArray(200 * 1024, 'x'));
+        b.close();
+        QCOMPARE(TAbouto::ContentLicences(dir.path()), u"Fonts: Fonts/*.ttf \u2014 OFL-1.1\nSomething else"_qs);
+    }
+};
+
+QTEST_MAIN(TestHelp)
+#include "test_help.moc"
