@@ -411,7 +411,12 @@ namespace {
 
 QRectF storedLocation(const TProjectFile &file, const TElementDocXML *e, const SideFrame &f)
 {
-    const auto at = [&](const char16_t *tag, int length) { return storedPosition(file, e, tag, length, f); };
+    // A shape or picture is drawn into a bitmap of its own size. What lies more than a card's width or
+    // height beyond the card never shows, so a stored corner is kept within that reach: a file cannot make
+    // one object cost more than nine canvases.
+    const auto at = [&](const char16_t *tag, int length) {
+        return std::clamp(storedPosition(file, e, tag, length, f), -double(length), 2.0 * length);
+    };
     return QRectF(QPointF(at(u"PosX", f.W), at(u"PosY", f.H)), QPointF(at(u"PosX2", f.W), at(u"PosY2", f.H)));
 }
 
@@ -588,9 +593,9 @@ void applyText(TProjectFile &file, const TElementDocXML *e, TTextLayer &layer, c
 {
     TGR32_Text &t = layer.Text();
     if (FaceId(layer.Tag()) > CardIds::kContactLast)
-        layer.setOriginalText(file.ReadString(e, S(u"Text"), options.defaultText));
+        layer.setOriginalText(file.ReadString(e, S(u"Text"), options.defaultText).left(kMaxStoredTextLength));
     else if (f.history && file.TagExists(e, S(u"Text")))
-        layer.setOriginalText(file.ReadString(e, S(u"Text"), QString()));
+        layer.setOriginalText(file.ReadString(e, S(u"Text"), QString()).left(kMaxStoredTextLength));
     if (file.TagExists(e, S(u"Size"))) {
         const double units = double(file.ReadInteger(e, S(u"Size"), 0));
         const int height = CardUnits::UnitsToTextSize(units, f.H, f.m, dpi);

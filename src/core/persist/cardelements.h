@@ -67,6 +67,10 @@ inline const QString kTexturesFolder = QStringLiteral("Data/Images/Textures/");
 inline const QString kPicturesFolder = QStringLiteral("Data/Images/Pictures/");
 
 // The canvas a side's elements are measured on.
+// The longest text a file may give a text object or a contact field. The text page types at most 150
+// characters; a thousand hold any card, and more would only cost memory and time when the text is drawn.
+inline constexpr int kMaxStoredTextLength = 1000;
+
 struct SideFrame
 {
     int W = 0;

@@ -252,10 +252,10 @@ QSizeF readCardSize(const TProjectFile &file, const TElementDocXML *back, const 
         const double small = std::min(options.wizardCardSize->width(), options.wizardCardSize->height());
         return portrait ? QSizeF(small, large) : QSizeF(large, small);
     }
-    // Sizes beyond a poster are no card; they would only make the canvas allocation fail.
-    constexpr qint64 kMaxCardMm = 2000;
-    const qint64 w = storedW > 0 && storedW <= kMaxCardMm ? storedW : 90;
-    const qint64 h = storedH > 0 && storedH <= kMaxCardMm ? storedH : 50;
+    // A missing size is the usual card's; a stored one is kept within what the size dialogs allow, so a
+    // file cannot ask for a canvas larger than a card can be.
+    const qint64 w = storedW > 0 ? std::clamp<qint64>(storedW, kMinCardMm, kMaxCardMm) : 90;
+    const qint64 h = storedH > 0 ? std::clamp<qint64>(storedH, kMinCardMm, kMaxCardMm) : 50;
     return QSizeF(double(w), double(h));
 }
 
@@ -314,7 +314,7 @@ TCreateSideResult CreateSide(int sideNumber, TProjectFile &file, TPageBC &side, 
 
     if (const TElementDocXML *data = file.GetElementXML(S(u"Data"), parent)) {
         for (const ContactTag &tag : kDataOrder)
-            *card.ContactText(tag.id) = file.ReadString(data, S(tag.name), S(u"Test"));
+            *card.ContactText(tag.id) = file.ReadString(data, S(tag.name), S(u"Test")).left(kMaxStoredTextLength);
         result.contactsRead = true;
     }
     if (options.editorContacts) {

@@ -16,6 +16,11 @@ class TProjectFile;
 struct CardGeometry;
 struct TCardInfo;
 
+// The sides of a card in millimetres, as the new-card and resize dialogs allow them; a file's stored size is
+// kept within them.
+inline constexpr int kMinCardMm = 10;
+inline constexpr int kMaxCardMm = 200;
+
 struct TCreateSideOptions
 {
     // Loading into the editor: the kind hides its contact texts (table of card kinds).

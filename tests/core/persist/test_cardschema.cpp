@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -134,6 +136,9 @@ private Q_SLOTS:
     void emptyEmbeddedEntryNamesNothing();
     void onlyPicturesAreEmbedded();
     void brokenFileLeavesOpenCard();
+    void storedCardSizeIsBounded_data();
+    void storedCardSizeIsBounded();
+    void storedObjectsAreBounded();
     void interruptedSaveKeepsPreviousFile();
 
 private:
@@ -755,6 +760,79 @@ void TestCardSchema::minusOnePosition()
     QVERIFY(text);
     QCOMPARE(text->Location().left(), left);
     QCOMPARE(text->Location().top(), top);
+}
+
+void TestCardSchema::storedCardSizeIsBounded_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QSizeF>("expected");
+    QTest::newRow("a card") << 85 << 55 << QSizeF(85, 55);
+    QTest::newRow("the largest") << 200 << 200 << QSizeF(200, 200);
+    QTest::newRow("a poster") << 2000 << 2000 << QSizeF(200, 200);
+    QTest::newRow("too small") << 3 << 120 << QSizeF(10, 120);
+    QTest::newRow("none stored") << -1 << -1 << QSizeF(90, 50);
+    QTest::newRow("beyond any integer") << std::numeric_limits<int>::max() << 50 << QSizeF(200, 50);
+}
+
+void TestCardSchema::storedCardSizeIsBounded()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QSizeF, expected);
+    const QString name = path(QStringLiteral("size.prgi"));
+    HandFile hand(name);
+    hand.file().WriteInteger(hand.back(), QStringLiteral("Ver"), 815);
+    if (width > 0) {
+        hand.file().WriteInteger(hand.back(), QStringLiteral("Width"), width);
+        hand.file().WriteInteger(hand.back(), QStringLiteral("Height"), height);
+    }
+    hand.save();
+    TCardDocument doc;
+    QVERIFY(LoadProjectFile(name, doc).ok);
+    QCOMPARE(QSizeF(doc.Geometry().widthMm, doc.Geometry().heightMm), expected);
+    // The canvas follows the bounded size.
+    QCOMPARE(doc.Imaga().CanvasSize(), doc.Geometry().CanvasSize());
+}
+
+// A rectangle thirty cards wide, a line running thirty cards off the card and texts far longer than any
+// card holds read into objects no larger than what can show.
+void TestCardSchema::storedObjectsAreBounded()
+{
+    const QString name = path(QStringLiteral("huge.prgi"));
+    HandFile hand(name);
+    hand.file().WriteInteger(hand.back(), QStringLiteral("Ver"), 815);
+    hand.layer(901, 900, -4500, -4500, 4500, 4500);
+    hand.layer(801, 800, 0, 150, 9000, 150);
+    TElementDocXML *text = hand.text(CardIds::kFreeTextFirst, 20, 20, 30);
+    hand.file().WriteString(text, QStringLiteral("Text"), QString(200'000, u'Ж'));
+    TElementDocXML *data = hand.file().AddElementXML(QStringLiteral("Data"), hand.root());
+    hand.file().WriteString(data, QStringLiteral("vnCompany"), QString(100'000, u'Ф'));
+    hand.save();
+    TCardDocument doc;
+    QVERIFY(LoadProjectFile(name, doc).ok);
+    const int w = doc.Imaga().CanvasSize().width();
+    const int h = doc.Imaga().CanvasSize().height();
+    for (int tag : {901, 801}) {
+        const TBitmapLayer *layer = doc.Imaga().Layers().FindByTag(tag);
+        QVERIFY(layer);
+        const QRectF at = layer->Location().normalized();
+        const bool within = at.left() >= -w && at.right() <= 2 * w && at.top() >= -h && at.bottom() <= 2 * h;
+        QVERIFY2(within, qPrintable(QStringLiteral("%1: %2 %3 %4 %5 in %6 x %7")
+                                                    .arg(tag)
+                                                    .arg(at.left())
+                                                    .arg(at.top())
+                                                    .arg(at.right())
+                                                    .arg(at.bottom())
+                                                    .arg(w)
+                                                    .arg(h)));
+    }
+    // The rectangle still covers the whole card, as stored.
+    QVERIFY(doc.Imaga().Layers().FindByTag(901)->Location().contains(QRectF(0, 0, w, h)));
+    const auto *free = dynamic_cast<TTextLayer *>(doc.Imaga().Layers().FindByTag(CardIds::kFreeTextFirst));
+    QVERIFY(free);
+    QCOMPARE(free->OriginalText().size(), 1000);
+    QCOMPARE(doc.CardA().ContactText(CardIds::kContactFirst)->size(), 1000);
 }
 
 void TestCardSchema::layIdMustMatch()
