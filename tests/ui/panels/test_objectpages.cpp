@@ -716,8 +716,14 @@ void TestObjectPages::lowerAtIndexOneDoesNothing()
 void TestObjectPages::deletingAContactTextHidesIt()
 {
     TPageBC *side = mWindow->Imaga();
-    TTextLayer *company = CreateTextXY(*side, 100, CardIds::kCompany, QStringLiteral("Acme"), 100);
-    mWindow->Editor().NewHistory();
+    TBitmapLayer *company = side->Layers().FindByTag(CardIds::kCompany);
+    if (!company) {
+        company = CreateTextXY(*side, 100, CardIds::kCompany, QStringLiteral("Acme"), 100);
+        mWindow->Editor().NewHistory();
+    }
+    QVERIFY(company->Visible());
+    auto *box = Find<QCheckBox>("cbCompany");
+    QVERIFY(box && box->isChecked());
     QStringList asked;
     mWindow->setDeleteLayerQuestionHandler([&asked](const QString &text) {
         asked << text;
@@ -730,6 +736,8 @@ void TestObjectPages::deletingAContactTextHidesIt()
     QCOMPARE(side->Layers().Count(), count);
     QVERIFY(!company->Visible());
     QVERIFY(!side->TxtEnable(CardIds::kCompany));
+    // The contact field's box follows.
+    QVERIFY(!box->isChecked());
     QVERIFY(!mWindow->FSelection());
     QCOMPARE(mWindow->HistoryManager()->Action(), asLayerChange);
 
@@ -737,6 +745,7 @@ void TestObjectPages::deletingAContactTextHidesIt()
     TBitmapLayer *back = side->Layers().FindByTag(CardIds::kCompany);
     QVERIFY(back && back->Visible());
     QVERIFY(side->TxtEnable(CardIds::kCompany));
+    QVERIFY(box->isChecked());
 
     // Any other object is deleted after its own question.
     asked.clear();
