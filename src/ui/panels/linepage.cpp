@@ -167,9 +167,9 @@ void TLinePage::Load(TBitmapLayer &layer)
 void TLinePage::UpdateMyLine()
 {
     auto *line = dynamic_cast<TShapesLine *>(Layer());
-    if (mLoading || !line || !Editor())
+    if (UpdateSelection || !line || !Editor())
         return;
-    const QScopedValueRollback guard(mLoading, true);
+    const QScopedValueRollback guard(UpdateSelection, true);
     const int width = sEdit7->Value();
     const int angle = sEdit10->Value();
     const TColor32 colour = Shape4->color().rgb() | 0xFF000000u;

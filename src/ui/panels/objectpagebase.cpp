@@ -41,18 +41,18 @@ void TObjectPageBase::ShowLayer(TBitmapLayer *layer)
     }
     mPage = mEditor->PageOf(layer);
     mTag = layer->Tag();
-    const QScopedValueRollback guard(mLoading, true);
+    const QScopedValueRollback guard(UpdateSelection, true);
     Load(*layer);
 }
 
 void TObjectPageBase::CardChanged(const TCardChange &change)
 {
-    if (mLoading || change.tag != mTag || change.page != mPage)
+    if (UpdateSelection || change.tag != mTag || change.page != mPage)
         return;
     if (change.what != TCardChange::What::LayerProperties && change.what != TCardChange::What::LayerGeometry)
         return;
     if (TBitmapLayer *layer = Layer()) {
-        const QScopedValueRollback guard(mLoading, true);
+        const QScopedValueRollback guard(UpdateSelection, true);
         Load(*layer);
     }
 }
@@ -74,9 +74,9 @@ QSlider *TObjectPageBase::MakeOpacityBar(const char *name)
     });
     connect(bar, &QSlider::valueChanged, this, [this](int value) {
         TBitmapLayer *layer = Layer();
-        if (mLoading || !layer || !mEditor)
+        if (UpdateSelection || !layer || !mEditor)
             return;
-        const QScopedValueRollback guard(mLoading, true);
+        const QScopedValueRollback guard(UpdateSelection, true);
         mEditor->ChangeLayer(layer, [value](TBitmapLayer &l) { l.setMasterAlpha(value); });
     });
     return bar;

@@ -44,8 +44,9 @@ protected:
     // one record.
     void BracketSteps(TKdSpinEditBase *edit);
 
-    // True while the page fills itself, and while it writes (the UpdateSelection guard).
-    bool mLoading = false;
+    // The re-entrancy guard: true while the page fills itself from the object and while it writes into it,
+    // so that neither starts the other.
+    bool UpdateSelection = false;
 
 private:
     void CardChanged(const TCardChange &change);

@@ -132,9 +132,9 @@ void TPicturePage::ShowPreview(const TPicturesLayer &picture)
 void TPicturePage::GrayOptMouseUp()
 {
     TPicturesLayer *picture = Picture();
-    if (mLoading || !picture || !Editor())
+    if (UpdateSelection || !picture || !Editor())
         return;
-    const QScopedValueRollback guard(mLoading, true);
+    const QScopedValueRollback guard(UpdateSelection, true);
     const bool grey = GrayOpt->isChecked();
     Editor()->ChangePicture(picture, [grey](TPicturesLayer &p) { p.IsGrayscale = grey; });
     ShowPreview(*picture);
@@ -143,9 +143,9 @@ void TPicturePage::GrayOptMouseUp()
 void TPicturePage::CheckBoxFlipHorizontalClick()
 {
     TPicturesLayer *picture = Picture();
-    if (mLoading || !picture || !Editor())
+    if (UpdateSelection || !picture || !Editor())
         return;
-    const QScopedValueRollback guard(mLoading, true);
+    const QScopedValueRollback guard(UpdateSelection, true);
     const bool h = CheckBoxFlipHorizontal->isChecked();
     const bool v = CheckBoxFlipVertical->isChecked();
     Editor()->ChangePicture(picture, [h, v](TPicturesLayer &p) {
@@ -158,9 +158,9 @@ void TPicturePage::CheckBoxFlipHorizontalClick()
 void TPicturePage::KeepAspMouseUp()
 {
     TPicturesLayer *picture = Picture();
-    if (mLoading || !picture || !Editor())
+    if (UpdateSelection || !picture || !Editor())
         return;
-    const QScopedValueRollback guard(mLoading, true);
+    const QScopedValueRollback guard(UpdateSelection, true);
     Editor()->SetKeepAspect(picture, KeepAsp->isChecked());
 }
 
@@ -174,7 +174,7 @@ bool TPicturePage::N62Click()
         return false;
     if (!Editor()->ReplacePicture(picture, fileName))
         return false;
-    const QScopedValueRollback guard(mLoading, true);
+    const QScopedValueRollback guard(UpdateSelection, true);
     Load(*picture);
     return true;
 }

@@ -181,9 +181,9 @@ void TShapePage::Load(TBitmapLayer &layer)
 void TShapePage::UpdateMyShape()
 {
     auto *shape = dynamic_cast<TShapesLayer *>(Layer());
-    if (mLoading || !shape || !Accepts(*shape) || !Editor())
+    if (UpdateSelection || !shape || !Accepts(*shape) || !Editor())
         return;
-    const QScopedValueRollback guard(mLoading, true);
+    const QScopedValueRollback guard(UpdateSelection, true);
     const bool gradient = ShapeGrad->isChecked();
     const TColor32 fill = Opaque(Shape5->color());
     const TColor32 colour1 = Opaque(Shape6->color());
