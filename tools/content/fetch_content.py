@@ -23,7 +23,8 @@ ROOT = HERE.parent.parent
 DATA = ROOT / "data"
 
 DEBIAN = sorted({line.split()[0] for line in (HERE / "fonts.txt").read_text().splitlines()
-                 if line.strip() and not line.startswith("#")})
+                 if line.strip() and not line.startswith("#")} | {"inkscape"})
+SYMBOL_FILES = {"a": "AigaSymbols.svg", "n": "MapSymbolsNPS.svg"}
 NPM = {"p": "@phosphor-icons/core", "t": "@tabler/icons", "o": "@tabler/icons", "h": "healthicons"}
 NPM_LICENCE = {"@phosphor-icons/core": "MIT-phosphor", "@tabler/icons": "MIT-tabler", "healthicons": "MIT-healthicons"}
 
@@ -38,6 +39,7 @@ LICENCE_TEXTS = {
     "MIT-phosphor": ("phosphor-icons-MIT.txt", ("npm", "@phosphor-icons/core", "LICENSE")),
     "MIT-tabler": ("tabler-icons-MIT.txt", ("npm", "@tabler/icons", "LICENSE")),
     "MIT-healthicons": ("healthicons-MIT.txt", ("npm", "healthicons", "LICENSE")),
+    "public-domain-symbol-signs": ("symbol-signs-public-domain.txt", ("symbols",)),
 }
 # The Debian copyright file of every font package is shipped too: it names the copyright holders.
 
@@ -85,6 +87,29 @@ def normalise_svg(text):
     return text
 
 
+def symbol_svg(work, kind, name):
+    """One symbol of Inkscape's symbol sheets as a picture of its own: the symbol's elements inside an svg
+    element with the sheet's 72 x 72 cell as view box and the sheet's black fill."""
+    sheet = work / "x" / "inkscape" / "usr/share/inkscape/symbols" / SYMBOL_FILES[kind]
+    text = sheet.read_text(encoding="utf-8")
+    match = re.search(r'<symbol id="' + re.escape(name) + r'"[^>]*>(.*?)</symbol>', text, re.S)
+    if not match:
+        return None
+    body = re.sub(r"<title>.*?</title>", "", match.group(1), flags=re.S).strip()
+    return ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+            'width="72" height="72" viewBox="0 0 72 72" style="fill:#000000;stroke:#000000">\n' + body + "\n</svg>\n")
+
+
+def symbol_statement(work):
+    """The public-domain statement at the head of the symbol sheets."""
+    sheet = work / "x" / "inkscape" / "usr/share/inkscape/symbols" / SYMBOL_FILES["a"]
+    lines = [line.strip()[4:-3].strip() for line in sheet.read_text(encoding="utf-8").splitlines()[1:7]]
+    return ("Symbol signs: data/Data/Logo/*/aiga-*.svg and nps-*.svg\n\n"
+            "Source: Debian package inkscape, usr/share/inkscape/symbols/AigaSymbols.svg and MapSymbolsNPS.svg.\n"
+            "Each picture is one symbol of these sheets, written as an svg file of its own.\n\n"
+            "The sheets say:\n  " + "\n  ".join(lines) + "\n")
+
+
 def source_file(work, kind, name):
     base = work / "x" / NPM[kind] / "package"
     if kind == "p":
@@ -123,6 +148,18 @@ def main():
         (logo / folder).mkdir(parents=True, exist_ok=True)
         for item in items:
             kind, name = item.split(":", 1)
+            if kind in SYMBOL_FILES:
+                svg = symbol_svg(work, kind, name)
+                if svg is None:
+                    missing.append(item)
+                    continue
+                stem = re.sub(r"(?<!^)(?=[A-Z])", "-", name).lower()
+                dst = logo / folder / f"{'aiga' if kind == 'a' else 'nps'}-{stem}.svg"
+                dst.write_text(svg, encoding="utf-8")
+                rows.append((str(dst.relative_to(DATA)), f"debian:inkscape={versions['inkscape']}",
+                             f"usr/share/inkscape/symbols/{SYMBOL_FILES[kind]}#{name}",
+                             "symbol written as a picture of its own", "public-domain-symbol-signs"))
+                continue
             src = source_file(work, kind, name)
             if not src.exists():
                 missing.append(item)
@@ -143,13 +180,15 @@ def main():
     licences = DATA / "LICENSES"
     licences.mkdir(exist_ok=True)
     for licence, (name, origin) in LICENCE_TEXTS.items():
-        if origin[0] == "file":
+        if origin[0] == "symbols":
+            data = symbol_statement(work).encode("utf-8")
+        elif origin[0] == "file":
             data = Path(origin[1]).read_bytes()
         elif origin[0] == "deb":
             data = (work / "x" / origin[1] / origin[2]).read_bytes()
         else:
             data = (work / "x" / origin[1] / "package" / origin[2]).read_bytes()
-        if origin[-1].endswith(".gz"):
+        if origin[-1].endswith(".gz") and origin[0] != "symbols":
             data = gzip.decompress(data)
         (licences / name).write_bytes(data)
     for package in DEBIAN:
