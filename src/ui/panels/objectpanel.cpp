@@ -3,6 +3,9 @@
 
 #include "card/bitmaplayer.h"
 #include "card/cardids.h"
+#include "panels/linepage.h"
+#include "panels/picturepage.h"
+#include "panels/shapepage.h"
 #include "panels/textpage.h"
 
 #include <QCheckBox>
@@ -26,12 +29,12 @@ TObjectPanel::TObjectPanel(QWidget *parent) : QWidget(parent)
         page->setObjectName(QString::fromLatin1(name));
         return page;
     };
-    mPages->addTab(placeholder("pagePicture"), QString());
+    mPages->addTab(new TPicturePage, QString());
     mTextPage = new TTextPage;
     mTextPage->setObjectName(QStringLiteral("pageText"));
     mPages->addTab(mTextPage, QString());
-    mPages->addTab(placeholder("pageLine"), QString());
-    mPages->addTab(placeholder("pageShape"), QString());
+    mPages->addTab(new TLinePage, QString());
+    mPages->addTab(new TShapePage, QString());
     mPages->addTab(placeholder("pageMap"), QString());
     layout->addWidget(mPages);
 
