@@ -331,6 +331,19 @@ public:
     // `dstCard` takes the source's background record. Nothing is recorded.
     void CopyBC(int srcPage, TPageBC &dst, TCardInfo &dstCard, bool dstReverse);
 
+    // Templates and new cards: resizing the card ------------------------------------------------------
+
+    // `ResizeCard`: gives the card the new size in millimetres and scales every object of both sides
+    // with sx = new width / old width, sy = new height / old height (an old 0 counts as 1). A text,
+    // shape or picture becomes the largest rectangle of its present proportions inside its scaled box,
+    // centred in it; texts re-lay out and keep their horizontal alignment (left or right on the safe
+    // margin, centred on the canvas), pinned shapes and pictures keep their pinned place. The bleed
+    // stays. One history record (asSideFullDouble) whose undo gives back the old size. Returns 1, or 9
+    // changing nothing when a canvas of that size cannot be created.
+    int ResizeCard(double widthMm, double heightMm);
+    static constexpr int kResizeDone = 1;
+    static constexpr int kResizeNoCanvas = 9;
+
     // The page an object lies on, or -1.
     int PageOf(const TBitmapLayer *layer) const;
 
