@@ -16,6 +16,7 @@
 #include "i18n/captions.h"
 #include "persist/historyschema.h"
 #include "persist/projectfile.h"
+#include "pictures/pictureloader.h"
 
 #include <QFileInfo>
 #include <QScopedValueRollback>
@@ -1250,6 +1251,49 @@ void TCardEditor::DeleteFace()
     MoveReverseToFace(*this);
     Emit(TCardChange::What::Sides, 0, 0);
     Record(asSideDelete, 0);
+}
+
+// Pictures: cropping (crop window) ----------------------------------------------------------------------
+
+QImage TCardEditor::UncroppedPicture(const TPicturesLayer *layer) const
+{
+    if (!layer || dynamic_cast<const TMapLayer *>(layer))
+        return {};
+    TPicturesLayer source;
+    source.Image = layer->Image;
+    source.IsCat = layer->IsCat;
+    source.CatGroup = layer->CatGroup;
+    if (!OpenForPics(&source, TPictureSources{mProgramFolder, {}}))
+        return {};
+    return source.Bitmap();
+}
+
+bool TCardEditor::CropPicture(TPicturesLayer *layer, const QRect &crop)
+{
+    const int page = PageOf(layer);
+    if (page < 0 || layer->Bitmap().isNull())
+        return false;
+    const QImage whole = UncroppedPicture(layer);
+    const QRect r = crop.normalized().intersected(QRect(QPoint(0, 0), whole.size()));
+    if (whole.isNull() || r.isEmpty())
+        return false;
+    const bool wasCrop = layer->IsCrop;
+    const QRect wasRect = layer->CropRect;
+    layer->IsCrop = true;
+    layer->CropRect = r;
+    if (!layer->RebuildBitmap(TPictureSources{mProgramFolder, {}})) {
+        layer->IsCrop = wasCrop;
+        layer->CropRect = wasRect;
+        return false;
+    }
+    const QRectF location = layer->Location().normalized();
+    const qreal side = std::max(location.width(), location.height());
+    const QRectF square(location.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    layer->setLocation(FitPictureRect(square, r.width(), r.height()));
+    Emit(TCardChange::What::LayerGeometry, page, layer->Tag());
+    Emit(TCardChange::What::LayerProperties, page, layer->Tag());
+    Record(asLayerChange, layer->Tag());
+    return true;
 }
 
 // Templates and new cards: resizing the card ----------------------------------------------------------

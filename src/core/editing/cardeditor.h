@@ -5,6 +5,7 @@
 #include "history/historymanager.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
@@ -330,6 +331,17 @@ public:
     // object (ids moved to the destination side); a catalogue picture whose file is gone is left out.
     // `dstCard` takes the source's background record. Nothing is recorded.
     void CopyBC(int srcPage, TPageBC &dst, TCardInfo &dstCard, bool dstReverse);
+
+    // Pictures: cropping (crop window) ----------------------------------------------------------------
+
+    // The picture's source as loaded, whole: no crop, no flips, no grey levels. Empty when it cannot be
+    // read. The crop window shows it, so its pixels are those of CropRect.
+    QImage UncroppedPicture(const TPicturesLayer *layer) const;
+    // Crops a picture to `crop` (pixels of UncroppedPicture, clamped to it): IsCrop on, CropRect set, the
+    // bitmap rebuilt, and the location made the largest rectangle of the crop's proportions inside the
+    // square around its centre whose side is the location's larger extent. asLayerChange, one record.
+    // False, changing nothing, for a layer without a picture or an empty crop.
+    bool CropPicture(TPicturesLayer *layer, const QRect &crop);
 
     // Templates and new cards: resizing the card ------------------------------------------------------
 

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editing/cardeditor.h"
+
+#include "card/carddocument.h"
+#include "card/pagebc.h"
+#include "card/picturelayer.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vellumo;
+
+class TestCardEditorCrop : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void squarePartOfAWideLayer();
+    void cropIsClampedToThePicture();
+    void croppingAgainStartsFromTheWholeSource();
+    void nothingToCrop_data();
+    void nothingToCrop();
+    void undoBringsTheUncroppedPictureBack();
+
+private:
+    TPicturesLayer *AddPicture(QSize size);
+
+    QTemporaryDir mDir;
+    TCardDocument *mDoc = nullptr;
+    TCardEditor *mEditor = nullptr;
+};
+
+void TestCardEditorCrop::init()
+{
+    QVERIFY(mDir.isValid());
+    mDoc = new TCardDocument;
+    mEditor = new TCardEditor(*mDoc);
+    mEditor->NewHistory();
+}
+
+void TestCardEditorCrop::cleanup()
+{
+    delete mEditor;
+    delete mDoc;
+}
+
+// A picture whose pixel at (x, y) has red x and green y, so every crop shows where it was taken.
+TPicturesLayer *TestCardEditorCrop::AddPicture(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x, y, 50));
+    const QString path = mDir.filePath(QStringLiteral("p.png"));
+    if (!image.save(path))
+        return nullptr;
+    return dynamic_cast<TPicturesLayer *>(mEditor->AddPicture(0, path).layer);
+}
+
+void TestCardEditorCrop::squarePartOfAWideLayer()
+{
+    TPicturesLayer *picture = AddPicture(QSize(200, 100));
+    QVERIFY(picture);
+    mEditor->SetLocation(picture, QRectF(300, 400, 200, 100));
+    const int steps = mEditor->History().StepCount();
+
+    QVERIFY(mEditor->CropPicture(picture, QRect(20, 10, 50, 50)));
+    QCOMPARE(mEditor->History().StepCount(), steps + 1);
+    QCOMPARE(mEditor->History().Action(), asLayerChange);
+    QCOMPARE(mEditor->History().Changed(), picture->Tag());
+    QVERIFY(picture->IsCrop);
+    QCOMPARE(picture->CropRect, QRect(20, 10, 50, 50));
+    // 200 x 200 around the old centre (400, 450).
+    QCOMPARE(picture->Location(), QRectF(300, 350, 200, 200));
+    QCOMPARE(picture->Bitmap().size(), QSize(50, 50));
+    QCOMPARE(qRed(picture->Bitmap().pixel(0, 0)), 20);
+    QCOMPARE(qGreen(picture->Bitmap().pixel(0, 0)), 10);
+    QCOMPARE(qRed(picture->Bitmap().pixel(49, 49)), 69);
+    QCOMPARE(qGreen(picture->Bitmap().pixel(49, 49)), 59);
+}
+
+void TestCardEditorCrop::cropIsClampedToThePicture()
+{
+    TPicturesLayer *picture = AddPicture(QSize(200, 100));
+    QVERIFY(picture);
+    mEditor->SetLocation(picture, QRectF(0, 0, 200, 100));
+    QVERIFY(mEditor->CropPicture(picture, QRect(150, 50, 100, 100)));
+    QCOMPARE(picture->CropRect, QRect(150, 50, 50, 50));
+    QCOMPARE(picture->Bitmap().size(), QSize(50, 50));
+}
+
+void TestCardEditorCrop::croppingAgainStartsFromTheWholeSource()
+{
+    TPicturesLayer *picture = AddPicture(QSize(200, 100));
+    QVERIFY(picture);
+    QVERIFY(mEditor->CropPicture(picture, QRect(100, 0, 100, 100)));
+    // The window shows the whole source again, not the cropped part.
+    const QImage whole = mEditor->UncroppedPicture(picture);
+    QCOMPARE(whole.size(), QSize(200, 100));
+    QCOMPARE(qRed(whole.pixel(199, 0)), 199);
+    // A new rectangle replaces the old one instead of cutting inside it.
+    QVERIFY(mEditor->CropPicture(picture, QRect(0, 0, 40, 20)));
+    QCOMPARE(picture->CropRect, QRect(0, 0, 40, 20));
+    QCOMPARE(picture->Bitmap().size(), QSize(40, 20));
+    QCOMPARE(qRed(picture->Bitmap().pixel(0, 0)), 0);
+}
+
+void TestCardEditorCrop::nothingToCrop_data()
+{
+    QTest::addColumn<bool>("emptyBitmap");
+    QTest::addColumn<QRect>("crop");
+    QTest::newRow("no picture") << true << QRect(0, 0, 10, 10);
+    QTest::newRow("empty frame") << false << QRect(10, 10, 0, 5);
+    QTest::newRow("frame beside the picture") << false << QRect(300, 0, 20, 20);
+}
+
+void TestCardEditorCrop::nothingToCrop()
+{
+    QFETCH(bool, emptyBitmap);
+    QFETCH(QRect, crop);
+    TPicturesLayer *picture = AddPicture(QSize(200, 100));
+    QVERIFY(picture);
+    if (emptyBitmap)
+        picture->setBitmap(QImage());
+    const QRectF location = picture->Location();
+    const int steps = mEditor->History().StepCount();
+    QVERIFY(!mEditor->CropPicture(picture, crop));
+    QVERIFY(!picture->IsCrop);
+    QCOMPARE(picture->CropRect, QRect());
+    QCOMPARE(picture->Location(), location);
+    QCOMPARE(mEditor->History().StepCount(), steps);
+}
+
+void TestCardEditorCrop::undoBringsTheUncroppedPictureBack()
+{
+    TPicturesLayer *picture = AddPicture(QSize(200, 100));
+    QVERIFY(picture);
+    const int tag = picture->Tag();
+    QVERIFY(mEditor->CropPicture(picture, QRect(0, 0, 30, 30)));
+    mEditor->Undo();
+    auto *back = dynamic_cast<TPicturesLayer *>(mDoc->Imaga().Layers().FindByTag(tag));
+    QVERIFY(back);
+    QVERIFY(!back->IsCrop);
+    QCOMPARE(back->Bitmap().size(), QSize(200, 100));
+}
+
+QTEST_GUILESS_MAIN(TestCardEditorCrop)
+#include "test_cardeditor_crop.moc"
