@@ -9,6 +9,7 @@
 #include "card/cardinfo.h"
 #include "card/pagebc.h"
 #include "card/picturelayer.h"
+#include "card/textlayer.h"
 #include "persist/projectio.h"
 #include "pictures/pictureloader.h"
 #include "templates/cardkeywords.h"
@@ -17,6 +18,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QRawFont>
@@ -132,6 +134,21 @@ double contrast(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// The families of the shipped font files, added to the application's fonts once.
+const QSet<QString> &shippedFamilies()
+{
+    static const QSet<QString> families = [] {
+        QSet<QString> out;
+        for (const QString &f :
+             filesUnder(dataFolder() + u"Fonts", {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}))
+            for (const QString &family :
+                 QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(f)))
+                out.insert(family);
+        return out;
+    }();
+    return families;
+}
+
 } // namespace
 
 class TestLibrary : public QObject
@@ -139,6 +156,8 @@ class TestLibrary : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The program adds its fonts at start, before any card is read.
+    void initTestCase() { QVERIFY(!shippedFamilies().isEmpty()); }
     void everyFileIsListedWithItsChecksum();
     void everyLicenceHasItsText();
     void templates_data();
@@ -252,6 +271,17 @@ void TestLibrary::templates()
             const QString path = QDir::cleanPath(picture->SourcePath(program));
             QVERIFY2(path.startsWith(program + u"Data/Logo/") && QFileInfo(path).isFile(), qPrintable(path));
             QVERIFY(!picture->Bitmap().isNull());
+        }
+    }
+    // Texts are set in shipped families only, so they look the same on every computer. A contact text the
+    // template leaves out is made by the reader with the default "Arial", whose stand-in is shipped.
+    for (int i = 0; i < layers.Count(); ++i) {
+        if (const auto *text = dynamic_cast<const TTextLayer *>(layers.Items(i))) {
+            const QString name = text->Text().FontName();
+            if (name == u"Arial" && text->OriginalText().isEmpty())
+                QVERIFY(shippedFamilies().contains(QFontInfo(QFont(name)).family()));
+            else
+                QVERIFY2(shippedFamilies().contains(name), qPrintable(name));
         }
     }
     const TCardInfo &card = doc.CardA();
