@@ -2,40 +2,17 @@
 // Picture files come from the user, templates and project containers: the loader must turn any bytes into a
 // picture or a message. The first byte picks the path the bytes take (general reader, ".mask" as JPEG, SVG)
 // and, with the second, a wished size; the rest is the file.
+#include "fuzzharness.h"
 #include "pictures/pictureloader.h"
-
-#include <QFile>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 using namespace vellumo;
 
-namespace {
-
-struct Harness
-{
-    std::unique_ptr<QGuiApplication> app;
-    std::unique_ptr<QTemporaryDir> dir;
-};
-
-Harness &harness()
-{
-    static Harness h;
-    return h;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // SVG text needs fonts, which need a GUI application.
-    harness().app = std::make_unique<QGuiApplication>(*argc, *argv);
-    harness().dir = std::make_unique<QTemporaryDir>();
+    fuzz::StartHarness(argc, argv, true);
     return 0;
 }
 
@@ -45,13 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     static const char *const kExtensions[] = {"img", "mask", "svg", "jpg"};
     const QString path =
-        harness().dir->filePath(QStringLiteral("in.") + QLatin1StringView(kExtensions[data[0] % 4]));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data + 2), static_cast<qint64>(size - 2));
-    }
+        fuzz::WriteInput(QStringLiteral("in.") + QLatin1StringView(kExtensions[data[0] % 4]), data + 2, size - 2);
+    if (path.isEmpty())
+        return 0;
     // Bits 2..7 of the first byte: a wished size up to 63 x 255, or none.
     const int wishW = data[0] >> 2;
     const int wishH = data[1];
