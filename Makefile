@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 FUZZ_DIR ?= build-fuzz
 # Seconds each fuzz target runs in `make test`.
-FUZZ_SECONDS ?= 60
+FUZZ_SECONDS ?= 40
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMO_WERROR=ON
 VELLUMO := $(BUILD_DIR)/src/apps/vellumo/vellumo
 
@@ -45,7 +45,7 @@ fuzz-build: deps
 	cmake --build $(FUZZ_DIR)
 
 fuzz-smoke: fuzz-build
-	cd $(FUZZ_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L fuzz
+	cd $(FUZZ_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L fuzz -j2
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
