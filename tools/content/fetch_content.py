@@ -11,6 +11,7 @@ texts. Every file it writes is recorded in third-party.tsv, from which make_mani
     tools/content/fetch_content.py [work folder]
 """
 import gzip
+import os
 import re
 import shutil
 import subprocess
@@ -23,7 +24,10 @@ ROOT = HERE.parent.parent
 DATA = ROOT / "data"
 
 DEBIAN = sorted({line.split()[0] for line in (HERE / "fonts.txt").read_text().splitlines()
-                 if line.strip() and not line.startswith("#")} | {"inkscape"})
+                 if line.strip() and not line.startswith("#")} | {"inkscape", "fonts-symbola"})
+SYMBOLA = "usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"
+# The program that draws glyph outlines (build it first: cmake --build build --target vellumo-make-library).
+GLYPH_TOOL = Path(os.environ.get("VELLUMO_MAKE_LIBRARY", ROOT / "build" / "tools" / "vellumo-make-library"))
 SYMBOL_FILES = {"a": "AigaSymbols.svg", "n": "MapSymbolsNPS.svg"}
 NPM = {"p": "@phosphor-icons/core", "t": "@tabler/icons", "o": "@tabler/icons", "h": "healthicons"}
 NPM_LICENCE = {"@phosphor-icons/core": "MIT-phosphor", "@tabler/icons": "MIT-tabler", "healthicons": "MIT-healthicons"}
@@ -40,6 +44,7 @@ LICENCE_TEXTS = {
     "MIT-tabler": ("tabler-icons-MIT.txt", ("npm", "@tabler/icons", "LICENSE")),
     "MIT-healthicons": ("healthicons-MIT.txt", ("npm", "healthicons", "LICENSE")),
     "public-domain-symbol-signs": ("symbol-signs-public-domain.txt", ("symbols",)),
+    "Symbola-free-for-any-use": ("fonts-symbola-copyright.txt", ("deb", "fonts-symbola", "usr/share/doc/fonts-symbola/copyright")),
 }
 # The Debian copyright file of every font package is shipped too: it names the copyright holders.
 
@@ -148,6 +153,15 @@ def main():
         (logo / folder).mkdir(parents=True, exist_ok=True)
         for item in items:
             kind, name = item.split(":", 1)
+            if kind == "s":
+                name, code = name.split("@")
+                dst = logo / folder / f"symbola-{name}.svg"
+                subprocess.run([str(GLYPH_TOOL), "--glyphs", str(work / "x" / "fonts-symbola" / SYMBOLA),
+                                str(dst.parent), f"symbola-{name}={code}"], check=True, stderr=subprocess.DEVNULL)
+                rows.append((str(dst.relative_to(DATA)), f"debian:fonts-symbola={versions['fonts-symbola']}",
+                             f"{SYMBOLA}#U+{code}", "glyph outline written as an svg path",
+                             "Symbola-free-for-any-use"))
+                continue
             if kind in SYMBOL_FILES:
                 svg = symbol_svg(work, kind, name)
                 if svg is None:

@@ -9,6 +9,8 @@
 //
 //   vellumo-make-library <program folder>
 //   vellumo-make-library <program folder> --logo-sheet <png>   (only draws every logo into one picture)
+//   vellumo-make-library --glyphs <font file> <folder> <name>=<hex code point>...
+//       (writes each glyph's outline as an svg picture <folder>/<name>.svg; used by fetch_content.py)
 //
 // The fonts and logos it uses must already be in the folder (tools/content/fetch_content.py).
 
@@ -35,6 +37,8 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -994,6 +998,67 @@ bool WriteColourSchemes()
 
 } // namespace
 
+// The outline of one glyph as a self-contained svg picture: one black path, the view box fitted around it.
+QString GlyphSvg(const QRawFont &font, char32_t codePoint)
+{
+    const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&codePoint, 1));
+    if (glyphs.size() != 1 || glyphs.first() == 0)
+        return {};
+    const QPainterPath path = font.pathForGlyph(glyphs.first());
+    const QRectF box = path.boundingRect();
+    if (box.isEmpty())
+        return {};
+    const double margin = std::max(box.width(), box.height()) * 0.04;
+    const QRectF view = box.adjusted(-margin, -margin, margin, margin);
+    auto n = [](double v) { return QString::number(v, 'f', 1); };
+    QString d;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            d += u'M' + n(e.x) + u',' + n(e.y);
+        } else if (e.isLineTo()) {
+            d += u'L' + n(e.x) + u',' + n(e.y);
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            const QPainterPath::Element c2 = path.elementAt(i + 1);
+            const QPainterPath::Element end = path.elementAt(i + 2);
+            d += u'C' + n(e.x) + u',' + n(e.y) + u' ' + n(c2.x) + u',' + n(c2.y) + u' ' + n(end.x) + u',' +
+                 n(end.y);
+            i += 2;
+        }
+    }
+    const QString fillRule =
+        path.fillRule() == Qt::WindingFill ? QStringLiteral("nonzero") : QStringLiteral("evenodd");
+    return QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"%3 %4 %1 %2\">"
+               "<path fill=\"#000000\" fill-rule=\"%5\" d=\"%6\"/></svg>\n")
+        .arg(n(view.width()), n(view.height()), n(view.left()), n(view.top()), fillRule, d);
+}
+
+int WriteGlyphs(const QStringList &args)
+{
+    // args: font file, folder, then name=hex pairs
+    const QRawFont font(args.value(0), 1000);
+    if (!font.isValid()) {
+        QTextStream(stderr) << "cannot read " << args.value(0) << '\n';
+        return 1;
+    }
+    int failed = 0;
+    for (const QString &pair : args.mid(2)) {
+        const QString name = pair.section(u'=', 0, 0);
+        bool ok = false;
+        const uint code = pair.section(u'=', 1).toUInt(&ok, 16);
+        const QString svg = ok ? GlyphSvg(font, char32_t(code)) : QString();
+        QFile out(QDir(args.value(1)).filePath(name + u".svg"));
+        if (svg.isEmpty() || !out.open(QIODevice::WriteOnly)) {
+            QTextStream(stderr) << "no glyph for " << pair << '\n';
+            ++failed;
+            continue;
+        }
+        out.write(svg.toUtf8());
+    }
+    return failed ? 1 : 0;
+}
+
 // A contact sheet of the logo catalogue, one row of pictures per category, drawn by the program's loader.
 int WriteLogoSheet(const QString &png)
 {
@@ -1030,6 +1095,10 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc >= 4 && qstrcmp(argv[1], "--glyphs") == 0) {
+        QGuiApplication app(argc, argv);
+        return WriteGlyphs(app.arguments().mid(2));
+    }
     if (argc != 2 && !(argc == 4 && qstrcmp(argv[2], "--logo-sheet") == 0)) {
         QTextStream(stderr) << "usage: vellumo-make-library <program folder> [--logo-sheet <png>]\n";
         return 2;
