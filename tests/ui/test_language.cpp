@@ -2,6 +2,10 @@
 #include "app/application.h"
 #include "app/exceptionform.h"
 #include "help/aboutwindow.h"
+#include "card/carddocument.h"
+#include "dialogs/newvis.h"
+#include "dialogs/resizebc.h"
+#include "editing/cardeditor.h"
 #include "app/formrecentlyproj.h"
 #include "app/mainwindow.h"
 #include "app/startform.h"
@@ -403,6 +407,8 @@ void TestLanguageUi::englishDialogsHaveNoRussianText_data()
     QTest::newRow("recent projects") << "FormRecentlyProj";
     QTest::newRow("error report") << "ExceptionForm";
     QTest::newRow("about") << "Abouto";
+    QTest::newRow("new-card wizard") << "NewVis";
+    QTest::newRow("resize dialog") << "frmResizeBC";
 }
 
 void TestLanguageUi::englishDialogsHaveNoRussianText()
@@ -411,6 +417,8 @@ void TestLanguageUi::englishDialogsHaveNoRussianText()
     QVERIFY(InstallLanguageFile(ProgramFolders::programFolder(), QStringLiteral("English.ini")));
     AppSettings settings(mSettingsFile);
     TProjectManager catalogue(mDir->filePath(QStringLiteral("user/")), settings);
+    TCardDocument document;
+    TCardEditor editor(document);
     std::unique_ptr<QWidget> dialog;
     if (window == u"StartForm")
         dialog = std::make_unique<TStartForm>();
@@ -418,6 +426,10 @@ void TestLanguageUi::englishDialogsHaveNoRussianText()
         dialog = std::make_unique<TFormRecentlyProj>(catalogue);
     else if (window == u"Abouto")
         dialog = std::make_unique<TAbouto>(ProgramFolders::programFolder());
+    else if (window == u"NewVis")
+        dialog = std::make_unique<TNewVis>(ProgramFolders::programFolder());
+    else if (window == u"frmResizeBC")
+        dialog = std::make_unique<TfrmResizeBC>(editor, false, false, 2);
     else
         dialog = std::make_unique<TExceptionForm>(QStringLiteral("Error report"));
     QCOMPARE(dialog->objectName(), window);

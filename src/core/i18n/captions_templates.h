@@ -2,4 +2,19 @@
 // Program-wide texts of the template browser, the new-card wizard and saving templates. Expanded by captionlist.h.
 //
 // X(section, key, built-in text)
-#define VELLUMO_CAPTIONS_TEMPLATES(X)
+#define VELLUMO_CAPTIONS_TEMPLATES(X)                                                                               \
+    X(Version900, CAPTION_CREATE_CARD, u"Создать визитку")                                                          \
+    X(Version900, CAPTION_NEXT, u"Далее >>")                                                                        \
+    X(Version900, MSG_ZEROSIZE, u"Некорректный размер")                                                             \
+    X(Version900, MSG_OBREZ,                                                                                        \
+      u"Выпуск под обрез используется для того, чтобы компенсировать сдвиг листов в пачке при резке в "             \
+      u"типографии. Точный размер зависит от оборудования.")                                                        \
+    X(Version900, MSG_NOT_CHANGE_ORIENT1,                                                                           \
+      u"Невозможно применить указанный размер, так как он приводит к изменению ориентации визитки.\n\rЧтобы "       \
+      u"изменить ориентацию, создайте новую визитку с нуля или выберите ")                                          \
+    X(Version900, MSG_NOT_CHANGE_ORIENT2_V, u"вертикальный")                                                        \
+    X(Version900, MSG_NOT_CHANGE_ORIENT2_H, u"горизонтальный")                                                      \
+    X(Version900, MSG_NOT_CHANGE_ORIENT3, u" шаблон оформления.")                                                   \
+    X(Version900, MSG_BIG_PIC_CANT_CREATE,                                                                          \
+      u"Не удалось создать изображдение такого размера. Уменьшите размер и попробуйте снова.")                     \
+    X(Version900, TEXT_NEWVIS_EDIT, u"Выбирается в окне редактора")

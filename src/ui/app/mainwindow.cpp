@@ -201,8 +201,7 @@ void MainWindow::BuildMenus()
             // The card in hand is offered for saving before it is replaced.
             if (MSGSave() == QMessageBox::Cancel)
                 return;
-            Tell(Tr(TCaption::MSG_NOT_YET));
-            LoadBlankCard();
+            OpenNewCard();
         },
         QKeySequence::New);
     QAction *open = add(
@@ -228,6 +227,7 @@ void MainWindow::BuildMenus()
     mRedoAction->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     mOriginalAction = add(edit, "actOriginal", [this] { OriginalClick(); });
+    add(edit, "actResizeCard", [this] { sbResizeBCClick(); });
     edit->addSeparator();
     QAction *remove = add(edit, "actDelete", [this] { N53Click(); });
 

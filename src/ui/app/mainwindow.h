@@ -30,6 +30,7 @@ class AppSettings;
 class TBackgroundPanel;
 class TContactPanel;
 class TMasterForm;
+class TNewVis;
 class TBitmapLayer;
 class TGridPanel;
 class TObjectPanel;
@@ -222,6 +223,11 @@ private:
     // The blank business card of the program folder ("Data/Blank/5.prgi") as a new, unsaved card; the
     // card built in code when that file cannot be read.
     void LoadBlankCard();
+    // Templates and new cards: the new-card wizard (kept from one showing to the next) builds the card
+    // from its choices; false when no card was made.
+    bool OpenNewCard();
+    // "Размер визитки": the resize dialog.
+    void sbResizeBCClick();
     // Reads a project file into the card and shows it; false (after telling why) when it cannot be read.
     bool ReadCardFile(const QString &fileName);
     void ApplySkin(int skin);
@@ -266,6 +272,7 @@ private:
     TGridPanel *mGridPanel = nullptr;
     TContactPanel *mContactPanel = nullptr;
     std::function<bool(TMasterForm &)> mRunDesignDialog;
+    TNewVis *mNewVis = nullptr;
     QMenu *mLayerMenu = nullptr;
     QAction *mRaiseAction = nullptr;
     QAction *mLowerAction = nullptr;

@@ -114,9 +114,8 @@ void MainWindow::ShowStartForm()
 {
     TStartForm form(this);
     connect(&form, &TStartForm::newCardRequested, this, [this, &form] {
-        Tell(Tr(TCaption::MSG_NOT_YET));
-        LoadBlankCard();
-        form.accept();
+        if (OpenNewCard())
+            form.accept();
     });
     // Without the template browser there is nothing to choose: the window stays for another choice and
     // closing it gives the blank card.

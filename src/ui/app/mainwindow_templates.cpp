@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Templates and new cards: the new-card wizard and the resize dialog.
+#include "app/mainwindow.h"
+
+#include "app/mainwindow_p.h"
+#include "base/appsettings.h"
+#include "base/programfolders.h"
+#include "card/carddocument.h"
+#include "card/cardids.h"
+#include "dialogs/cardsizebox.h"
+#include "dialogs/newvis.h"
+#include "dialogs/resizebc.h"
+#include "editor/sideview.h"
+#include "i18n/captions.h"
+#include "panels/contactpanel.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace vellumo {
+
+namespace {
+
+const QString kUseObrez = QStringLiteral("UseObrez");
+const QString kObrezVal = QStringLiteral("ObrezVal");
+
+} // namespace
+
+bool MainWindow::OpenNewCard()
+{
+    if (!mNewVis)
+        mNewVis = new TNewVis(ProgramFolders::programFolder(), this);
+    mNewVis->setSampleValues(TContactPanel::SampleValues());
+    mNewVis->setMessageHandler([this](const QString &text) { Tell(text); });
+    mNewVis->Restart(mIsInch);
+    mRunDialog(*mNewVis);
+    mIsInch = mNewVis->SizeBox().Inches();
+    if (!mNewVis->LoadCard())
+        return false;
+    if (mNewVis->TemplatesChosen()) {
+        // The template browser is not part of the program yet.
+        Tell(Tr(TCaption::MSG_NOT_YET));
+        return false;
+    }
+    QStringList contactValues = mNewVis->ContactValues();
+    if (contactValues.isEmpty())
+        contactValues = mContactPanel->Values();
+    else
+        mContactPanel->setValues(contactValues);
+    DeselectAll();
+    const QString composition = mNewVis->CompositionFile();
+    if (!QFileInfo(composition).isFile() || !ReadCardFile(composition))
+        BlankCard();
+    ShowPage(0);
+    mDoc->setFaceKind(mNewVis->CardKind());
+    mEditor->SetVisKind(0);
+    mEditor->UpdateVisData(0, contactValues);
+    mContactPanel->setPage(0);
+    // The composition takes the wizard's size and bleed, its objects scaled with it.
+    CardGeometry geometry = mDoc->Geometry();
+    geometry.bleedMm = mNewVis->CardBleed();
+    mDoc->setGeometry(geometry);
+    mEditor->ResizeCard(mNewVis->SizeBox().WidthMm(), mNewVis->SizeBox().HeightMm());
+    mFaceView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
+    mFaceView->AdaptiveFit();
+    mDoc->ResetProject();
+    mRightPanel->setTabVisible(1, false);
+    mRightPanel->setCurrentIndex(0);
+    mEditor->NewHistory();
+    RefreshTitle();
+    RefreshStatus();
+    return true;
+}
+
+void MainWindow::sbResizeBCClick()
+{
+    DeselectAll();
+    auto settings = OpenSettings(mOptions);
+    const bool useBleed = settings->readBool(kUseObrez, false);
+    const int bleed = int(settings->readFloat(kObrezVal, 2));
+    TfrmResizeBC dialog(*mEditor, mIsInch, useBleed, bleed, this);
+    dialog.setMessageHandler([this](const QString &text, bool) { Tell(text); });
+    const int result = mRunDialog(dialog);
+    mIsInch = dialog.SizeBox().Inches();
+    if (result == QDialog::Accepted)
+        settings->writeBool(kUseObrez, dialog.SizeBox().UseBleed());
+    settings->writeFloat(kObrezVal, dialog.SizeBox().BleedMm());
+    if (mNewVis)
+        mNewVis->SizeBox().setPreset(dialog.SizeBox().Preset());
+    mFaceView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
+    mFaceView->AdaptiveFit();
+    RefreshStatus();
+}
+
+} // namespace vellumo
