@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
 #include "app/exceptionform.h"
+#include "dialogs/cropla.h"
 #include "help/aboutwindow.h"
 #include "card/carddocument.h"
 #include "dialogs/newvis.h"
@@ -407,6 +408,7 @@ void TestLanguageUi::englishDialogsHaveNoRussianText_data()
     QTest::newRow("recent projects") << "FormRecentlyProj";
     QTest::newRow("error report") << "ExceptionForm";
     QTest::newRow("about") << "Abouto";
+    QTest::newRow("crop window") << "CropLa";
     QTest::newRow("new-card wizard") << "NewVis";
     QTest::newRow("resize dialog") << "frmResizeBC";
 }
@@ -426,6 +428,8 @@ void TestLanguageUi::englishDialogsHaveNoRussianText()
         dialog = std::make_unique<TFormRecentlyProj>(catalogue);
     else if (window == u"Abouto")
         dialog = std::make_unique<TAbouto>(ProgramFolders::programFolder());
+    else if (window == u"CropLa")
+        dialog = std::make_unique<TCropLa>(QImage(40, 30, QImage::Format_ARGB32));
     else if (window == u"NewVis")
         dialog = std::make_unique<TNewVis>(ProgramFolders::programFolder());
     else if (window == u"frmResizeBC")

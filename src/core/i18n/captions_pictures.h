@@ -2,4 +2,5 @@
 // Program-wide texts of picture cropping, galleries, brightness and contrast, logos. Expanded by captionlist.h.
 //
 // X(section, key, built-in text)
-#define VELLUMO_CAPTIONS_PICTURES(X)
+#define VELLUMO_CAPTIONS_PICTURES(X)                                                                         \
+    X(Version900, MSG_NO_IMAGE, u"Изображение отсутствует")

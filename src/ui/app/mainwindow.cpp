@@ -8,6 +8,7 @@
 #include "base/programfolders.h"
 #include "card/cardids.h"
 #include "card/pagebc.h"
+#include "card/picturelayer.h"
 #include "editor/sideview.h"
 #include "i18n/captions.h"
 #include "panels/backgroundpanel.h"
@@ -16,6 +17,7 @@
 #include "panels/gridpanel.h"
 #include "panels/objectpanel.h"
 #include "panels/objectpagebase.h"
+#include "panels/picturepage.h"
 #include "panels/sideselector.h"
 #include "persist/projectio.h"
 #include "persist/projectmanager.h"
@@ -429,6 +431,9 @@ void MainWindow::BuildPanels()
         page->setEditor(mEditor);
     mRightPanel->addTab(mObjectPanel, QString());
     connect(mObjectPanel, &TObjectPanel::fixedPositionRequested, this, &MainWindow::FixPositClick);
+    // Pictures: the crop window.
+    if (auto *picturePage = mObjectPanel->findChild<TPicturePage *>())
+        connect(picturePage, &TPicturePage::cropRequested, this, &MainWindow::sSpeedButton15Click);
     mGridPanel = new TGridPanel;
     mGridPanel->setObjectName(QStringLiteral("tabGrid"));
     mRightPanel->addTab(mGridPanel, QString());

@@ -35,6 +35,7 @@ class TBitmapLayer;
 class TGridPanel;
 class TObjectPanel;
 class TPageBC;
+class TPicturesLayer;
 class TProjectManager;
 class TDataVisa;
 class TFormImportExcel;
@@ -95,6 +96,8 @@ public:
     void AlighObject(int vertical, int horizontal);
     // Pins the selection at a fixed position or frees it.
     void FixPositClick(TFixedPosition position);
+    // Pictures: "Обрезать" runs the crop window for a picture; a picture without a bitmap is only told so.
+    void sSpeedButton15Click(TPicturesLayer *layer);
     // Deletes the selection without asking; a contact-field text is hidden and its field unticked instead.
     void DeleteSelection();
     // "Удалить": asks first (hiding a contact-field text, or deleting any other object), then deletes.

@@ -73,7 +73,6 @@ TPicturePage::TPicturePage(QWidget *parent) : TObjectPageBase(parent)
     sSpeedButton15 = new QToolButton(this);
     sSpeedButton15->setObjectName(QStringLiteral("sSpeedButton15"));
     sSpeedButton15->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    sSpeedButton15->setEnabled(false);
     connect(sSpeedButton15, &QToolButton::clicked, this, [this] {
         if (TPicturesLayer *picture = Picture())
             Q_EMIT cropRequested(picture);

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Picture tools: the crop window.
+#include "app/mainwindow_p.h"
+
+#include "card/picturelayer.h"
+#include "dialogs/cropla.h"
+#include "editing/cardeditor.h"
+#include "i18n/captions.h"
+
+namespace vellumo {
+
+void MainWindow::sSpeedButton15Click(TPicturesLayer *layer)
+{
+    if (!layer)
+        return;
+    const QImage source = layer->Bitmap().isNull() ? QImage() : mEditor->UncroppedPicture(layer);
+    if (source.isNull()) {
+        Tell(Tr(TCaption::MSG_NO_IMAGE));
+        return;
+    }
+    TCropLa crop(source, this);
+    if (mRunDialog(crop) != QDialog::Accepted)
+        return;
+    mEditor->CropPicture(layer, crop.CropRect());
+}
+
+} // namespace vellumo
