@@ -1296,6 +1296,32 @@ bool TCardEditor::CropPicture(TPicturesLayer *layer, const QRect &crop)
     return true;
 }
 
+TCardEditor::AddResult TCardEditor::AddCataloguePicture(int page, const QString &group, const QString &image)
+{
+    TPageBC *side = Side(page);
+    // A name from the catalogue stays inside its folder.
+    if (!side || group.isEmpty() || image.isEmpty() || group.contains(u'/') || group.contains(u'\\')
+        || image.contains(u'/') || image.contains(u'\\') || group.startsWith(u'.') || image.startsWith(u'.'))
+        return {};
+    using namespace CardIds;
+    const bool reverse = page == 1;
+    if (GetFreeItemVal(side->Layers(), SideId(kPictureFirst - 1, reverse),
+                       SideId(kPictureLast + 1, reverse)) > SideId(kPictureLast, reverse))
+        return {nullptr, true};
+    auto picture = std::make_unique<TPicturesLayer>();
+    picture->Image = image;
+    picture->IsCat = true;
+    picture->CatGroup = group;
+    picture->Fixa = FixedPositionCodes::kFileFree;
+    picture->AspectProp = true;
+    if (!QFileInfo(picture->SourcePath(mProgramFolder)).isFile()
+        || !picture->RebuildBitmap(TPictureSources{mProgramFolder, {}}) || picture->Bitmap().isNull())
+        return {};
+    picture->setMasterAlpha(255);
+    picture->setLocation(Selection::PicturePlacement(picture->Bitmap().size(), side->CanvasSize()));
+    return Insert(page, std::move(picture), kPictureFirst - 1, kPictureLast + 1, kPictureLast);
+}
+
 // Templates and new cards: resizing the card ----------------------------------------------------------
 
 namespace {

@@ -342,6 +342,10 @@ public:
     // square around its centre whose side is the location's larger extent. asLayerChange, one record.
     // False, changing nothing, for a layer without a picture or an empty crop.
     bool CropPicture(TPicturesLayer *layer, const QRect &crop);
+    // Adds a picture of the logo catalogue ("Data/Logo/" + group + "/" + image in the program folder) as a
+    // catalogue picture (IsCat, CatGroup, Image the file name), placed like a picture from a file.
+    // asLayerCreate; nothing when the file cannot be read or the side has no free picture id.
+    AddResult AddCataloguePicture(int page, const QString &group, const QString &image);
 
     // Templates and new cards: resizing the card ------------------------------------------------------
 

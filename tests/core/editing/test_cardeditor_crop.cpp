@@ -5,6 +5,7 @@
 #include "card/pagebc.h"
 #include "card/picturelayer.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +25,9 @@ private Q_SLOTS:
     void nothingToCrop_data();
     void nothingToCrop();
     void undoBringsTheUncroppedPictureBack();
+    void cataloguePicture();
+    void cataloguePictureStaysInTheCatalogue_data();
+    void cataloguePictureStaysInTheCatalogue();
 
 private:
     TPicturesLayer *AddPicture(QSize size);
@@ -145,6 +149,50 @@ void TestCardEditorCrop::undoBringsTheUncroppedPictureBack()
     QVERIFY(back);
     QVERIFY(!back->IsCrop);
     QCOMPARE(back->Bitmap().size(), QSize(200, 100));
+}
+
+void TestCardEditorCrop::cataloguePicture()
+{
+    QDir(mDir.path()).mkpath(QStringLiteral("Data/Logo/Sport"));
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    QVERIFY(image.save(mDir.filePath(QStringLiteral("Data/Logo/Sport/ball.png"))));
+    mEditor->setProgramFolder(mDir.path() + u'/');
+    const int steps = mEditor->History().StepCount();
+    auto *picture = dynamic_cast<TPicturesLayer *>(
+        mEditor->AddCataloguePicture(0, QStringLiteral("Sport"), QStringLiteral("ball.png")).layer);
+    QVERIFY(picture);
+    QVERIFY(picture->IsCat);
+    QCOMPARE(picture->CatGroup, QStringLiteral("Sport"));
+    QCOMPARE(picture->Image, QStringLiteral("ball.png"));
+    QCOMPARE(picture->Bitmap().size(), QSize(40, 20));
+    QCOMPARE(mEditor->History().StepCount(), steps + 1);
+    QCOMPARE(mEditor->History().Action(), asLayerCreate);
+}
+
+void TestCardEditorCrop::cataloguePictureStaysInTheCatalogue_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("image");
+    QTest::newRow("missing file") << "Sport" << "none.png";
+    QTest::newRow("parent folder") << ".." << "p.png";
+    QTest::newRow("path in the name") << "Sport" << "../../p.png";
+    QTest::newRow("no group") << "" << "p.png";
+}
+
+void TestCardEditorCrop::cataloguePictureStaysInTheCatalogue()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, image);
+    QDir(mDir.path()).mkpath(QStringLiteral("Data/Logo/Sport"));
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(mDir.filePath(QStringLiteral("p.png"))));
+    QVERIFY(picture.save(mDir.filePath(QStringLiteral("Data/p.png"))));
+    mEditor->setProgramFolder(mDir.path() + u'/');
+    const int steps = mEditor->History().StepCount();
+    QVERIFY(!mEditor->AddCataloguePicture(0, group, image).layer);
+    QCOMPARE(mEditor->History().StepCount(), steps);
 }
 
 QTEST_GUILESS_MAIN(TestCardEditorCrop)
