@@ -50,11 +50,14 @@ bool MainWindow::OpenNewCard()
         mContactPanel->setValues(contactValues);
     DeselectAll();
     const QString composition = mNewVis->CompositionFile();
-    if (!QFileInfo(composition).isFile() || !ReadCardFile(composition))
+    const bool loaded = QFileInfo(composition).isFile() && ReadCardFile(composition);
+    if (!loaded)
         BlankCard();
     ShowPage(0);
     mDoc->setFaceKind(mNewVis->CardKind());
-    mEditor->SetVisKind(0);
+    // A composition shows the contact texts it was made with; a card built without one, those of its kind.
+    if (!loaded)
+        mEditor->SetVisKind(0);
     mEditor->UpdateVisData(0, contactValues);
     mContactPanel->setPage(0);
     // The composition takes the wizard's size and bleed, its objects scaled with it.

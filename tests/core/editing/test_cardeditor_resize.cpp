@@ -6,6 +6,8 @@
 #include "card/pagebc.h"
 #include "card/picturelayer.h"
 #include "card/textlayer.h"
+#include "base/programfolders.h"
+#include "persist/projectio.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void bothSidesTakeTheNewSize();
     void undoGivesBackTheOldSize();
     void aCanvasTooLargeChangesNothing();
+    void theBackgroundIsPaintedAgain();
 
 private:
     TPicturesLayer *AddPicture(QSize size);
@@ -168,6 +171,19 @@ void TestCardEditorResize::aCanvasTooLargeChangesNothing()
     QCOMPARE(mEditor->History().StepCount(), steps);
     QCOMPARE(mDoc->Geometry().widthMm, 90.0);
     QCOMPARE(mDoc->Imaga().CanvasSize(), canvas);
+}
+
+void TestCardEditorResize::theBackgroundIsPaintedAgain()
+{
+    // The program's standard blank card has a coloured background.
+    const QString blank = ProgramFolders::programFolder() + QStringLiteral("Data/Blank/5.prgi");
+    QVERIFY(LoadProjectFile(blank, *mDoc).ok);
+    mEditor->NewHistory();
+    const QImage &canvas = mDoc->Imaga().Canvas();
+    const QRgb before = canvas.pixel(canvas.width() / 2, canvas.height() - 5);
+    QCOMPARE(mEditor->ResizeCard(mDoc->Geometry().widthMm, mDoc->Geometry().heightMm), TCardEditor::kResizeDone);
+    const QImage &after = mDoc->Imaga().Canvas();
+    QCOMPARE(after.pixel(after.width() / 2, after.height() - 5), before);
 }
 
 QTEST_MAIN(TestCardEditorResize)
