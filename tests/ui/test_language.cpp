@@ -2,6 +2,7 @@
 #include "app/application.h"
 #include "app/exceptionform.h"
 #include "dialogs/cropla.h"
+#include "dialogs/gallery.h"
 #include "help/aboutwindow.h"
 #include "card/carddocument.h"
 #include "dialogs/newvis.h"
@@ -409,6 +410,7 @@ void TestLanguageUi::englishDialogsHaveNoRussianText_data()
     QTest::newRow("error report") << "ExceptionForm";
     QTest::newRow("about") << "Abouto";
     QTest::newRow("crop window") << "CropLa";
+    QTest::newRow("logo catalogue") << "VisLogos";
     QTest::newRow("new-card wizard") << "NewVis";
     QTest::newRow("resize dialog") << "frmResizeBC";
 }
@@ -430,6 +432,8 @@ void TestLanguageUi::englishDialogsHaveNoRussianText()
         dialog = std::make_unique<TAbouto>(ProgramFolders::programFolder());
     else if (window == u"CropLa")
         dialog = std::make_unique<TCropLa>(QImage(40, 30, QImage::Format_ARGB32));
+    else if (window == u"VisLogos")
+        dialog = std::make_unique<TVisLogos>(ProgramFolders::programFolder());
     else if (window == u"NewVis")
         dialog = std::make_unique<TNewVis>(ProgramFolders::programFolder());
     else if (window == u"frmResizeBC")

@@ -245,8 +245,7 @@ void MainWindow::BuildMenus()
     add(shapes, "actAddArrow", [this] { AddLineShape(2); });
     design->addMenu(shapes);
     QMenu *pictures = menu("mnuPictures");
-    // The catalogue of pictures comes with the galleries.
-    add(pictures, "actPictureFromCatalogue", [this] { Tell(Tr(TCaption::MSG_NOT_YET)); })->setEnabled(false);
+    add(pictures, "actPictureFromCatalogue", [this] { PictureFromCatalogue(); });
     add(pictures, "actPictureFromFile", [this] {
         const QString name = QFileDialog::getOpenFileName(
             this, QString(), QString(),

@@ -98,6 +98,8 @@ public:
     void FixPositClick(TFixedPosition position);
     // Pictures: "Обрезать" runs the crop window for a picture; a picture without a bitmap is only told so.
     void sSpeedButton15Click(TPicturesLayer *layer);
+    // "Картинка из каталога": the logo catalogue; the chosen picture is added as a catalogue picture.
+    bool PictureFromCatalogue();
     // Deletes the selection without asking; a contact-field text is hidden and its field unticked instead.
     void DeleteSelection();
     // "Удалить": asks first (hiding a contact-field text, or deleting any other object), then deletes.

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Picture tools: the crop window.
+// Picture tools: the crop window and the logo catalogue.
 #include "app/mainwindow_p.h"
 
 #include "card/picturelayer.h"
+#include "base/programfolders.h"
 #include "dialogs/cropla.h"
+#include "dialogs/gallery.h"
 #include "editing/cardeditor.h"
 #include "i18n/captions.h"
 
@@ -22,6 +24,17 @@ void MainWindow::sSpeedButton15Click(TPicturesLayer *layer)
     if (mRunDialog(crop) != QDialog::Accepted)
         return;
     mEditor->CropPicture(layer, crop.CropRect());
+}
+
+bool MainWindow::PictureFromCatalogue()
+{
+    TVisLogos catalogue(ProgramFolders::programFolder(), this);
+    if (mRunDialog(catalogue) != QDialog::Accepted || catalogue.Image().isEmpty())
+        return false;
+    const TCardEditor::AddResult added =
+        mEditor->AddCataloguePicture(ShownPage(), catalogue.CatGroup(), catalogue.Image());
+    Added(added);
+    return bool(added);
 }
 
 } // namespace vellumo
