@@ -17,4 +17,7 @@
     X(Version900, MSG_NOT_CHANGE_ORIENT3, u" шаблон оформления.")                                                   \
     X(Version900, MSG_BIG_PIC_CANT_CREATE,                                                                          \
       u"Не удалось создать изображдение такого размера. Уменьшите размер и попробуйте снова.")                     \
-    X(Version900, TEXT_NEWVIS_EDIT, u"Выбирается в окне редактора")
+    X(Version900, TEXT_NEWVIS_EDIT, u"Выбирается в окне редактора")                                                \
+    X(Version900, CAPTION_TEMPLATES_COUNT1, u"Всего шаблонов:")                                                     \
+    X(Version900, CAPTION_TEMPLATES_COUNT2, u"более %1")                                                            \
+    X(Version900, CAPTION_NOT_FOUND_TEMPLATE, u"Тематических визиток по запросу \"%1\" не найдено.")

@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "templates/templatelibrary.h"
+
+#include "i18n/captions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vellumo;
+
+namespace {
+
+const QDateTime kDate(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+
+// An empty preview file with its template beside it, modified at `time`.
+void MakeTemplate(const QString &base, const QDateTime &time)
+{
+    for (const char *ext : {".jpg", ".prgi"}) {
+        QFile file(base + QString::fromLatin1(ext));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+}
+
+QStringList Names(const QList<TTemplateInfo> &list)
+{
+    QStringList names;
+    for (const TTemplateInfo &info : list)
+        names << (info.TemplateName.contains(QStringLiteral("/Vertical/")) ? QStringLiteral("P")
+                                                                          : QStringLiteral("L"))
+                     + QFileInfo(info.TemplateName).completeBaseName();
+    return names;
+}
+
+QStringList Latin(std::initializer_list<const char *> names)
+{
+    QStringList list;
+    for (const char *name : names)
+        list << QString::fromLatin1(name);
+    return list;
+}
+
+} // namespace
+
+class TestTemplateLibrary : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void blocksOfFourForAnyOrientation();
+    void oneOrientation();
+    void aNewerPreviewMovesToTheFront();
+    void categories();
+    void categoryCaptions();
+    void count_data();
+    void count();
+    void countOfTheFolders();
+    void notFoundHeading_data();
+    void notFoundHeading();
+
+private:
+    std::unique_ptr<QTemporaryDir> mDir;
+    QString mCategory;
+};
+
+void TestTemplateLibrary::init()
+{
+    mDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(mDir->isValid());
+    mCategory = mDir->path() + QStringLiteral("/Data/Templates/Flowers/");
+    QVERIFY(QDir().mkpath(mCategory + QStringLiteral("Vertical")));
+    for (int i = 1; i <= 6; ++i)
+        MakeTemplate(mCategory + QString::number(i), kDate);
+    for (int i = 1; i <= 3; ++i)
+        MakeTemplate(mCategory + QStringLiteral("Vertical/") + QString::number(i), kDate);
+}
+
+void TestTemplateLibrary::blocksOfFourForAnyOrientation()
+{
+    QCOMPARE(Names(TemplateLibrary::FillTemplates(mCategory, 0)),
+             Latin({"L1", "L2", "L3", "L4", "P1", "P2", "P3", "L5", "L6"}));
+}
+
+void TestTemplateLibrary::oneOrientation()
+{
+    QCOMPARE(Names(TemplateLibrary::FillTemplates(mCategory, 1)), Latin({"L1", "L2", "L3", "L4", "L5", "L6"}));
+    QCOMPARE(Names(TemplateLibrary::FillTemplates(mCategory, 2)), Latin({"P1", "P2", "P3"}));
+}
+
+void TestTemplateLibrary::aNewerPreviewMovesToTheFront()
+{
+    MakeTemplate(mCategory + QStringLiteral("Vertical/3"), kDate.addDays(1));
+    MakeTemplate(mCategory + QStringLiteral("5"), kDate.addSecs(60));
+    QCOMPARE(Names(TemplateLibrary::FillTemplates(mCategory, 0)),
+             Latin({"P3", "L5", "L1", "L2", "L3", "L4", "P1", "P2", "L6"}));
+}
+
+void TestTemplateLibrary::categories()
+{
+    const QString root = mDir->path() + QStringLiteral("/Data/Templates/");
+    for (const char *name : {"Z-Custom", "auto", "A-Simple", "Y-Misc", "ab", "Medical"})
+        QVERIFY(QDir().mkpath(root + QString::fromLatin1(name)));
+    QFile file(root + QStringLiteral("Readme.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(TemplateLibrary::CategoryFolders(mDir->path() + u'/', 0),
+             Latin({"A-Simple", "auto", "Flowers", "Medical", "Y-Misc", "Z-Custom"}));
+    QVERIFY(TemplateLibrary::CategoryFolders(mDir->path() + u'/', 3).isEmpty());
+}
+
+void TestTemplateLibrary::categoryCaptions()
+{
+    QCOMPARE(TemplateLibrary::CategoryCaption(QStringLiteral("Z-Custom")), QStringLiteral("Мои шаблоны"));
+    QCOMPARE(TemplateLibrary::CategoryCaption(QStringLiteral("A-Simple")), QStringLiteral("Простые"));
+    QCOMPARE(TemplateLibrary::CategoryCaption(QStringLiteral("Finance and banking")), QStringLiteral("Финансы"));
+    // Compared exactly: another spelling is shown as it is.
+    QCOMPARE(TemplateLibrary::CategoryCaption(QStringLiteral("flowers")), QStringLiteral("flowers"));
+}
+
+void TestTemplateLibrary::count_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("257") << 257 << QStringLiteral("более 250");
+    QTest::newRow("250") << 250 << QStringLiteral("более 250");
+    QTest::newRow("9") << 9 << QStringLiteral("более 0");
+}
+
+void TestTemplateLibrary::count()
+{
+    QFETCH(int, count);
+    QFETCH(QString, shown);
+    QCOMPARE(TemplateLibrary::CountText(count), shown);
+}
+
+void TestTemplateLibrary::countOfTheFolders()
+{
+    // Nine in the business cards, one badge; a preview alone is no template.
+    QVERIFY(QDir().mkpath(mDir->path() + QStringLiteral("/Data/Temp_badge/All")));
+    MakeTemplate(mDir->path() + QStringLiteral("/Data/Temp_badge/All/1"), kDate);
+    QFile upper(mDir->path() + QStringLiteral("/Data/Temp_badge/All/2.PRGI"));
+    QVERIFY(upper.open(QIODevice::WriteOnly));
+    QFile preview(mDir->path() + QStringLiteral("/Data/Temp_badge/All/3.jpg"));
+    QVERIFY(preview.open(QIODevice::WriteOnly));
+    QCOMPARE(TemplateLibrary::CountTemplates(mDir->path() + u'/'), 11);
+}
+
+void TestTemplateLibrary::notFoundHeading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("short") << QStringLiteral("  цветы ") << QStringLiteral("цветы");
+    QTest::newRow("30 characters") << QStringLiteral("абвгдежзийклмнопрстуфхцчшщъыьэ")
+                                   << QStringLiteral("абвгдежзийклмнопрстуфх...");
+    QTest::newRow("24 characters") << QStringLiteral("абвгдежзийклмнопрстуфхцч")
+                                   << QStringLiteral("абвгдежзийклмнопрстуфхцч");
+}
+
+void TestTemplateLibrary::notFoundHeading()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(TemplateLibrary::NotFoundHeading(text),
+             QStringLiteral("Тематических визиток по запросу \"") + shown + QStringLiteral("\" не найдено."));
+}
+
+QTEST_GUILESS_MAIN(TestTemplateLibrary)
+#include "test_templatelibrary.moc"
