@@ -127,7 +127,11 @@ void TThumbnailView::Arrived(int generation, int index, const QString &path, con
     if (generation != mGeneration)
         return;
     if (!thumbnail.isNull()) {
-        auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(thumbnail)), QString());
+        // The selection shows as the red frame only; the picture keeps its own colours.
+        const QPixmap pixmap = QPixmap::fromImage(thumbnail);
+        QIcon icon(pixmap);
+        icon.addPixmap(pixmap, QIcon::Selected);
+        auto *item = new QListWidgetItem(icon, QString());
         item->setData(Qt::UserRole, path);
         item->setData(Qt::UserRole + 1, index);
         item->setToolTip(QFileInfo(path).fileName());
