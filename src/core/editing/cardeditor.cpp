@@ -1322,6 +1322,76 @@ TCardEditor::AddResult TCardEditor::AddCataloguePicture(int page, const QString 
     return Insert(page, std::move(picture), kPictureFirst - 1, kPictureLast + 1, kPictureLast);
 }
 
+TPicturesLayer *TCardEditor::FindPicLayer(int page) const
+{
+    const TPageBC *side = Side(page);
+    if (!side)
+        return nullptr;
+    const TLayerCollection &layers = side->Layers();
+    for (int i = layers.Count() - 1; i >= 0; --i) {
+        TBitmapLayer *layer = layers.Items(i);
+        if (LayerKindOfId(layer->Tag()) == TLayerKind::Picture)
+            if (auto *picture = dynamic_cast<TPicturesLayer *>(layer))
+                return picture;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Sets a side's logo kind for the record that follows, and puts the old one back when none follows.
+class LogoTypeChange
+{
+public:
+    LogoTypeChange(TCardInfo &card, int type) : mCard(card), mOld(card.LogoType) { card.LogoType = type; }
+    ~LogoTypeChange()
+    {
+        if (!mKept)
+            mCard.LogoType = mOld;
+    }
+    void Keep() { mKept = true; }
+
+private:
+    TCardInfo &mCard;
+    int mOld;
+    bool mKept = false;
+};
+
+} // namespace
+
+bool TCardEditor::LogoFromCatalogue(int page, const QString &group, const QString &image)
+{
+    if (!Side(page))
+        return false;
+    LogoTypeChange change(mDoc.Card(page == 1), 3);
+    TPicturesLayer *top = FindPicLayer(page);
+    const bool done = top ? ReplacePicture(top, image, true, group) : bool(AddCataloguePicture(page, group, image));
+    if (done)
+        change.Keep();
+    return done;
+}
+
+bool TCardEditor::LogoFromFile(int page, const QString &fileName)
+{
+    if (!Side(page))
+        return false;
+    LogoTypeChange change(mDoc.Card(page == 1), 2);
+    TPicturesLayer *top = FindPicLayer(page);
+    const bool done = top ? ReplacePicture(top, fileName) : bool(AddPicture(page, fileName));
+    if (done)
+        change.Keep();
+    return done;
+}
+
+void TCardEditor::NoLogo(int page)
+{
+    if (!Side(page))
+        return;
+    mDoc.Card(page == 1).LogoType = 1;
+    if (TPicturesLayer *top = FindPicLayer(page))
+        Delete(top);
+}
+
 // Templates and new cards: resizing the card ----------------------------------------------------------
 
 namespace {

@@ -346,6 +346,15 @@ public:
     // catalogue picture (IsCat, CatGroup, Image the file name), placed like a picture from a file.
     // asLayerCreate; nothing when the file cannot be read or the side has no free picture id.
     AddResult AddCataloguePicture(int page, const QString &group, const QString &image);
+    // `FindPicLayer`: the topmost picture of a side, or none.
+    TPicturesLayer *FindPicLayer(int page) const;
+    // The logo commands. From the catalogue (LogoType 3) or a file (LogoType 2): the topmost picture
+    // shows the new one (asLayerChange), or without a picture a new picture is added (asLayerCreate); one
+    // record holding the new LogoType. False, the side unchanged, when the picture cannot be read.
+    bool LogoFromCatalogue(int page, const QString &group, const QString &image);
+    bool LogoFromFile(int page, const QString &fileName);
+    // "Нет": LogoType 1 and the topmost picture deleted (asLayerDelete); nothing is recorded without one.
+    void NoLogo(int page);
 
     // Templates and new cards: resizing the card ------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include "editing/cardeditor.h"
 
 #include "card/carddocument.h"
+#include "card/cardinfo.h"
 #include "card/pagebc.h"
 #include "card/picturelayer.h"
 
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void cataloguePicture();
     void cataloguePictureStaysInTheCatalogue_data();
     void cataloguePictureStaysInTheCatalogue();
+    void logoCommands();
+    void noLogoDeletesTheTopmostPicture();
 
 private:
     TPicturesLayer *AddPicture(QSize size);
@@ -193,6 +196,62 @@ void TestCardEditorCrop::cataloguePictureStaysInTheCatalogue()
     const int steps = mEditor->History().StepCount();
     QVERIFY(!mEditor->AddCataloguePicture(0, group, image).layer);
     QCOMPARE(mEditor->History().StepCount(), steps);
+}
+
+void TestCardEditorCrop::logoCommands()
+{
+    QDir(mDir.path()).mkpath(QStringLiteral("Data/Logo/Sport"));
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    QVERIFY(image.save(mDir.filePath(QStringLiteral("Data/Logo/Sport/ball.png"))));
+    mEditor->setProgramFolder(mDir.path() + u'/');
+    TCardInfo &card = mDoc->Card(false);
+    const int steps = mEditor->History().StepCount();
+
+    // No picture yet: the catalogue logo is added, one record holding LogoType 3.
+    QVERIFY(mEditor->LogoFromCatalogue(0, QStringLiteral("Sport"), QStringLiteral("ball.png")));
+    QCOMPARE(card.LogoType, 3);
+    TPicturesLayer *logo = mEditor->FindPicLayer(0);
+    QVERIFY(logo);
+    QVERIFY(logo->IsCat);
+    QCOMPARE(mEditor->History().StepCount(), steps + 1);
+    QCOMPARE(mEditor->History().Action(), asLayerCreate);
+
+    // A file replaces the topmost picture instead of adding one.
+    TPicturesLayer *other = AddPicture(QSize(30, 30));
+    QVERIFY(other);
+    QVERIFY(mEditor->LogoFromFile(0, other->Image));
+    QCOMPARE(card.LogoType, 2);
+    QCOMPARE(mEditor->FindPicLayer(0), other);
+    QVERIFY(!other->IsCat);
+    QCOMPARE(mEditor->History().Action(), asLayerChange);
+
+    // A file that cannot be read changes nothing.
+    const int before = mEditor->History().StepCount();
+    QVERIFY(!mEditor->LogoFromFile(0, mDir.filePath(QStringLiteral("none.png"))));
+    QCOMPARE(card.LogoType, 2);
+    QCOMPARE(mEditor->History().StepCount(), before);
+}
+
+void TestCardEditorCrop::noLogoDeletesTheTopmostPicture()
+{
+    TPicturesLayer *first = AddPicture(QSize(20, 20));
+    TPicturesLayer *second = AddPicture(QSize(20, 20));
+    QVERIFY(first && second);
+    const int firstTag = first->Tag();
+    const int secondTag = second->Tag();
+    mDoc->Card(false).LogoType = 2;
+    const int steps = mEditor->History().StepCount();
+    mEditor->NoLogo(0);
+    QCOMPARE(mDoc->Card(false).LogoType, 1);
+    QVERIFY(!mDoc->Imaga().Layers().FindByTag(secondTag));
+    QVERIFY(mDoc->Imaga().Layers().FindByTag(firstTag));
+    QCOMPARE(mEditor->History().StepCount(), steps + 1);
+    QCOMPARE(mEditor->History().Action(), asLayerDelete);
+    mEditor->NoLogo(0);
+    mEditor->NoLogo(0);
+    QVERIFY(!mEditor->FindPicLayer(0));
+    QCOMPARE(mEditor->History().StepCount(), steps + 2);
 }
 
 QTEST_GUILESS_MAIN(TestCardEditorCrop)
