@@ -7,6 +7,7 @@
 #include "card/carddocument.h"
 #include "dialogs/newvis.h"
 #include "dialogs/resizebc.h"
+#include "dialogs/vistemps.h"
 #include "editing/cardeditor.h"
 #include "app/formrecentlyproj.h"
 #include "app/mainwindow.h"
@@ -413,6 +414,7 @@ void TestLanguageUi::englishDialogsHaveNoRussianText_data()
     QTest::newRow("logo catalogue") << "VisLogos";
     QTest::newRow("new-card wizard") << "NewVis";
     QTest::newRow("resize dialog") << "frmResizeBC";
+    QTest::newRow("template browser") << "VisTemps";
 }
 
 void TestLanguageUi::englishDialogsHaveNoRussianText()
@@ -438,6 +440,9 @@ void TestLanguageUi::englishDialogsHaveNoRussianText()
         dialog = std::make_unique<TNewVis>(ProgramFolders::programFolder());
     else if (window == u"frmResizeBC")
         dialog = std::make_unique<TfrmResizeBC>(editor, false, false, 2);
+    else if (window == u"VisTemps")
+        dialog = std::make_unique<TVisTemps>(ProgramFolders::programFolder(), mDir->filePath(QStringLiteral("user/")),
+                                             nullptr);
     else
         dialog = std::make_unique<TExceptionForm>(QStringLiteral("Error report"));
     QCOMPARE(dialog->objectName(), window);

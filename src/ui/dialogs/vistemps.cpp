@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/vistemps.h"
+
+#include "app/windowcaptions.h"
+#include "i18n/captions.h"
+#include "templates/cardkeywords.h"
+#include "templates/templatelibrary.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vellumo {
+
+namespace {
+
+constexpr int kThumb = 150;
+constexpr int kShownMost = 250;
+
+QIcon Thumbnail(const QString &path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid())
+        reader.setScaledSize(size.scaled(QSize(kThumb, kThumb), Qt::KeepAspectRatio));
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
+} // namespace
+
+TVisTemps::TVisTemps(const QString &programFolder, const QString &userDataFolder, const TCardKeywords *keywords,
+                     QWidget *parent)
+    : QDialog(parent)
+    , mProgramFolder(programFolder)
+    , mUserDataFolder(userDataFolder)
+    , mKeywords(keywords)
+{
+    setObjectName(QStringLiteral("VisTemps"));
+    setModal(true);
+    auto *layout = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    mKinds = new QComboBox(this);
+    mKinds->setObjectName(QStringLiteral("CardTyps"));
+    for (int i = 0; i < TemplateLibrary::kKindCount; ++i)
+        mKinds->addItem(TemplateLibrary::RootName(i));
+    mCategories = new QListWidget(this);
+    mCategories->setObjectName(QStringLiteral("PuBox"));
+    mCategories->setMaximumWidth(220);
+    mCount = new QLabel(this);
+    mCount->setObjectName(QStringLiteral("LabelCardVal2"));
+    auto *countCaption = new QLabel(this);
+    countCaption->setObjectName(QStringLiteral("LabelCardCount"));
+    countCaption->setText(Tr(TCaption::CAPTION_TEMPLATES_COUNT1));
+    left->addWidget(mKinds);
+    left->addWidget(mCategories);
+    auto *countRow = new QHBoxLayout;
+    countRow->addWidget(countCaption);
+    countRow->addWidget(mCount);
+    countRow->addStretch();
+    left->addLayout(countRow);
+    layout->addLayout(left);
+
+    auto *right = new QVBoxLayout;
+    auto *searchRow = new QHBoxLayout;
+    mSearch = new QLineEdit(this);
+    mSearch->setObjectName(QStringLiteral("EditFindKeywords"));
+    mSearch->setMaxLength(250);
+    mClear = new QPushButton(this);
+    mClear->setObjectName(QStringLiteral("BtnClearKeywords"));
+    mClear->setVisible(false);
+    searchRow->addWidget(mSearch);
+    searchRow->addWidget(mClear);
+    right->addLayout(searchRow);
+    auto *orientRow = new QHBoxLayout;
+    static const char *const kOrient[3] = {"RadioButtonOrientAll", "RadioButtonOrientHorizontal",
+                                           "RadioButtonOrientVertical"};
+    for (int i = 0; i < 3; ++i) {
+        mOrient[i] = new QRadioButton(this);
+        mOrient[i]->setObjectName(QString::fromLatin1(kOrient[i]));
+        orientRow->addWidget(mOrient[i]);
+        connect(mOrient[i], &QRadioButton::clicked, this, [this] {
+            if (!mSearch->text().isEmpty())
+                mTimer->start();
+            else
+                ShowCategory(mCategories->currentRow());
+        });
+    }
+    mOrient[0]->setChecked(true);
+    orientRow->addStretch();
+    right->addLayout(orientRow);
+    mNotFound = new QWidget(this);
+    mNotFound->setObjectName(QStringLiteral("PanelNotFound"));
+    auto *notFound = new QVBoxLayout(mNotFound);
+    mNotFoundHeading = new QLabel(mNotFound);
+    mNotFoundHeading->setObjectName(QStringLiteral("lblNotFoundHeading"));
+    notFound->addWidget(mNotFoundHeading);
+    for (const char *name : {"lblNotFound1", "lblNotFound2", "lblNotFound3"}) {
+        auto *line = new QLabel(mNotFound);
+        line->setObjectName(QString::fromLatin1(name));
+        notFound->addWidget(line);
+    }
+    mNotFound->setVisible(false);
+    right->addWidget(mNotFound);
+    mView = new QListWidget(this);
+    mView->setObjectName(QStringLiteral("TempView"));
+    mView->setViewMode(QListView::IconMode);
+    mView->setIconSize(QSize(kThumb, kThumb));
+    mView->setResizeMode(QListView::Adjust);
+    mView->setMovement(QListView::Static);
+    mView->setMinimumSize(560, 420);
+    mView->setStyleSheet(QStringLiteral("QListWidget#TempView::item:selected { border: 3px solid red; }"));
+    right->addWidget(mView);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    mApply = new QPushButton(this);
+    mApply->setObjectName(QStringLiteral("Button1"));
+    mApply->setDefault(true);
+    auto *cancel = new QPushButton(this);
+    cancel->setObjectName(QStringLiteral("Button2"));
+    buttons->addWidget(mApply);
+    buttons->addWidget(cancel);
+    right->addLayout(buttons);
+    layout->addLayout(right);
+
+    mTimer = new QTimer(this);
+    mTimer->setSingleShot(true);
+    mTimer->setInterval(kSearchDelayMs);
+    connect(mTimer, &QTimer::timeout, this, &TVisTemps::Search);
+    connect(mSearch, &QLineEdit::textChanged, this, &TVisTemps::SearchEdited);
+    connect(mClear, &QPushButton::clicked, this, [this] {
+        mSearch->clear();
+        ShowCategory(mCategories->currentRow());
+    });
+    connect(mCategories, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { ShowCategory(mCategories->row(item)); });
+    connect(mKinds, &QComboBox::activated, this, [this] { setKind(mKinds->currentIndex()); });
+    connect(mView, &QListWidget::itemDoubleClicked, this, &TVisTemps::ApplyChosen);
+    connect(mApply, &QPushButton::clicked, this, &TVisTemps::ApplyChosen);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    ApplyWindowCaptions(this);
+    mCount->setText(TemplateLibrary::CountText(TemplateLibrary::CountTemplates(mProgramFolder)));
+    StartParamApply();
+}
+
+int TVisTemps::Kind() const
+{
+    return mKinds->currentIndex();
+}
+
+void TVisTemps::setKind(int kindIndex)
+{
+    mKinds->setCurrentIndex(kindIndex);
+    mUpdating = true;
+    mSearch->clear();
+    mUpdating = false;
+    StartParamApply();
+}
+
+void TVisTemps::StartParamApply()
+{
+    const bool business = Kind() == 0;
+    mSearch->setEnabled(business);
+    mSearch->setVisible(business);
+    mCategories->clear();
+    mFolders = TemplateLibrary::CategoryFolders(mProgramFolder, Kind());
+    for (const QString &folder : std::as_const(mFolders))
+        mCategories->addItem(TemplateLibrary::CategoryCaption(folder));
+    ShowCategory(0);
+}
+
+int TVisTemps::Orientation() const
+{
+    for (int i = 0; i < 3; ++i) {
+        if (mOrient[i]->isChecked())
+            return i;
+    }
+    return 0;
+}
+
+void TVisTemps::setOrientation(int orientation)
+{
+    mOrient[std::clamp(orientation, 0, 2)]->click();
+}
+
+void TVisTemps::ShowCategory(int row)
+{
+    if (mUpdating)
+        return;
+    mUpdating = true;
+    mSearch->clear();
+    mUpdating = false;
+    mClear->setVisible(false);
+    mNotFound->setVisible(false);
+    if (row < 0 || row >= mFolders.size()) {
+        mHorPath.clear();
+        Fill({});
+        return;
+    }
+    mCategories->setCurrentRow(row);
+    const QString folder = mFolders.at(row);
+    const QString base = folder == TemplateLibrary::kCustomFolder ? mUserDataFolder : mProgramFolder;
+    mHorPath = base + QStringLiteral("Data/") + TemplateLibrary::RootName(Kind()) + u'/' + folder + u'/';
+    QStringList previews;
+    for (const TTemplateInfo &info : TemplateLibrary::FillTemplates(mHorPath, Orientation(), kShownMost))
+        previews << info.TemplateName;
+    Fill(previews);
+}
+
+void TVisTemps::Fill(const QStringList &previews)
+{
+    mUpdating = true;
+    mView->clear();
+    for (const QString &path : previews) {
+        auto *item = new QListWidgetItem(Thumbnail(path), QString(), mView);
+        item->setData(Qt::UserRole, path);
+    }
+    if (mView->count() > 0)
+        mView->setCurrentRow(0);
+    mApply->setEnabled(mView->count() > 0);
+    mUpdating = false;
+}
+
+QStringList TVisTemps::Shown() const
+{
+    QStringList shown;
+    for (int i = 0; i < mView->count(); ++i)
+        shown << mView->item(i)->data(Qt::UserRole).toString();
+    return shown;
+}
+
+void TVisTemps::SearchEdited(const QString &text)
+{
+    mClear->setVisible(!text.isEmpty());
+    if (mUpdating)
+        return;
+    if (text.size() < kSearchMinChars) {
+        if (text.isEmpty()) {
+            mTimer->stop();
+            ShowCategory(mCategories->currentRow());
+        }
+        return;
+    }
+    mTimer->start();
+}
+
+void TVisTemps::FlushSearch()
+{
+    if (!mTimer->isActive())
+        return;
+    mTimer->stop();
+    Search();
+}
+
+void TVisTemps::Search()
+{
+    const QString text = mSearch->text().trimmed();
+    if (text.isEmpty()) {
+        ShowCategory(mCategories->currentRow());
+        return;
+    }
+    const QStringList found = mKeywords ? mKeywords->FillPathesKeywordExist(text, Orientation()) : QStringList();
+    Fill(found.mid(0, kShownMost));
+    mNotFound->setVisible(found.isEmpty());
+    if (found.isEmpty())
+        mNotFoundHeading->setText(TemplateLibrary::NotFoundHeading(mSearch->text()));
+}
+
+QString TVisTemps::SelectedTemplate() const
+{
+    const QListWidgetItem *item = mView->currentItem();
+    if (!item)
+        return {};
+    const QFileInfo preview(item->data(Qt::UserRole).toString());
+    return preview.path() + u'/' + preview.completeBaseName() + QStringLiteral(".prgi");
+}
+
+void TVisTemps::ApplyChosen()
+{
+    if (mView->count() == 0)
+        return;
+    const QString file = SelectedTemplate();
+    if (file.isEmpty()) {
+        reject();
+        return;
+    }
+    if (mApplier && !mApplier(file))
+        return;
+    accept();
+}
+
+} // namespace vellumo

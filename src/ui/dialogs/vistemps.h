@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QWidget;
+
+namespace vellumo {
+
+class TCardKeywords;
+
+// "Каталог шаблонов": the categories of a card kind, the previews of the chosen category filtered by
+// orientation, and the keyword search over the business-card templates. "Применить" hands the chosen
+// template to the caller, which applies it to the card and may refuse (the dialog then stays open).
+class TVisTemps : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `keywords` may be null (no search); it must outlive the dialog.
+    TVisTemps(const QString &programFolder, const QString &userDataFolder, const TCardKeywords *keywords,
+              QWidget *parent = nullptr);
+
+    // The template file (".prgi") of the selected preview; empty when none is selected.
+    QString SelectedTemplate() const;
+    // Called with the template file on "Применить" or a double-click; false keeps the dialog open.
+    void setApplier(std::function<bool(const QString &)> applier) { mApplier = std::move(applier); }
+
+    // The kind index (0 business, 1 personal, 2 company, 3 badge) and the category shown.
+    int Kind() const;
+    void setKind(int kindIndex);
+    void ShowCategory(int row);
+    // The orientation filter: 0 any, 1 landscape, 2 portrait.
+    void setOrientation(int orientation);
+    // `HorPath` of the category shown.
+    QString HorPath() const { return mHorPath; }
+    // The previews shown, in order.
+    QStringList Shown() const;
+
+    QLineEdit *SearchField() const { return mSearch; }
+    QTimer *SearchTimer() const { return mTimer; }
+    // Runs a pending search at once (the timer's work).
+    void FlushSearch();
+    QLabel *NotFoundHeading() const { return mNotFoundHeading; }
+    QWidget *NotFoundPanel() const { return mNotFound; }
+    QPushButton *ApplyButton() const { return mApply; }
+
+    static constexpr int kSearchDelayMs = 500;
+    static constexpr int kSearchMinChars = 3;
+
+private:
+    void StartParamApply();
+    void Fill(const QStringList &previews);
+    void SearchEdited(const QString &text);
+    void Search();
+    void ApplyChosen();
+    int Orientation() const;
+
+    QString mProgramFolder;
+    QString mUserDataFolder;
+    const TCardKeywords *mKeywords = nullptr;
+    QString mHorPath;
+    QStringList mFolders;
+    bool mUpdating = false;
+    QComboBox *mKinds = nullptr;
+    QListWidget *mCategories = nullptr;
+    QListWidget *mView = nullptr;
+    QRadioButton *mOrient[3] = {};
+    QLineEdit *mSearch = nullptr;
+    QPushButton *mClear = nullptr;
+    QWidget *mNotFound = nullptr;
+    QLabel *mNotFoundHeading = nullptr;
+    QLabel *mCount = nullptr;
+    QPushButton *mApply = nullptr;
+    QTimer *mTimer = nullptr;
+    std::function<bool(const QString &)> mApplier;
+};
+
+} // namespace vellumo
