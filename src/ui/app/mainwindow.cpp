@@ -433,6 +433,7 @@ void MainWindow::BuildPanels()
     // Pictures: the crop window.
     if (auto *picturePage = mObjectPanel->findChild<TPicturePage *>())
         connect(picturePage, &TPicturePage::cropRequested, this, &MainWindow::sSpeedButton15Click);
+    BuildLogoCommands();
     mGridPanel = new TGridPanel;
     mGridPanel->setObjectName(QStringLiteral("tabGrid"));
     mRightPanel->addTab(mGridPanel, QString());

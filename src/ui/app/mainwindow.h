@@ -100,6 +100,12 @@ public:
     void sSpeedButton15Click(TPicturesLayer *layer);
     // "Картинка из каталога": the logo catalogue; the chosen picture is added as a catalogue picture.
     bool PictureFromCatalogue();
+    // The logo choice of the contact panel: "Из каталога" (the logo catalogue), "Из файла" (a file) and
+    // "Нет" (the topmost picture deleted). A cancelled choice leaves the side's logo kind shown as it was.
+    bool LogoFromCatalogue();
+    bool LogoFromFile();
+    void NoLogo();
+    void setLogoFileChooser(std::function<QString()> chooser) { mChooseLogoFile = std::move(chooser); }
     // Deletes the selection without asking; a contact-field text is hidden and its field unticked instead.
     void DeleteSelection();
     // "Удалить": asks first (hiding a contact-field text, or deleting any other object), then deletes.
@@ -299,6 +305,9 @@ private:
     std::function<void(const QString &)> mTell;
     std::function<bool(const QUrl &)> mOpenUrl;
     std::function<int(QDialog &)> mRunDialog;
+    std::function<QString()> mChooseLogoFile; // pictures: the logo file
+    void BuildLogoCommands();
+    void ShowLogoType();
     std::function<bool(const QString &)> mLoader;
     std::function<bool(const QString &)> mSaver;
     std::function<QString(const QString &)> mChooseSaveName;

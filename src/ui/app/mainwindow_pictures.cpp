@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Picture tools: the crop window and the logo catalogue.
+// Picture tools: the crop window, the logo catalogue and the logo commands.
 #include "app/mainwindow_p.h"
 
-#include "card/picturelayer.h"
+#include "app/windowcaptions.h"
 #include "base/programfolders.h"
+#include "card/carddocument.h"
+#include "card/cardinfo.h"
+#include "card/picturelayer.h"
 #include "dialogs/cropla.h"
 #include "dialogs/gallery.h"
 #include "editing/cardeditor.h"
 #include "i18n/captions.h"
+#include "panels/contactpanel.h"
+
+#include <QFileDialog>
+#include <QRadioButton>
+#include <QSignalBlocker>
 
 namespace vellumo {
 
@@ -35,6 +43,71 @@ bool MainWindow::PictureFromCatalogue()
         mEditor->AddCataloguePicture(ShownPage(), catalogue.CatGroup(), catalogue.Image());
     Added(added);
     return bool(added);
+}
+
+namespace {
+
+const char *const kLogoRadios[3] = {"LogoNone", "LogoFile", "LogoCat"};
+
+} // namespace
+
+void MainWindow::BuildLogoCommands()
+{
+    mChooseLogoFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            WindowText(u"Form1", u"dlgPictureFilter", u"Caption").value_or(QString()));
+    };
+    if (!mContactPanel)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        auto *radio = mContactPanel->findChild<QRadioButton *>(QString::fromLatin1(kLogoRadios[i]));
+        if (!radio)
+            continue;
+        radio->setEnabled(true);
+        connect(radio, &QRadioButton::clicked, this, [this, i] {
+            if (i == 0)
+                NoLogo();
+            else if (i == 1)
+                LogoFromFile();
+            else
+                LogoFromCatalogue();
+        });
+    }
+}
+
+void MainWindow::ShowLogoType()
+{
+    if (!mContactPanel)
+        return;
+    const int type = std::clamp(mDoc->Card(ShownPage() == 1).LogoType, 1, 3);
+    if (auto *radio = mContactPanel->findChild<QRadioButton *>(QString::fromLatin1(kLogoRadios[type - 1]))) {
+        const QSignalBlocker blocker(radio);
+        radio->setChecked(true);
+    }
+}
+
+bool MainWindow::LogoFromCatalogue()
+{
+    TVisLogos catalogue(ProgramFolders::programFolder(), this);
+    const bool done = mRunDialog(catalogue) == QDialog::Accepted && !catalogue.Image().isEmpty()
+                      && mEditor->LogoFromCatalogue(ShownPage(), catalogue.CatGroup(), catalogue.Image());
+    ShowLogoType();
+    return done;
+}
+
+bool MainWindow::LogoFromFile()
+{
+    const QString file = mChooseLogoFile ? mChooseLogoFile() : QString();
+    const bool done = !file.isEmpty() && mEditor->LogoFromFile(ShownPage(), file);
+    ShowLogoType();
+    return done;
+}
+
+void MainWindow::NoLogo()
+{
+    DeselectAll();
+    mEditor->NoLogo(ShownPage());
+    ShowLogoType();
 }
 
 } // namespace vellumo

@@ -2,6 +2,8 @@
 #include "dialogs/gallery.h"
 
 #include "../quietwindow.h"
+#include "card/carddocument.h"
+#include "card/cardinfo.h"
 #include "card/picturelayer.h"
 #include "editing/cardeditor.h"
 #include "i18n/captions.h"
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +31,7 @@ private Q_SLOTS:
     void doubleClickChoosesThePicture();
     void okWithoutASelectionStaysOpen();
     void pictureFromCatalogueAddsACataloguePicture();
+    void logoChoiceOfTheContactPanel();
 
 private:
     void Picture(const QString &relative, QSize size);
@@ -150,6 +154,55 @@ void TestGallery::pictureFromCatalogueAddsACataloguePicture()
     window->setDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
     QVERIFY(!window->PictureFromCatalogue());
     QCOMPARE(window->HistoryManager()->StepCount(), steps + 1);
+}
+
+void TestGallery::logoChoiceOfTheContactPanel()
+{
+    QStringList messages;
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> window(MakeQuietWindow(QDir(dir.path()), messages));
+    auto radio = [&](const char *name) { return window->findChild<QRadioButton *>(QString::fromLatin1(name)); };
+    QVERIFY(radio("LogoNone") && radio("LogoFile") && radio("LogoCat"));
+    QVERIFY(radio("LogoCat")->isEnabled());
+    TCardInfo &card = window->Document().Card(false);
+    QCOMPARE(card.LogoType, 1);
+
+    // From a file: a picture is added and "Из файла" stays chosen.
+    const QString file = mFolder + QStringLiteral("Data/Logo/Sport/a.png");
+    window->setLogoFileChooser([file] { return file; });
+    radio("LogoFile")->click();
+    QCOMPARE(card.LogoType, 2);
+    TPicturesLayer *logo = window->Editor().FindPicLayer(0);
+    QVERIFY(logo);
+    QVERIFY(!logo->IsCat);
+    QVERIFY(radio("LogoFile")->isChecked());
+
+    // A cancelled catalogue leaves the logo and its kind as they were.
+    const int steps = window->HistoryManager()->StepCount();
+    window->setDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
+    radio("LogoCat")->click();
+    QCOMPARE(card.LogoType, 2);
+    QVERIFY(radio("LogoFile")->isChecked());
+    QCOMPARE(window->HistoryManager()->StepCount(), steps);
+
+    // From the catalogue: the same picture now shows the catalogue's.
+    window->setDialogRunner([](QDialog &dialog) {
+        auto &catalogue = static_cast<TVisLogos &>(dialog);
+        return QTest::qWaitFor([&] { return !catalogue.Thumbnails()->Loading(); }) && !catalogue.Image().isEmpty()
+                   ? int(QDialog::Accepted)
+                   : int(QDialog::Rejected);
+    });
+    radio("LogoCat")->click();
+    QCOMPARE(card.LogoType, 3);
+    QCOMPARE(window->Editor().FindPicLayer(0), logo);
+    QVERIFY(logo->IsCat);
+    QCOMPARE(window->HistoryManager()->StepCount(), steps + 1);
+
+    // "Нет" deletes it.
+    radio("LogoNone")->click();
+    QCOMPARE(card.LogoType, 1);
+    QVERIFY(!window->Editor().FindPicLayer(0));
+    QCOMPARE(window->HistoryManager()->StepCount(), steps + 2);
 }
 
 QTEST_MAIN(TestGallery)
