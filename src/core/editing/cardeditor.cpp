@@ -16,6 +16,7 @@
 #include "i18n/captions.h"
 #include "persist/historyschema.h"
 #include "persist/projectfile.h"
+#include "persist/projectio.h"
 #include "pictures/pictureloader.h"
 
 #include <QFileInfo>
@@ -1497,6 +1498,23 @@ int TCardEditor::ResizeCard(double widthMm, double heightMm)
     Emit(TCardChange::What::Card, mShownPage, 0);
     Record(asSideFullDouble, 0);
     return kResizeDone;
+}
+
+bool TCardEditor::ApplyTemplate(int page, const QString &fileName, TTempManager *tempFiles)
+{
+    if (!Side(page) || !QFileInfo(fileName).isFile())
+        return false;
+    Q_EMIT deselectRequested();
+    TLoadOptions options;
+    options.tempManager = tempFiles;
+    if (!ApplyTemplateFile(fileName, mDoc, page == 1, options).ok)
+        return false;
+    for (const auto &layer : Side(page)->Layers())
+        Emit(TCardChange::What::LayerAdded, page, layer->Tag());
+    Emit(TCardChange::What::Background, page, 0);
+    Emit(TCardChange::What::Card, page, 0);
+    Record(asSideFull, page == 1 ? 1 : 0);
+    return true;
 }
 
 } // namespace vellumo

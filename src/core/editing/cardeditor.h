@@ -25,6 +25,7 @@ class TCardDocument;
 class TPageBC;
 class TPicturesLayer;
 class TTextLayer;
+class TTempManager;
 class TldGridLayer;
 struct TCardInfo;
 
@@ -368,6 +369,10 @@ public:
     int ResizeCard(double widthMm, double heightMm);
     static constexpr int kResizeDone = 1;
     static constexpr int kResizeNoCanvas = 9;
+    // A template file (a one-side card) applied to a page: that side and its background are replaced, the
+    // contact values stay. asSideFull with the page. False, changing and recording nothing, when the
+    // file cannot be read or the page does not exist. Embedded pictures go to `tempFiles` when given.
+    bool ApplyTemplate(int page, const QString &fileName, TTempManager *tempFiles = nullptr);
 
     // The page an object lies on, or -1.
     int PageOf(const TBitmapLayer *layer) const;

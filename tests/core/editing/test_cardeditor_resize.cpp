@@ -35,6 +35,8 @@ private Q_SLOTS:
     void undoGivesBackTheOldSize();
     void aCanvasTooLargeChangesNothing();
     void theBackgroundIsPaintedAgain();
+    void applyingATemplateIsOneStep();
+    void aMissingTemplateChangesNothing();
 
 private:
     TPicturesLayer *AddPicture(QSize size);
@@ -184,6 +186,27 @@ void TestCardEditorResize::theBackgroundIsPaintedAgain()
     QCOMPARE(mEditor->ResizeCard(mDoc->Geometry().widthMm, mDoc->Geometry().heightMm), TCardEditor::kResizeDone);
     const QImage &after = mDoc->Imaga().Canvas();
     QCOMPARE(after.pixel(after.width() / 2, after.height() - 5), before);
+}
+
+void TestCardEditorResize::applyingATemplateIsOneStep()
+{
+    QCOMPARE(mDoc->Imaga().Layers().Count(), 0);
+    const int steps = mEditor->History().StepCount();
+    const QString file = ProgramFolders::programFolder() + QStringLiteral("Data/Blank/10.prgi");
+    QVERIFY(mEditor->ApplyTemplate(0, file));
+    QCOMPARE(mEditor->History().StepCount(), steps + 1);
+    QCOMPARE(mEditor->History().Action(), asSideFull);
+    QVERIFY(mDoc->Imaga().Layers().Count() > 0);
+    mEditor->Undo();
+    QCOMPARE(mDoc->Imaga().Layers().Count(), 0);
+}
+
+void TestCardEditorResize::aMissingTemplateChangesNothing()
+{
+    const int steps = mEditor->History().StepCount();
+    QVERIFY(!mEditor->ApplyTemplate(0, mDir.filePath(QStringLiteral("none.prgi"))));
+    QVERIFY(!mEditor->ApplyTemplate(1, ProgramFolders::programFolder() + QStringLiteral("Data/Blank/10.prgi")));
+    QCOMPARE(mEditor->History().StepCount(), steps);
 }
 
 QTEST_MAIN(TestCardEditorResize)
