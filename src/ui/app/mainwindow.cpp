@@ -430,9 +430,11 @@ void MainWindow::BuildPanels()
         page->setEditor(mEditor);
     mRightPanel->addTab(mObjectPanel, QString());
     connect(mObjectPanel, &TObjectPanel::fixedPositionRequested, this, &MainWindow::FixPositClick);
-    // Pictures: the crop window.
-    if (auto *picturePage = mObjectPanel->findChild<TPicturePage *>())
+    // Pictures: the crop window and the catalogue in the picture page.
+    if (auto *picturePage = mObjectPanel->findChild<TPicturePage *>()) {
         connect(picturePage, &TPicturePage::cropRequested, this, &MainWindow::sSpeedButton15Click);
+        connect(picturePage, &TPicturePage::catalogueRequested, this, &MainWindow::N61Click);
+    }
     BuildLogoCommands();
     mGridPanel = new TGridPanel;
     mGridPanel->setObjectName(QStringLiteral("tabGrid"));

@@ -100,6 +100,8 @@ public:
     void sSpeedButton15Click(TPicturesLayer *layer);
     // "Картинка из каталога": the logo catalogue; the chosen picture is added as a catalogue picture.
     bool PictureFromCatalogue();
+    // "Из каталога" of the picture page's replace menu: the picture shows one of the logo catalogue.
+    bool N61Click(TPicturesLayer *layer);
     // The logo choice of the contact panel: "Из каталога" (the logo catalogue), "Из файла" (a file) and
     // "Нет" (the topmost picture deleted). A cancelled choice leaves the side's logo kind shown as it was.
     bool LogoFromCatalogue();

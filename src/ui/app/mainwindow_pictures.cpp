@@ -12,6 +12,8 @@
 #include "editing/cardeditor.h"
 #include "i18n/captions.h"
 #include "panels/contactpanel.h"
+#include "panels/objectpagebase.h"
+#include "panels/objectpanel.h"
 
 #include <QFileDialog>
 #include <QRadioButton>
@@ -43,6 +45,21 @@ bool MainWindow::PictureFromCatalogue()
         mEditor->AddCataloguePicture(ShownPage(), catalogue.CatGroup(), catalogue.Image());
     Added(added);
     return bool(added);
+}
+
+bool MainWindow::N61Click(TPicturesLayer *layer)
+{
+    if (!layer)
+        return false;
+    TVisLogos catalogue(ProgramFolders::programFolder(), this);
+    if (mRunDialog(catalogue) != QDialog::Accepted || catalogue.Image().isEmpty())
+        return false;
+    if (!mEditor->ReplacePicture(layer, catalogue.Image(), true, catalogue.CatGroup()))
+        return false;
+    // The picture page shows the new picture.
+    for (TObjectPageBase *page : mObjectPanel->findChildren<TObjectPageBase *>())
+        page->ShowLayer(layer);
+    return true;
 }
 
 namespace {

@@ -64,8 +64,10 @@ TPicturePage::TPicturePage(QWidget *parent) : TObjectPageBase(parent)
     replace->setObjectName(QStringLiteral("mnuReplacePicture"));
     N61 = replace->addAction(QString());
     N61->setObjectName(QStringLiteral("N61"));
-    // The logo catalogue is not part of the program yet.
-    N61->setEnabled(false);
+    connect(N61, &QAction::triggered, this, [this] {
+        if (TPicturesLayer *picture = Picture())
+            Q_EMIT catalogueRequested(picture);
+    });
     N62 = replace->addAction(QString());
     N62->setObjectName(QStringLiteral("N62"));
     connect(N62, &QAction::triggered, this, [this] { N62Click(); });

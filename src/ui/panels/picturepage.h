@@ -33,6 +33,8 @@ public:
 Q_SIGNALS:
     // The user asked to crop the picture.
     void cropRequested(TPicturesLayer *layer);
+    // The user asked for a picture of the logo catalogue instead of this one.
+    void catalogueRequested(TPicturesLayer *layer);
 
 protected:
     bool Accepts(const TBitmapLayer &layer) const override;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void okWithoutASelectionStaysOpen();
     void pictureFromCatalogueAddsACataloguePicture();
     void logoChoiceOfTheContactPanel();
+    void pictureReplacedFromTheCatalogue();
 
 private:
     void Picture(const QString &relative, QSize size);
@@ -203,6 +205,32 @@ void TestGallery::logoChoiceOfTheContactPanel()
     QCOMPARE(card.LogoType, 1);
     QVERIFY(!window->Editor().FindPicLayer(0));
     QCOMPARE(window->HistoryManager()->StepCount(), steps + 2);
+}
+
+void TestGallery::pictureReplacedFromTheCatalogue()
+{
+    QStringList messages;
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> window(MakeQuietWindow(QDir(dir.path()), messages));
+    QVERIFY(window->AddPictureFromFile(mFolder + QStringLiteral("Data/Logo/Sport/b.png")));
+    auto *picture = dynamic_cast<TPicturesLayer *>(window->FSelection());
+    QVERIFY(picture);
+    auto *action = window->findChild<QAction *>(QStringLiteral("N61"));
+    QVERIFY(action);
+    QVERIFY(action->isEnabled());
+    QString image;
+    window->setDialogRunner([&image](QDialog &dialog) {
+        auto &catalogue = static_cast<TVisLogos &>(dialog);
+        if (!QTest::qWaitFor([&] { return !catalogue.Thumbnails()->Loading(); }) || catalogue.Image().isEmpty())
+            return int(QDialog::Rejected);
+        image = catalogue.Image();
+        return int(QDialog::Accepted);
+    });
+    const int steps = window->HistoryManager()->StepCount();
+    action->trigger();
+    QVERIFY(picture->IsCat);
+    QCOMPARE(picture->Image, image);
+    QCOMPARE(window->HistoryManager()->StepCount(), steps + 1);
 }
 
 QTEST_MAIN(TestGallery)

@@ -610,7 +610,7 @@ void TestObjectPages::pictureCommands()
     QVERIFY(mWindow->AddPictureFromFile(file));
     auto *picture = dynamic_cast<TPicturesLayer *>(mWindow->FSelection());
     QVERIFY(picture);
-    QVERIFY(!Find<QAction>("N61")->isEnabled());
+    QVERIFY(Find<QAction>("N61")->isEnabled());
     QVERIFY(Find<QAction>("N62")->isEnabled());
 
     int steps = Steps();
