@@ -230,6 +230,7 @@ void MainWindow::BuildMenus()
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     mOriginalAction = add(edit, "actOriginal", [this] { OriginalClick(); });
     add(edit, "actResizeCard", [this] { sbResizeBCClick(); });
+    add(edit, "actTemplates", [this] { OpenTemplates(); });
     edit->addSeparator();
     QAction *remove = add(edit, "actDelete", [this] { N53Click(); });
 

@@ -241,6 +241,9 @@ private:
     bool OpenNewCard();
     // "Размер визитки": the resize dialog.
     void sbResizeBCClick();
+    // "Каталог шаблонов": the template browser applies a template to the side shown (kind index -1: the
+    // browser's own choice); false when nothing was applied.
+    bool OpenTemplates(int kindIndex = -1);
     // Reads a project file into the card and shows it; false (after telling why) when it cannot be read.
     bool ReadCardFile(const QString &fileName);
     void ApplySkin(int skin);

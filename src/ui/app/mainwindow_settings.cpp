@@ -117,9 +117,16 @@ void MainWindow::ShowStartForm()
         if (OpenNewCard())
             form.accept();
     });
-    // Without the template browser there is nothing to choose: the window stays for another choice and
-    // closing it gives the blank card.
-    connect(&form, &TStartForm::templatesRequested, this, [this] { Tell(Tr(TCaption::MSG_NOT_YET)); });
+    // A template on the blank business card; without a choice the window stays for another one.
+    connect(&form, &TStartForm::templatesRequested, this, [this, &form] {
+        LoadBlankCard();
+        if (OpenTemplates()) {
+            mDoc->ResetProject();
+            mEditor->NewHistory();
+            RefreshTitle();
+            form.accept();
+        }
+    });
     connect(&form, &TStartForm::openRequested, this, [this, &form] {
         if (OpenProject())
             form.accept();

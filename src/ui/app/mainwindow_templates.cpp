@@ -10,9 +10,12 @@
 #include "dialogs/cardsizebox.h"
 #include "dialogs/newvis.h"
 #include "dialogs/resizebc.h"
+#include "dialogs/vistemps.h"
 #include "editor/sideview.h"
 #include "i18n/captions.h"
+#include "panels/backgroundpanel.h"
 #include "panels/contactpanel.h"
+#include "templates/cardkeywords.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -39,9 +42,23 @@ bool MainWindow::OpenNewCard()
     if (!mNewVis->LoadCard())
         return false;
     if (mNewVis->TemplatesChosen()) {
-        // The template browser is not part of the program yet.
-        Tell(Tr(TCaption::MSG_NOT_YET));
-        return false;
+        // A new one-sided card of the wizard's size and bleed, then the template chosen in the browser.
+        DeselectAll();
+        mDoc->NewBlankCard(mNewVis->SizeBox().WidthMm(), mNewVis->SizeBox().HeightMm());
+        CardGeometry geometry = mDoc->Geometry();
+        geometry.bleedMm = mNewVis->CardBleed();
+        mDoc->setGeometry(geometry);
+        mEditor->ResizeCard(geometry.widthMm, geometry.heightMm);
+        ShowPage(0);
+        if (!mNewVis->ContactValues().isEmpty())
+            mContactPanel->setValues(mNewVis->ContactValues());
+        mEditor->UpdateVisData(0, mContactPanel->Values());
+        const bool applied = OpenTemplates(mNewVis->Type() == TNewVis::TypeBadge ? 3 : 0);
+        mDoc->ResetProject();
+        mEditor->NewHistory();
+        RefreshTitle();
+        RefreshStatus();
+        return applied;
     }
     QStringList contactValues = mNewVis->ContactValues();
     if (contactValues.isEmpty())
@@ -74,6 +91,28 @@ bool MainWindow::OpenNewCard()
     RefreshTitle();
     RefreshStatus();
     return true;
+}
+
+bool MainWindow::OpenTemplates(int kindIndex)
+{
+    TCardKeywords keywords(ProgramFolders::programFolder(), UserDataFolder());
+    TVisTemps browser(ProgramFolders::programFolder(), UserDataFolder(), &keywords, this);
+    if (kindIndex >= 0)
+        browser.setKind(kindIndex);
+    browser.setApplier([this](const QString &file) {
+        if (!mEditor->ApplyTemplate(ShownPage(), file, &mTempFiles))
+            return false;
+        mRightPanel->setCurrentIndex(0);
+        mBackgroundPanel->SetBCBackgroundPanel(ShownPage());
+        return true;
+    });
+    const bool applied = mRunDialog(browser) == QDialog::Accepted;
+    if (applied) {
+        mFaceView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
+        mFaceView->AdaptiveFit();
+        RefreshStatus();
+    }
+    return applied;
 }
 
 void MainWindow::sbResizeBCClick()

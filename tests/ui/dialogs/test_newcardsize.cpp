@@ -3,6 +3,7 @@
 #include "dialogs/cardsizebox.h"
 #include "dialogs/newvis.h"
 #include "dialogs/resizebc.h"
+#include "dialogs/vistemps.h"
 
 #include "../quietwindow.h"
 #include "card/carddocument.h"
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void captions();
     void newCardFromTheMainWindow();
     void resizeFromTheMainWindow();
+    void templateFromTheMainWindow();
 
 private:
     QTemporaryDir mDir;
@@ -506,6 +508,35 @@ void TestNewCardSize::resizeFromTheMainWindow()
     QCOMPARE(window->Editor().History().StepCount(), steps + 1);
     window->Editor().Undo();
     QCOMPARE(window->Document().Geometry().widthMm, 90.0);
+    QVERIFY(messages.isEmpty());
+}
+
+void TestNewCardSize::templateFromTheMainWindow()
+{
+    QStringList messages;
+    std::unique_ptr<MainWindow> window(MakeQuietWindow(QDir(mDir.path()), messages));
+    window->Document().NewBlankCard(90, 50);
+    window->Editor().NewHistory();
+    QString applied;
+    window->setDialogRunner([&applied](QDialog &dialog) {
+        auto *browser = qobject_cast<TVisTemps *>(&dialog);
+        if (!browser)
+            return int(QDialog::Rejected);
+        for (int row = 0; browser->Shown().isEmpty() && row < 40; ++row)
+            browser->ShowCategory(row);
+        applied = browser->SelectedTemplate();
+        browser->ApplyButton()->click();
+        return browser->result();
+    });
+    const int steps = window->Editor().History().StepCount();
+    auto *action = window->findChild<QAction *>(QStringLiteral("actTemplates"));
+    QVERIFY(action);
+    action->trigger();
+    QVERIFY2(!applied.isEmpty(), "the shipped library has templates");
+    QVERIFY(applied.endsWith(QStringLiteral(".prgi")));
+    QCOMPARE(window->Editor().History().StepCount(), steps + 1);
+    QCOMPARE(window->Editor().History().Action(), asSideFull);
+    QVERIFY(window->Document().Imaga().Layers().Count() > 0);
     QVERIFY(messages.isEmpty());
 }
 
