@@ -68,8 +68,8 @@ bool PresetInInches(TSizePreset preset)
 TSizePreset MatchPreset(QSize card)
 {
     for (const TPresetRow &row : kPresets) {
-        if ((card.width() == row.large && card.height() == row.small)
-            || (card.width() == row.small && card.height() == row.large))
+        if ((card.width() == row.large && card.height() == row.small) ||
+            (card.width() == row.small && card.height() == row.large))
             return row.preset;
     }
     return TSizePreset::Pro;
@@ -115,8 +115,7 @@ bool SizeAcceptable(int widthMm, int heightMm, bool inches)
 
 } // namespace CardSize
 
-TCardSizeBox::TCardSizeBox(QWidget *parent)
-    : QWidget(parent)
+TCardSizeBox::TCardSizeBox(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CardSizeBox"));
     auto *layout = new QVBoxLayout(this);
@@ -247,8 +246,10 @@ void TCardSizeBox::ShowSizeFields()
 
 void TCardSizeBox::ApplySizeFields()
 {
-    mWidth = std::clamp(CardSize::FieldToMm(mWidthField->text(), mInches), CardSize::kMinMm, CardSize::kMaxMm);
-    mHeight = std::clamp(CardSize::FieldToMm(mHeightField->text(), mInches), CardSize::kMinMm, CardSize::kMaxMm);
+    mWidth =
+        std::clamp(CardSize::FieldToMm(mWidthField->text(), mInches), CardSize::kMinMm, CardSize::kMaxMm);
+    mHeight =
+        std::clamp(CardSize::FieldToMm(mHeightField->text(), mInches), CardSize::kMinMm, CardSize::kMaxMm);
     mBleed = std::clamp(CardSize::FieldToMm(mBleedField->text(), mInches), CardSize::kMinBleedMm,
                         CardSize::kMaxBleedMm);
     ShowSizeFields();

@@ -59,8 +59,7 @@ QIcon Thumbnail(const QString &path)
 } // namespace
 
 TNewVis::TNewVis(const QString &programFolder, QWidget *parent)
-    : QDialog(parent)
-    , mProgramFolder(programFolder)
+    : QDialog(parent), mProgramFolder(programFolder)
 {
     setObjectName(QStringLiteral("NewVis"));
     setModal(true);
@@ -253,7 +252,8 @@ void TNewVis::setType(CardType type)
 
 QString TNewVis::HorPath() const
 {
-    return mProgramFolder + (Type() == TypeBadge ? QStringLiteral("Data/BlankBedg/") : QStringLiteral("Data/Blank/"));
+    return mProgramFolder +
+           (Type() == TypeBadge ? QStringLiteral("Data/BlankBedg/") : QStringLiteral("Data/Blank/"));
 }
 
 void TNewVis::FillCompositions(int orientation)

@@ -19,8 +19,7 @@
 namespace vellumo {
 
 TfrmResizeBC::TfrmResizeBC(TCardEditor &editor, bool inches, bool useBleed, int bleedMm, QWidget *parent)
-    : QDialog(parent)
-    , mEditor(editor)
+    : QDialog(parent), mEditor(editor)
 {
     setObjectName(QStringLiteral("frmResizeBC"));
     setModal(true);
@@ -82,9 +81,9 @@ bool TfrmResizeBC::Apply()
     if (newPortrait != cardPortrait) {
         if (custom) {
             // The parts are stored trimmed: the blanks between them are put back here.
-            Tell(Tr(TCaption::MSG_NOT_CHANGE_ORIENT1).trimmed() + u' '
-                 + Tr(newPortrait ? TCaption::MSG_NOT_CHANGE_ORIENT2_V : TCaption::MSG_NOT_CHANGE_ORIENT2_H)
-                 + u' ' + Tr(TCaption::MSG_NOT_CHANGE_ORIENT3).trimmed());
+            Tell(Tr(TCaption::MSG_NOT_CHANGE_ORIENT1).trimmed() + u' ' +
+                 Tr(newPortrait ? TCaption::MSG_NOT_CHANGE_ORIENT2_V : TCaption::MSG_NOT_CHANGE_ORIENT2_H) +
+                 u' ' + Tr(TCaption::MSG_NOT_CHANGE_ORIENT3).trimmed());
             return false;
         }
         std::swap(width, height);

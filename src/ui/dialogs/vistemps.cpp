@@ -36,12 +36,9 @@ QIcon Thumbnail(const QString &path)
 
 } // namespace
 
-TVisTemps::TVisTemps(const QString &programFolder, const QString &userDataFolder, const TCardKeywords *keywords,
-                     QWidget *parent)
-    : QDialog(parent)
-    , mProgramFolder(programFolder)
-    , mUserDataFolder(userDataFolder)
-    , mKeywords(keywords)
+TVisTemps::TVisTemps(const QString &programFolder, const QString &userDataFolder,
+                     const TCardKeywords *keywords, QWidget *parent)
+    : QDialog(parent), mProgramFolder(programFolder), mUserDataFolder(userDataFolder), mKeywords(keywords)
 {
     setObjectName(QStringLiteral("VisTemps"));
     setModal(true);
@@ -267,7 +264,8 @@ void TVisTemps::Search()
         ShowCategory(mCategories->currentRow());
         return;
     }
-    const QStringList found = mKeywords ? mKeywords->FillPathesKeywordExist(text, Orientation()) : QStringList();
+    const QStringList found =
+        mKeywords ? mKeywords->FillPathesKeywordExist(text, Orientation()) : QStringList();
     Fill(found.mid(0, kShownMost));
     mNotFound->setVisible(found.isEmpty());
     if (found.isEmpty())

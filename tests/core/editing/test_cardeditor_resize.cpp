@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editing/cardeditor.h"
 
+#include "base/programfolders.h"
 #include "card/carddocument.h"
 #include "card/cardinfo.h"
 #include "card/pagebc.h"
 #include "card/picturelayer.h"
 #include "card/textlayer.h"
-#include "base/programfolders.h"
 #include "persist/projectio.h"
 
 #include <QTemporaryDir>
@@ -183,7 +183,8 @@ void TestCardEditorResize::theBackgroundIsPaintedAgain()
     mEditor->NewHistory();
     const QImage &canvas = mDoc->Imaga().Canvas();
     const QRgb before = canvas.pixel(canvas.width() / 2, canvas.height() - 5);
-    QCOMPARE(mEditor->ResizeCard(mDoc->Geometry().widthMm, mDoc->Geometry().heightMm), TCardEditor::kResizeDone);
+    QCOMPARE(mEditor->ResizeCard(mDoc->Geometry().widthMm, mDoc->Geometry().heightMm),
+             TCardEditor::kResizeDone);
     const QImage &after = mDoc->Imaga().Canvas();
     QCOMPARE(after.pixel(after.width() / 2, after.height() - 5), before);
 }
@@ -205,7 +206,8 @@ void TestCardEditorResize::aMissingTemplateChangesNothing()
 {
     const int steps = mEditor->History().StepCount();
     QVERIFY(!mEditor->ApplyTemplate(0, mDir.filePath(QStringLiteral("none.prgi"))));
-    QVERIFY(!mEditor->ApplyTemplate(1, ProgramFolders::programFolder() + QStringLiteral("Data/Blank/10.prgi")));
+    QVERIFY(
+        !mEditor->ApplyTemplate(1, ProgramFolders::programFolder() + QStringLiteral("Data/Blank/10.prgi")));
     QCOMPARE(mEditor->History().StepCount(), steps);
 }
 

@@ -33,8 +33,8 @@ QStringList Names(const QList<TTemplateInfo> &list)
     QStringList names;
     for (const TTemplateInfo &info : list)
         names << (info.TemplateName.contains(QStringLiteral("/Vertical/")) ? QStringLiteral("P")
-                                                                          : QStringLiteral("L"))
-                     + QFileInfo(info.TemplateName).completeBaseName();
+                                                                           : QStringLiteral("L")) +
+                     QFileInfo(info.TemplateName).completeBaseName();
     return names;
 }
 
@@ -91,7 +91,8 @@ void TestTemplateLibrary::blocksOfFourForAnyOrientation()
 
 void TestTemplateLibrary::oneOrientation()
 {
-    QCOMPARE(Names(TemplateLibrary::FillTemplates(mCategory, 1)), Latin({"L1", "L2", "L3", "L4", "L5", "L6"}));
+    QCOMPARE(Names(TemplateLibrary::FillTemplates(mCategory, 1)),
+             Latin({"L1", "L2", "L3", "L4", "L5", "L6"}));
     QCOMPARE(Names(TemplateLibrary::FillTemplates(mCategory, 2)), Latin({"P1", "P2", "P3"}));
 }
 
@@ -119,7 +120,8 @@ void TestTemplateLibrary::categoryCaptions()
 {
     QCOMPARE(TemplateLibrary::CategoryCaption(QStringLiteral("Z-Custom")), QStringLiteral("Мои шаблоны"));
     QCOMPARE(TemplateLibrary::CategoryCaption(QStringLiteral("A-Simple")), QStringLiteral("Простые"));
-    QCOMPARE(TemplateLibrary::CategoryCaption(QStringLiteral("Finance and banking")), QStringLiteral("Финансы"));
+    QCOMPARE(TemplateLibrary::CategoryCaption(QStringLiteral("Finance and banking")),
+             QStringLiteral("Финансы"));
     // Compared exactly: another spelling is shown as it is.
     QCOMPARE(TemplateLibrary::CategoryCaption(QStringLiteral("flowers")), QStringLiteral("flowers"));
 }

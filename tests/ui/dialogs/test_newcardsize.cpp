@@ -108,13 +108,20 @@ void TestNewCardSize::fieldTexts_data()
     QTest::addColumn<QString>("reduced");
     QTest::addColumn<bool>("inches");
     QTest::addColumn<int>("mm");
-    QTest::newRow("3.5 in") << "3.5" << "3.5" << true << 89;
-    QTest::newRow("2 in") << "2" << "2" << true << 51;
-    QTest::newRow("comma") << "3,5" << "3,5" << true << 89;
-    QTest::newRow("letters dropped") << "9x0 mm" << "90" << false << 90;
-    QTest::newRow("negative") << "-40" << "0" << false << 0;
-    QTest::newRow("nothing left") << "abc" << "0" << false << 0;
-    QTest::newRow("no number") << "1.2.3" << "1.2.3" << false << 0;
+    QTest::newRow("3.5 in") << "3.5"
+                            << "3.5" << true << 89;
+    QTest::newRow("2 in") << "2"
+                          << "2" << true << 51;
+    QTest::newRow("comma") << "3,5"
+                           << "3,5" << true << 89;
+    QTest::newRow("letters dropped") << "9x0 mm"
+                                     << "90" << false << 90;
+    QTest::newRow("negative") << "-40"
+                              << "0" << false << 0;
+    QTest::newRow("nothing left") << "abc"
+                                  << "0" << false << 0;
+    QTest::newRow("no number") << "1.2.3"
+                               << "1.2.3" << false << 0;
 }
 
 void TestNewCardSize::fieldTexts()
@@ -192,10 +199,14 @@ void TestNewCardSize::wizardLimitsWhenAFieldIsLeft_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
-    QTest::newRow("width 250") << "sProWD" << "250" << 200;
-    QTest::newRow("height 5") << "sProHT" << "5" << 10;
-    QTest::newRow("bleed 9") << "sVizObrez" << "9" << 5;
-    QTest::newRow("bleed 0") << "sVizObrez" << "0" << 1;
+    QTest::newRow("width 250") << "sProWD"
+                               << "250" << 200;
+    QTest::newRow("height 5") << "sProHT"
+                              << "5" << 10;
+    QTest::newRow("bleed 9") << "sVizObrez"
+                             << "9" << 5;
+    QTest::newRow("bleed 0") << "sVizObrez"
+                             << "0" << 1;
 }
 
 void TestNewCardSize::wizardLimitsWhenAFieldIsLeft()
@@ -209,7 +220,9 @@ void TestNewCardSize::wizardLimitsWhenAFieldIsLeft()
     auto *edit = box.findChild<QLineEdit *>(field);
     QVERIFY(edit);
     TypeAndLeave(edit, typed);
-    const int value = field == u"sProWD" ? box.WidthMm() : field == u"sProHT" ? box.HeightMm() : box.BleedMm();
+    const int value = field == u"sProWD"   ? box.WidthMm()
+                      : field == u"sProHT" ? box.HeightMm()
+                                           : box.BleedMm();
     QCOMPARE(value, stored);
     QCOMPARE(edit->text(), QString::number(stored));
 }
@@ -311,7 +324,9 @@ void TestNewCardSize::wizardCompositions()
         QStringList result;
         for (int i = 0; i < list->count(); ++i) {
             const QString path = list->item(i)->data(Qt::UserRole).toString();
-            result << (path.contains(QStringLiteral("/Vertical/")) ? QStringLiteral("P") : QStringLiteral("L")) + QFileInfo(path).completeBaseName();
+            result << (path.contains(QStringLiteral("/Vertical/")) ? QStringLiteral("P")
+                                                                   : QStringLiteral("L")) +
+                          QFileInfo(path).completeBaseName();
         }
         return result;
     };

@@ -42,8 +42,8 @@ QStringList Names(const QStringList &paths)
 {
     QStringList names;
     for (const QString &path : paths)
-        names << (path.contains(QStringLiteral("/Vertical/")) ? QStringLiteral("P") : QStringLiteral("L"))
-                     + QFileInfo(path).completeBaseName();
+        names << (path.contains(QStringLiteral("/Vertical/")) ? QStringLiteral("P") : QStringLiteral("L")) +
+                     QFileInfo(path).completeBaseName();
     return names;
 }
 
@@ -118,7 +118,8 @@ void TestVisTemps::categoriesAndPreviews()
     QCOMPARE(Names(browser.Shown()), Latin({"L1", "L2", "L3", "L4", "P1", "P2", "P3", "L5", "L6"}));
     QCOMPARE(browser.SelectedTemplate(), mProgram + QStringLiteral("Data/Templates/Flowers/1.prgi"));
     // Twelve shipped templates (the user's own are not counted).
-    QCOMPARE(browser.findChild<QLabel *>(QStringLiteral("LabelCardVal2"))->text(), QStringLiteral("более 10"));
+    QCOMPARE(browser.findChild<QLabel *>(QStringLiteral("LabelCardVal2"))->text(),
+             QStringLiteral("более 10"));
 }
 
 void TestVisTemps::orientationFilter()
