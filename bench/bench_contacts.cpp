@@ -5,6 +5,7 @@
 // The text timer's rest (250 ms after the last key) is left out: each key's change is applied at once
 // by running the timer's work, so the figure is what the program does, not how long it waits.
 #include "app/mainwindow.h"
+#include "base/programfolders.h"
 #include "card/pagebc.h"
 #include "card/textlayer.h"
 #include "editor/sideview.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -79,7 +81,10 @@ std::unique_ptr<MainWindow> MakeWindow(const QTemporaryDir &dir)
     Settle();
     window->setWindowState(Qt::WindowNoState);
     window->resize(1600, 1000);
-    window->findChild<QAction *>(QStringLiteral("actNewCard"))->trigger();
+    // The blank business card with its eleven contact texts, as a new card starts.
+    const QString copy = dir.filePath(QStringLiteral("blank.prgi"));
+    QFile::copy(ProgramFolders::programFolder() + QStringLiteral("Data/Blank/5.prgi"), copy);
+    window->LoadProj(copy);
     Settle();
     window->FaceView()->AdaptiveFit();
     Settle();

@@ -3,6 +3,7 @@
 
 #include "../quietwindow.h"
 #include "app/mainwindow.h"
+#include "base/programfolders.h"
 #include "card/cardids.h"
 #include "card/pagebc.h"
 #include "card/textlayer.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QSignalSpy>
@@ -82,12 +84,18 @@ void TestDesignDialog::startWindow()
 {
     mMessages.clear();
     mWindow = MakeQuietWindow(QDir(mDir.path()), mMessages);
+    // No window of the program waits for a user here.
+    mWindow->setDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
     QSignalSpy started(mWindow, &MainWindow::firstActivationDone);
     mWindow->resize(1500, 950);
     mWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mWindow));
     QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 2000);
-    mWindow->findChild<QAction *>(QStringLiteral("actNewCard"))->trigger();
+    // The blank business card with its eleven contact texts.
+    const QString copy = QDir(mDir.path()).filePath(QStringLiteral("blank.prgi"));
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(ProgramFolders::programFolder() + QStringLiteral("Data/Blank/5.prgi"), copy));
+    QVERIFY(mWindow->LoadProj(copy));
     QVERIFY(Text(mWindow->Imaga(), CardIds::kCompany));
 }
 

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -97,6 +98,8 @@ void TestContactPanel::startWindow()
 {
     mMessages.clear();
     mWindow = MakeQuietWindow(QDir(mDir.path()), mMessages);
+    // No window of the program waits for a user here.
+    mWindow->setDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
     QSignalSpy started(mWindow, &MainWindow::firstActivationDone);
     mWindow->resize(1500, 950);
     mWindow->show();
@@ -108,9 +111,11 @@ void TestContactPanel::startWindow()
 
 void TestContactPanel::newCard()
 {
-    auto *action = mWindow->findChild<QAction *>(QStringLiteral("actNewCard"));
-    QVERIFY(action);
-    action->trigger();
+    // The blank business card, which holds the eleven contact texts without values, as a new card does.
+    const QString copy = QDir(mDir.path()).filePath(QStringLiteral("blank.prgi"));
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(ProgramFolders::programFolder() + QStringLiteral("Data/Blank/5.prgi"), copy));
+    QVERIFY(mWindow->LoadProj(copy));
     QVERIFY(Text(mWindow->Imaga(), CardIds::kCompany));
 }
 
