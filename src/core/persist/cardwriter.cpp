@@ -73,7 +73,15 @@ void WriteSideXML(TProjectFile &file, TElementDocXML *parent, const TSideWriteSo
         TElementDocXML *data = file.AddElementXML(S(u"Data"), parent);
         const TCardInfo &contacts = *source.contacts;
         for (const ContactTag &tag : kDataOrder) {
-            file.WriteString(data, S(tag.name), *contacts.ContactText(tag.id));
+            // Each side keeps its own values: the reverse's are the texts it shows, which the user may
+            // have typed apart from the face's.
+            QString value = *contacts.ContactText(tag.id);
+            if (source.reverse) {
+                if (const auto *text = dynamic_cast<const TTextLayer *>(
+                        side.Layers().FindByTag(SideId(tag.id, true))))
+                    value = text->OriginalText();
+            }
+            file.WriteString(data, S(tag.name), value);
             if (tag.id == CardIds::kCompany)
                 file.WriteBoolean(data, S(u"cbCompany"), side.TxtEnable(CardIds::kCompany));
         }

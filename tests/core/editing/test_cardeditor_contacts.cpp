@@ -78,6 +78,7 @@ private Q_SLOTS:
     void valueKeepsItsFixedPlace();
     void sameValueOrMissingTextRecordsNothing();
     void hidingSurvivesUndoSaveAndReopen();
+    void eachSideKeepsItsValuesInTheFile();
     void kindDecidesTheShownTexts_data();
     void kindDecidesTheShownTexts();
     void updateVisDataFillsTheSideUnrecorded();
@@ -211,6 +212,19 @@ void TestCardEditorContacts::hidingSurvivesUndoSaveAndReopen()
         QCOMPARE(Text(&reopened.Imaga(), id)->Visible(), shown);
     }
     QVERIFY(reopened.Imagb()->TxtEnable(1015));
+}
+
+void TestCardEditorContacts::eachSideKeepsItsValuesInTheFile()
+{
+    QVERIFY(mEditor->SetContactText(0, CardIds::kCompany, QStringLiteral("Лицевая")));
+    QVERIFY(mEditor->SetContactText(1, CardIds::kCompany, QStringLiteral("Оборотная")));
+    const QString path = mDir.filePath(QStringLiteral("sides.prgi"));
+    QVERIFY(SaveMyCardXML(path, *mDoc, TSaveOptions{}).written);
+    TCardDocument reopened;
+    QVERIFY(LoadProjectFile(path, reopened, TLoadOptions{}).ok);
+    QVERIFY(reopened.Imagb());
+    QCOMPARE(Text(&reopened.Imaga(), CardIds::kCompany)->OriginalText(), QStringLiteral("Лицевая"));
+    QCOMPARE(Text(reopened.Imagb(), 1000 + CardIds::kCompany)->OriginalText(), QStringLiteral("Оборотная"));
 }
 
 void TestCardEditorContacts::kindDecidesTheShownTexts_data()
