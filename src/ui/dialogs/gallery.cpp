@@ -3,11 +3,11 @@
 
 #include "app/windowcaptions.h"
 #include "i18n/captions.h"
+#include "pictures/pictureloader.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QPainter>
 #include <QPushButton>
 #include <QThreadPool>
@@ -32,15 +32,12 @@ struct TThumbnailView::Job
 
 namespace {
 
-// A picture read at most `box` large, its proportions kept; null when it cannot be read.
+// A picture read at most `box` large, its proportions kept; null when it cannot be read. It goes through
+// the program's picture loader, which bounds the size and draws only self-contained vector pictures, since
+// the user's own folders are shown too.
 QImage ReadThumbnail(const QString &path, QSize box)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && !size.isEmpty())
-        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    QImage image = reader.read();
+    QImage image = LoadPicture(path, box.width(), box.height()).Bitmap;
     if (image.isNull())
         return {};
     if (image.width() > box.width() || image.height() > box.height())
