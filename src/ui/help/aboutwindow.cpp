@@ -19,8 +19,8 @@ namespace vellumo {
 
 namespace {
 
-// Notices are short; a larger file is not one of ours and is not shown whole.
-constexpr qint64 kNoticeReadLimit = 64 * 1024;
+// The notice is a few pages; a larger file is not one of ours and is not shown whole.
+constexpr qint64 kNoticeReadLimit = 256 * 1024;
 
 } // namespace
 
@@ -32,33 +32,15 @@ QString TAbouto::VersionText()
 
 QString TAbouto::ContentLicences(const QString &programFolder)
 {
+    // THIRD-PARTY.md tells, group by group, where the shipped content comes from and under which licence.
+    QFile file(QDir(programFolder).filePath(QStringLiteral("THIRD-PARTY.md")));
+    if (file.open(QIODevice::ReadOnly))
+        return QString::fromUtf8(file.read(kNoticeReadLimit));
+    // Without it, the names of the notices in LICENSES/ say at least what there is.
     const QDir notices(QDir(programFolder).filePath(QStringLiteral("LICENSES")));
     QStringList lines;
-    const QStringList files = notices.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
-    for (const QString &name : files) {
-        QFile file(notices.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(file.read(kNoticeReadLimit));
-        const QStringList notice = text.split(u'\n');
-        // The first line says what the notice covers; the "Licence:" line under which licence.
-        QString covers = notice.value(0).trimmed();
-        QString licence;
-        for (const QString &line : notice) {
-            const QString trimmed = line.trimmed();
-            if (trimmed.startsWith(u"Licence:") || trimmed.startsWith(u"License:")) {
-                licence = trimmed.mid(trimmed.indexOf(u':') + 1).trimmed();
-                break;
-            }
-        }
-        if (licence.isEmpty()) {
-            // The program's own files say so in their text.
-            licence = text.contains(u"GPL-3.0-or-later") ? QStringLiteral("GPL-3.0-or-later") : QString();
-        }
-        if (covers.isEmpty())
-            continue;
-        lines.append(licence.isEmpty() ? covers : covers + QStringLiteral(" \u2014 ") + licence);
-    }
+    for (const QString &name : notices.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
+        lines.append(QStringLiteral("- LICENSES/") + name);
     return lines.join(u'\n');
 }
 
@@ -105,7 +87,7 @@ TAbouto::TAbouto(const QString &programFolder, QWidget *parent) : QDialog(parent
     layout->addWidget(contentTitle);
     mContent = new QTextBrowser(this);
     mContent->setObjectName(QStringLiteral("memContent"));
-    mContent->setPlainText(ContentLicences(programFolder));
+    mContent->setMarkdown(ContentLicences(programFolder));
     mContent->setLineWrapMode(QTextEdit::WidgetWidth);
     layout->addWidget(mContent, 1);
 

@@ -8,8 +8,8 @@ class QTextBrowser;
 
 namespace vellumo {
 
-// The about window: the program's picture, what it is, who makes it, its version and licence, and the
-// licences of the content it ships (fonts, icons, pictures), read from the program folder's LICENSES/.
+// The about window: the program's picture, what it is, who makes it, its version and licence, and where
+// the content it ships (fonts, logos, pictures) comes from, read from the program folder's THIRD-PARTY.md.
 class TAbouto : public QDialog
 {
     Q_OBJECT
@@ -20,7 +20,7 @@ public:
     // The version shown: the running program's, or the one it was built as.
     static QString VersionText();
 
-    // One line per notice in LICENSES/: what it covers and under which licence.
+    // The notice of the shipped content as Markdown: THIRD-PARTY.md, or without it the list of LICENSES/.
     static QString ContentLicences(const QString &programFolder);
 
 private:

@@ -204,30 +204,31 @@ private Q_SLOTS:
         QVERIFY(!TAbouto::VersionText().isEmpty());
         QCOMPARE(version, Tr(TCaption::CAPTION_ABOUT_VERSION).arg(TAbouto::VersionText()));
         QVERIFY(licence.contains(u"GPL-3.0-or-later"));
-        // The command icons' notice says MIT; every notice of LICENSES/ has its line.
-        QVERIFY(content.contains(u"Resources/icons/commands/*.svg \u2014 MIT"));
-        const int notices =
-            int(QDir(ProgramFolders::programFolder() + u"LICENSES"_qs).entryList({u"*.txt"_qs}, QDir::Files).size());
-        QCOMPARE(int(content.split(u'\n').size()), notices);
+        // The fonts' packages and their licences are named.
+        QVERIFY(content.contains(u"fonts-paratype"));
+        QVERIFY(content.contains(u"OFL-1.1"));
         QCOMPARE(ok, u"ОК"_qs);
     }
 
-    // A notice that is not one of ours (no licence line, or too large) still shows what it covers, and a
-    // folder without notices shows nothing.
+    // Without the notice the about window lists the licence files; a notice larger than any of ours is
+    // cut, not read whole.
     void contentLicencesOfAnyFolder()
     {
         QTemporaryDir dir;
         QCOMPARE(TAbouto::ContentLicences(dir.path()), QString());
         QVERIFY(QDir(dir.path()).mkdir(u"LICENSES"_qs));
-        QFile a(dir.filePath(u"LICENSES/a.txt"_qs));
-        QVERIFY(a.open(QIODevice::WriteOnly));
-        a.write("Fonts: Fonts/*.ttf\n\nLicense:  OFL-1.1\n");
-        a.close();
-        QFile b(dir.filePath(u"LICENSES/b.txt"_qs));
-        QVERIFY(b.open(QIODevice::WriteOnly));
-        b.write("Something else\n" + QByteArray(200 * 1024, 'x'));
-        b.close();
-        QCOMPARE(TAbouto::ContentLicences(dir.path()), u"Fonts: Fonts/*.ttf \u2014 OFL-1.1\nSomething else"_qs);
+        for (const char *name : {"b.txt", "a.txt", "c.md"}) {
+            QFile f(dir.filePath(u"LICENSES/"_qs + QLatin1StringView(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(TAbouto::ContentLicences(dir.path()), u"- LICENSES/a.txt\n- LICENSES/b.txt"_qs);
+        QFile notice(dir.filePath(u"THIRD-PARTY.md"_qs));
+        QVERIFY(notice.open(QIODevice::WriteOnly));
+        notice.write("# Content\n" + QByteArray(1024 * 1024, 'x'));
+        notice.close();
+        const QString shown = TAbouto::ContentLicences(dir.path());
+        QVERIFY(shown.startsWith(u"# Content\n"));
+        QCOMPARE(shown.size(), 256 * 1024);
     }
 };
 
