@@ -79,6 +79,7 @@ private:
     QString mUser;
     QString mSettingsFile;
     QStringList mMessages;
+    QStringList mDialogs;
 };
 
 void TestMainWindow::initTestCase()
@@ -94,6 +95,7 @@ void TestMainWindow::init()
     mUser = mDir.filePath(QStringLiteral("user%1/").arg(n));
     mSettingsFile = mDir.filePath(QStringLiteral("settings%1.ini").arg(n));
     mMessages.clear();
+    mDialogs.clear();
 }
 
 TMainWindowOptions TestMainWindow::options() const
@@ -112,6 +114,11 @@ std::unique_ptr<MainWindow> TestMainWindow::startWindow(const TMainWindowOptions
     auto window = std::make_unique<MainWindow>(options);
     window->setMessageHandler([this](const QString &text) { mMessages.append(text); });
     window->setQuestionHandler([](const QString &) { return QMessageBox::Cancel; });
+    // The program's own dialogs (the new-card wizard, the template browser) are counted and cancelled.
+    window->setDialogRunner([this](QDialog &dialog) {
+        mDialogs.append(dialog.objectName());
+        return int(QDialog::Rejected);
+    });
     QSignalSpy started(window.get(), &MainWindow::firstActivationDone);
     window->resize(1200, 800);
     window->show();
@@ -163,16 +170,16 @@ void TestMainWindow::verifyBlankCard(const MainWindow &window)
 void TestMainWindow::closingStartWindowGivesBlankCard_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("notYet");
-    QTest::newRow("close box") << "" << 0;
-    QTest::newRow("new card") << "btnNewCard" << 1;
-    QTest::newRow("templates, then the close box") << "btnTemplates" << 1;
+    QTest::addColumn<QStringList>("dialogs");
+    QTest::newRow("close box") << "" << QStringList();
+    QTest::newRow("new card, wizard cancelled") << "btnNewCard" << QStringList{u"NewVis"_qs};
+    QTest::newRow("templates cancelled, then the close box") << "btnTemplates" << QStringList{u"VisTemps"_qs};
 }
 
 void TestMainWindow::closingStartWindowGivesBlankCard()
 {
     QFETCH(QString, button);
-    QFETCH(int, notYet);
+    QFETCH(QStringList, dialogs);
     TMainWindowOptions o = options();
     o.showStartWindow = true;
     bool closedByButton = false;
@@ -186,23 +193,25 @@ void TestMainWindow::closingStartWindowGivesBlankCard()
     auto window = startWindow(o);
     QVERIFY(window);
     QCOMPARE(closer.seen(), 1);
-    QCOMPARE(closedByButton, button == u"btnNewCard");
-    QCOMPARE(mMessages.size(), notYet);
+    // A cancelled choice leaves the start window open for another one.
+    QVERIFY(!closedByButton);
+    QCOMPARE(mDialogs, dialogs);
+    QVERIFY(mMessages.isEmpty());
     verifyBlankCard(*window);
 }
 
 void TestMainWindow::newCardCommandAsksFirst_data()
 {
     QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("replaced");
-    QTest::newRow("cancel keeps the modified card") << int(QMessageBox::Cancel) << false;
-    QTest::newRow("no gives the blank card") << int(QMessageBox::No) << true;
+    QTest::addColumn<QStringList>("dialogs");
+    QTest::newRow("cancel keeps the modified card") << int(QMessageBox::Cancel) << QStringList();
+    QTest::newRow("no opens the wizard") << int(QMessageBox::No) << QStringList{u"NewVis"_qs};
 }
 
 void TestMainWindow::newCardCommandAsksFirst()
 {
     QFETCH(int, answer);
-    QFETCH(bool, replaced);
+    QFETCH(QStringList, dialogs);
     auto window = startWindow(options());
     QVERIFY(window);
     window->sbAddTextClick();
@@ -216,13 +225,11 @@ void TestMainWindow::newCardCommandAsksFirst()
     QVERIFY(action);
     action->trigger();
     QCOMPARE(asked, QStringList{QStringLiteral("Сохранить текущий проект?")});
-    if (replaced) {
-        verifyBlankCard(*window);
-    } else {
-        QVERIFY(window->ProjectModified());
-        QCOMPARE(window->Imaga()->Layers().Count(), layers);
-        window->setProjectModified(false);
-    }
+    QCOMPARE(mDialogs, dialogs);
+    // A cancelled wizard keeps the card in hand.
+    QVERIFY(window->ProjectModified());
+    QCOMPARE(window->Imaga()->Layers().Count(), layers);
+    window->setProjectModified(false);
 }
 
 void TestMainWindow::startWindowRecentChoiceOpensProject()

@@ -3,10 +3,10 @@
 //
 // X(section, key, built-in text)
 #define VELLUMO_CAPTIONS_DATABASE(X)                                                                      \
-    X(Version900, ITEM_NEW, u"Новая")                                                                     \
-    X(Version900, ITEM_NEW_COMPANY, u"Новая компания")                                                    \
-    X(Version900, ITEM_NEW_PERSON, u"Новый сотрудник")                                                    \
-    X(Version900, MSG_SAVE_CHANGES, u"Сохранить изменения данных?")                                       \
+    X(Version500, ITEM_NEW, u"Новая")                                                                     \
+    X(Version500, ITEM_NEW_COMPANY, u"Новая компания")                                                    \
+    X(Version500, ITEM_NEW_PERSON, u"Новый сотрудник")                                                    \
+    X(Version500, MSG_SAVE_CHANGES, u"Сохранить изменения данных?")                                       \
     X(Version900, MESSAGE_DELETE_NEW_DB_ITEM, u"Вы действительно хотите удалить выбранную запись?")       \
     X(Version900, MSG_DB_NOT_READ, u"Не удалось прочитать базу данных \"%1\": %2. Файл оставлен как был.") \
     X(Version900, MSG_DB_NOT_SAVED, u"Не удалось сохранить базу данных \"%1\": %2")                       \

@@ -3,5 +3,5 @@
 //
 // X(section, key, built-in text)
 #define VELLUMO_CAPTIONS_OBJECTPAGES(X)                                                                       \
-    X(Version900, MSG_DEL_FIX_LAYER,                                                                      \
+    X(Version800, MSG_DEL_FIX_LAYER,                                                                      \
       u"Отключить показ слоя? Вы всегда сможете включить его снова, отметив на нижней панели.")

@@ -3,22 +3,22 @@
 //
 // X(section, key, built-in text)
 #define VELLUMO_CAPTIONS_PRINT(X) \
-    X(Version900, MSG_ERROR_TITLE, u"Превышен размер бумаги.") \
-    X(Version900, MSG_ERROR, u"Превышен размер бумаги: ") \
-    X(Version900, MSG_ERROR1, u"Сумма полей превышает размер бумаги: ") \
-    X(Version900, NEW_PAPER, u"Новый формат") \
-    X(Version900, MEASURE_MM, u"Поля (мм)") \
-    X(Version900, MEASURE_INCH, u"Поля (дюймы)") \
-    X(Version900, BUTTON_PP_SAVE, u"Сохранить") \
+    X(Version600, MSG_ERROR_TITLE, u"Превышен размер бумаги.") \
+    X(Version600, MSG_ERROR, u"Превышен размер бумаги: ") \
+    X(Version600, MSG_ERROR1, u"Сумма полей превышает размер бумаги: ") \
+    X(Version600, NEW_PAPER, u"Новый формат") \
+    X(Version600, MEASURE_MM, u"Поля (мм)") \
+    X(Version600, MEASURE_INCH, u"Поля (дюймы)") \
+    X(Version600, BUTTON_PP_SAVE, u"Сохранить") \
     X(Version900, CAPTION_TMP_LBL1, u"Визитка") \
     X(Version900, CAPTION_TMP_LBL2, u"копий") \
     X(Version900, MSG_ERR_ADD_CARD, u"Для добавления новых визиток, нужно что то удалить, уменьшить количество визиток или изменить параметры печати.") \
     X(Version900, MSG_ERR_OPEN_BUT_USE, u"Не удалось открыть файл, так как он занят, возможно он используется в другой программе") \
     X(Version900, MSG_ERR_ADD_COUNT_CARD, u"Для данного типа бумаги уже добавлено максимальное количество визиток. Для увеличения количества данных визиток, уменьшите количество других визиток или измените параметры печати.") \
     X(Version900, MSG_ERR_NOT_PRINT_ALL_DEL, u"Вы пытаетесь удалить последнюю визитку. Для ее удаления добавьте другую визитку.") \
-    X(Version900, PRINT_PAGE_ONE, u"Сторона 1 из 2 (Лицевая)") \
-    X(Version900, PRINT_PAGE_ONE_ONE, u"Сторона 1 из 1 (Лицевая)") \
-    X(Version900, PRINT_PAGE_TWO, u"Сторона 2 из 2 (Оборотная)") \
+    X(Version800, PRINT_PAGE_ONE, u"Сторона 1 из 2 (Лицевая)") \
+    X(Version800, PRINT_PAGE_ONE_ONE, u"Сторона 1 из 1 (Лицевая)") \
+    X(Version800, PRINT_PAGE_TWO, u"Сторона 2 из 2 (Оборотная)") \
     X(Version900, MSG_PRINT_SAVE_FAILED, u"Не удалось сохранить макет \"%1\".") \
     X(Version900, MSG_PRINT_FAILED, u"Не удалось напечатать макет.") \
     X(Version900, MSG_PAPER_LIST_FAILED, u"Не удалось прочитать список форматов бумаги.") \

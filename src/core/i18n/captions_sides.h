@@ -3,6 +3,6 @@
 //
 // X(section, key, built-in text)
 #define VELLUMO_CAPTIONS_SIDES(X)                                                                         \
-    X(Version900, MSG_DEL_TITLE, u"Удаление")                                                             \
-    X(Version900, MSG_DEL_FRONT, u"Удалить лицевую сторону?")                                             \
-    X(Version900, MSG_DEL_REVERSE, u"Удалить оборотную сторону?")
+    X(Version800, MSG_DEL_TITLE, u"Удаление")                                                             \
+    X(Version800, MSG_DEL_FRONT, u"Удалить лицевую сторону?")                                             \
+    X(Version800, MSG_DEL_REVERSE, u"Удалить оборотную сторону?")

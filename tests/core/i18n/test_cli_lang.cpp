@@ -59,6 +59,7 @@ void TestCliLang::templateHoldsEveryKeyWithItsBuiltInText()
         QString expected = row.text.trimmed();
         expected.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
         expected.replace(u'\n', u'|');
+        expected.replace(u'\r', u'|');
         QCOMPARE(*value, expected);
     }
     QVERIFY(text.contains(QStringLiteral("\n[Version500]\nCAPTION_IMAGE=Картинка\n")));

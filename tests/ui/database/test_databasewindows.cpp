@@ -2,6 +2,7 @@
 // The database window, the import window and the main window's database commands, driven as a user would.
 #include "../quietwindow.h"
 
+#include "base/programfolders.h"
 #include "card/textlayer.h"
 #include "database/datavisa.h"
 #include "database/formimportexcel.h"
@@ -405,9 +406,12 @@ private:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 2000);
-        auto *action = window.findChild<QAction *>(QStringLiteral("actNewCard"));
-        QVERIFY(action);
-        action->trigger();
+        // The shipped blank business card, opened as a project, with its eleven contact texts.
+        static QTemporaryDir copies;
+        static int n = 0;
+        const QString copy = copies.filePath(QStringLiteral("blank%1.prgi").arg(++n));
+        QVERIFY(QFile::copy(ProgramFolders::programFolder() + QStringLiteral("Data/Blank/5.prgi"), copy));
+        QVERIFY(window.LoadProj(copy));
         window.setProjectModified(false);
     }
 
