@@ -639,112 +639,6 @@ void TCardEditor::ChangeLayer(TBitmapLayer *layer, const std::function<void(TBit
     Record(asLayerChange, layer->Tag());
 }
 
-// Object pages and layer commands ---------------------------------------------------------------------
-
-void TCardEditor::StackLayer(TBitmapLayer *layer, Restack how)
-{
-    const int page = PageOf(layer);
-    if (page < 0)
-        return;
-    TLayerCollection &layers = Side(page)->Layers();
-    const int from = layers.IndexOf(layer);
-    const int top = layers.Count() - 1;
-    int to = from;
-    switch (how) {
-    case Restack::BringToFront:
-        to = top;
-        break;
-    case Restack::Raise:
-        to = std::min(from + 1, top);
-        break;
-    case Restack::SendToBack:
-        to = LowestObjectIndex(layers);
-        break;
-    case Restack::Lower:
-        if (from <= 1)
-            return;
-        to = std::max(from - 1, LowestObjectIndex(layers));
-        break;
-    }
-    if (to != from) {
-        layers.Move(from, to);
-        Emit(TCardChange::What::LayerOrder, page, layer->Tag());
-    }
-    Record(asLayerChange, layer->Tag());
-}
-
-bool TCardEditor::HideContactText(TBitmapLayer *layer)
-{
-    const int page = PageOf(layer);
-    if (page < 0 || ContactFieldIndex(layer->Tag()) < 0)
-        return false;
-    layer->setVisible(false);
-    Side(page)->setTxtEnable(layer->Tag(), false);
-    Emit(TCardChange::What::LayerProperties, page, layer->Tag());
-    Record(asLayerChange, layer->Tag());
-    return true;
-}
-
-void TCardEditor::ChangePicture(TPicturesLayer *layer, const std::function<void(TPicturesLayer &)> &edit)
-{
-    const int page = PageOf(layer);
-    if (page < 0 || !edit)
-        return;
-    edit(*layer);
-    layer->RebuildBitmap(TPictureSources{mProgramFolder, {}});
-    Emit(TCardChange::What::LayerProperties, page, layer->Tag());
-    Record(asLayerChange, layer->Tag());
-}
-
-void TCardEditor::SetKeepAspect(TPicturesLayer *layer, bool keep)
-{
-    const int page = PageOf(layer);
-    if (page < 0)
-        return;
-    layer->AspectProp = keep;
-    const QSize picture = layer->Bitmap().size();
-    const QRectF r = layer->Location().normalized();
-    if (keep && !picture.isEmpty() && !r.isEmpty()) {
-        const double ratio = double(picture.width()) / picture.height();
-        QSizeF fit(r.width(), r.width() / ratio);
-        if (fit.height() > r.height())
-            fit = QSizeF(r.height() * ratio, r.height());
-        layer->setLocation(QRectF(r.center() - QPointF(fit.width() / 2, fit.height() / 2), fit));
-        Emit(TCardChange::What::LayerGeometry, page, layer->Tag());
-    }
-}
-
-bool TCardEditor::ReplacePicture(TPicturesLayer *layer, const QString &image, bool fromCatalogue,
-                                 const QString &catGroup)
-{
-    const int page = PageOf(layer);
-    if (page < 0 || image.isEmpty())
-        return false;
-    const QString oldImage = layer->Image;
-    const QString oldGroup = layer->CatGroup;
-    const bool oldCat = layer->IsCat;
-    const bool oldCrop = layer->IsCrop;
-    layer->Image = image;
-    layer->CatGroup = fromCatalogue ? catGroup : QString();
-    layer->IsCat = fromCatalogue;
-    layer->IsCrop = false;
-    if (!QFileInfo::exists(layer->SourcePath(mProgramFolder))
-        || !layer->RebuildBitmap(TPictureSources{mProgramFolder, {}})) {
-        layer->Image = oldImage;
-        layer->CatGroup = oldGroup;
-        layer->IsCat = oldCat;
-        layer->IsCrop = oldCrop;
-        return false;
-    }
-    const QSize picture = layer->Bitmap().size();
-    const QRectF r = layer->Location();
-    if (!picture.isEmpty())
-        layer->setLocation(QRectF(r.left(), r.top(), r.width(), r.width() * picture.height() / picture.width()));
-    Emit(TCardChange::What::LayerProperties, page, layer->Tag());
-    Record(asLayerChange, layer->Tag());
-    return true;
-}
-
 // Text page: the properties of a text -------------------------------------------------------------------
 
 TCardEditor::TTextProperties TCardEditor::TextPropertiesOf(const TTextLayer &layer)
@@ -850,6 +744,112 @@ std::optional<int> TCardEditor::TextSizeForStretch(int size, double locationWidt
         return std::nullopt;
     const double scaled = std::nearbyint(size * stretch);
     return int(std::min<double>(scaled, kTextSizeMax));
+}
+
+// Object pages and layer commands ---------------------------------------------------------------------
+
+void TCardEditor::StackLayer(TBitmapLayer *layer, Restack how)
+{
+    const int page = PageOf(layer);
+    if (page < 0)
+        return;
+    TLayerCollection &layers = Side(page)->Layers();
+    const int from = layers.IndexOf(layer);
+    const int top = layers.Count() - 1;
+    int to = from;
+    switch (how) {
+    case Restack::BringToFront:
+        to = top;
+        break;
+    case Restack::Raise:
+        to = std::min(from + 1, top);
+        break;
+    case Restack::SendToBack:
+        to = LowestObjectIndex(layers);
+        break;
+    case Restack::Lower:
+        if (from <= 1)
+            return;
+        to = std::max(from - 1, LowestObjectIndex(layers));
+        break;
+    }
+    if (to != from) {
+        layers.Move(from, to);
+        Emit(TCardChange::What::LayerOrder, page, layer->Tag());
+    }
+    Record(asLayerChange, layer->Tag());
+}
+
+bool TCardEditor::HideContactText(TBitmapLayer *layer)
+{
+    const int page = PageOf(layer);
+    if (page < 0 || ContactFieldIndex(layer->Tag()) < 0)
+        return false;
+    layer->setVisible(false);
+    Side(page)->setTxtEnable(layer->Tag(), false);
+    Emit(TCardChange::What::LayerProperties, page, layer->Tag());
+    Record(asLayerChange, layer->Tag());
+    return true;
+}
+
+void TCardEditor::ChangePicture(TPicturesLayer *layer, const std::function<void(TPicturesLayer &)> &edit)
+{
+    const int page = PageOf(layer);
+    if (page < 0 || !edit)
+        return;
+    edit(*layer);
+    layer->RebuildBitmap(TPictureSources{mProgramFolder, {}});
+    Emit(TCardChange::What::LayerProperties, page, layer->Tag());
+    Record(asLayerChange, layer->Tag());
+}
+
+void TCardEditor::SetKeepAspect(TPicturesLayer *layer, bool keep)
+{
+    const int page = PageOf(layer);
+    if (page < 0)
+        return;
+    layer->AspectProp = keep;
+    const QSize picture = layer->Bitmap().size();
+    const QRectF r = layer->Location().normalized();
+    if (keep && !picture.isEmpty() && !r.isEmpty()) {
+        const double ratio = double(picture.width()) / picture.height();
+        QSizeF fit(r.width(), r.width() / ratio);
+        if (fit.height() > r.height())
+            fit = QSizeF(r.height() * ratio, r.height());
+        layer->setLocation(QRectF(r.center() - QPointF(fit.width() / 2, fit.height() / 2), fit));
+        Emit(TCardChange::What::LayerGeometry, page, layer->Tag());
+    }
+}
+
+bool TCardEditor::ReplacePicture(TPicturesLayer *layer, const QString &image, bool fromCatalogue,
+                                 const QString &catGroup)
+{
+    const int page = PageOf(layer);
+    if (page < 0 || image.isEmpty())
+        return false;
+    const QString oldImage = layer->Image;
+    const QString oldGroup = layer->CatGroup;
+    const bool oldCat = layer->IsCat;
+    const bool oldCrop = layer->IsCrop;
+    layer->Image = image;
+    layer->CatGroup = fromCatalogue ? catGroup : QString();
+    layer->IsCat = fromCatalogue;
+    layer->IsCrop = false;
+    if (!QFileInfo::exists(layer->SourcePath(mProgramFolder))
+        || !layer->RebuildBitmap(TPictureSources{mProgramFolder, {}})) {
+        layer->Image = oldImage;
+        layer->CatGroup = oldGroup;
+        layer->IsCat = oldCat;
+        layer->IsCrop = oldCrop;
+        return false;
+    }
+    const QSize picture = layer->Bitmap().size();
+    const QRectF r = layer->Location();
+    if (!picture.isEmpty())
+        layer->setLocation(QRectF(r.left(), r.top(), r.width(), r.width() * picture.height() / picture.width()));
+    Emit(TCardChange::What::LayerProperties, page, layer->Tag());
+    Record(asLayerChange, layer->Tag());
+    return true;
 }
 
 // Contact fields and the design dialog ------------------------------------------------------------------

@@ -173,29 +173,6 @@ public:
     // Any other property of an object: `edit` changes it (and re-renders what it must); asLayerChange.
     void ChangeLayer(TBitmapLayer *layer, const std::function<void(TBitmapLayer &)> &edit);
 
-    // Object pages and layer commands (pictures, lines, shapes, stacking, deleting) --------------------
-
-    // The stacking commands of the "Объект" menu. To the top and to the bottom always record; one level
-    // up records even when the object is already on top (it stays there); one level down does nothing
-    // for the object at index 1 or below. The grid stays at the bottom. asLayerChange.
-    void StackLayer(TBitmapLayer *layer, Restack how);
-    // Hides a contact-field text instead of deleting it: the side stops showing its field (TxtEnable),
-    // announced as LayerProperties with the text's tag, so the contact fields' boxes can follow.
-    // asLayerChange. False for any other object.
-    bool HideContactText(TBitmapLayer *layer);
-    // Changes a picture's settings with `edit` and rebuilds its bitmap from its file (crop, flips, grey
-    // levels); asLayerChange.
-    void ChangePicture(TPicturesLayer *layer, const std::function<void(TPicturesLayer &)> &edit);
-    // Keeps the picture's aspect ratio while it is resized; turning it on fits the layer to the largest
-    // rectangle of the picture's width-to-height ratio inside its location, centred. Not recorded: the
-    // picture looks as it did.
-    void SetKeepAspect(TPicturesLayer *layer, bool keep);
-    // Shows another file in the picture: a full path (catalogue empty) or a catalogue picture. The
-    // rectangle keeps its left, top and width and takes the new picture's aspect ratio. False, changing
-    // nothing, when the file cannot be read. asLayerChange.
-    bool ReplacePicture(TPicturesLayer *layer, const QString &image, bool fromCatalogue = false,
-                        const QString &catGroup = {});
-
     // Text page: the properties of a text ------------------------------------------------------------
 
     // Everything the text page writes into a text at once.
@@ -237,6 +214,29 @@ public:
     static std::optional<int> TextSizeForStretch(int size, double locationWidth, int bitmapWidth);
     static constexpr int kTextSizeMin = 8;
     static constexpr int kTextSizeMax = 400;
+
+    // Object pages and layer commands (pictures, lines, shapes, stacking, deleting) --------------------
+
+    // The stacking commands of the "Объект" menu. To the top and to the bottom always record; one level
+    // up records even when the object is already on top (it stays there); one level down does nothing
+    // for the object at index 1 or below. The grid stays at the bottom. asLayerChange.
+    void StackLayer(TBitmapLayer *layer, Restack how);
+    // Hides a contact-field text instead of deleting it: the side stops showing its field (TxtEnable),
+    // announced as LayerProperties with the text's tag, so the contact fields' boxes can follow.
+    // asLayerChange. False for any other object.
+    bool HideContactText(TBitmapLayer *layer);
+    // Changes a picture's settings with `edit` and rebuilds its bitmap from its file (crop, flips, grey
+    // levels); asLayerChange.
+    void ChangePicture(TPicturesLayer *layer, const std::function<void(TPicturesLayer &)> &edit);
+    // Keeps the picture's aspect ratio while it is resized; turning it on fits the layer to the largest
+    // rectangle of the picture's width-to-height ratio inside its location, centred. Not recorded: the
+    // picture looks as it did.
+    void SetKeepAspect(TPicturesLayer *layer, bool keep);
+    // Shows another file in the picture: a full path (catalogue empty) or a catalogue picture. The
+    // rectangle keeps its left, top and width and takes the new picture's aspect ratio. False, changing
+    // nothing, when the file cannot be read. asLayerChange.
+    bool ReplacePicture(TPicturesLayer *layer, const QString &image, bool fromCatalogue = false,
+                        const QString &catGroup = {});
 
     // Sides -------------------------------------------------------------------------------------------
 

@@ -487,10 +487,10 @@ void MainWindow::ShowPage(int page)
     DeselectAll();
     mSidePages->setCurrentIndex(page == 1 && mDoc->Imagb() ? 1 : 0);
     mEditor->setShownPage(ShownPage());
-    mBackgroundPanel->SetBCBackgroundPanel(ShownPage());
     mContactPanel->setPage(ShownPage());
     if (mSideSelector)
         mSideSelector->setShownPage(ShownPage());
+    mBackgroundPanel->SetBCBackgroundPanel(ShownPage());
     GridChanged();
     RefreshStatus();
 }
