@@ -101,7 +101,7 @@ TAbouto::TAbouto(const QString &programFolder, QWidget *parent) : QDialog(parent
     layout->addLayout(buttons);
 
     ApplyWindowCaptions(this);
-    resize(560, 480);
+    resize(720, 620);
 }
 
 } // namespace vellumo
