@@ -194,38 +194,27 @@ void TCardEditor::EndGesture()
 
 void TCardEditor::Undo()
 {
-    if (!mHistory->CanUndo())
-        return;
-    Q_EMIT deselectRequested();
-    {
-        const QScopedValueRollback guard(mHistoryLoad, true);
-        mHistory->Undo();
-    }
-    mNudgeTag = -1;
-    SyncContactRecords();
-    Emit(TCardChange::What::Card, mShownPage, 0);
+    if (mHistory->CanUndo())
+        LoadHistoryStep([this] { mHistory->Undo(); });
 }
 
 void TCardEditor::Redo()
 {
-    if (!mHistory->CanRedo())
-        return;
-    Q_EMIT deselectRequested();
-    {
-        const QScopedValueRollback guard(mHistoryLoad, true);
-        mHistory->Redo();
-    }
-    mNudgeTag = -1;
-    SyncContactRecords();
-    Emit(TCardChange::What::Card, mShownPage, 0);
+    if (mHistory->CanRedo())
+        LoadHistoryStep([this] { mHistory->Redo(); });
 }
 
 void TCardEditor::Original()
 {
+    LoadHistoryStep([this] { mHistory->Original(); });
+}
+
+void TCardEditor::LoadHistoryStep(const std::function<void()> &step)
+{
     Q_EMIT deselectRequested();
     {
         const QScopedValueRollback guard(mHistoryLoad, true);
-        mHistory->Original();
+        step();
     }
     mNudgeTag = -1;
     SyncContactRecords();

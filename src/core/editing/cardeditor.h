@@ -395,6 +395,9 @@ Q_SIGNALS:
 private:
     class Recorder;
 
+    // Runs a step of the history (undo, redo, back to the original) as a load that records nothing, then
+    // tells the views the card changed.
+    void LoadHistoryStep(const std::function<void()> &step);
     void Record(TActionSave action, int changed);
     void Emit(TCardChange::What what, int page, int tag);
     AddResult Insert(int page, std::unique_ptr<TBitmapLayer> layer, int minId, int maxId, int lastId);
