@@ -2,6 +2,7 @@
 // Background tab figures: the time from a change of the two-colour style (and of the one colour) in the
 // "Фон" tab to the repainted side view, for a 90 x 50 mm card at 600 dpi in a large window.
 #include "app/mainwindow.h"
+#include "benchwindow.h"
 #include "card/pagebc.h"
 #include "editor/sideview.h"
 #include "panels/backgroundpanel.h"
@@ -51,21 +52,7 @@ struct Window
 
     Window()
     {
-        TMainWindowOptions options;
-        options.showStartWindow = false;
-        options.openWebPages = false;
-        options.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
-        options.userDataFolder = dir.filePath(QStringLiteral("data/"));
-        options.registerFileType = false;
-        window = std::make_unique<MainWindow>(options);
-        window->setMessageHandler([](const QString &) {});
-        window->show();
-        for (int i = 0; i < 20; ++i)
-            QApplication::processEvents();
-        window->setWindowState(Qt::WindowNoState);
-        window->resize(1600, 1000);
-        for (int i = 0; i < 20; ++i)
-            QApplication::processEvents();
+        window = bench::MakeBenchWindow(dir);
         panel = window->findChild<TBackgroundPanel *>(QStringLiteral("tabBackground"));
         view = window->FaceView();
         view->AdaptiveFit();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The whole export command as a user runs it: `vellumo-cli export sample.prgi -o card.EXT --dpi N`, process
 // start, fonts, reading, building, flattening and writing, for the sample side (one object of every kind).
-#include "samplecard.h"
+#include "benchproject.h"
 
 #include "card/carddocument.h"
 #include "card/rendercontext.h"
@@ -18,39 +18,9 @@ using namespace vellumo;
 
 namespace {
 
-struct Setup
-{
-    QTemporaryDir dir;
-    QString project = dir.filePath(QStringLiteral("sample.prgi"));
-    bool ok = false;
-
-    Setup()
-    {
-        QTemporaryDir work;
-        TCardDocument document;
-        RenderContext context;
-        BuildSampleSide(document.Imaga(), document.CardA(), context, work.path() + u'/');
-        ok = SaveMyCardXML(project, document, TSaveOptions{}).written;
-    }
-};
-
-Setup &setup()
-{
-    static Setup s;
-    return s;
-}
-
-double childCpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
 void BM_CliExport(benchmark::State &state, const char *ext)
 {
-    Setup &s = setup();
+    bench::SampleProject &s = bench::sampleProject();
     if (!s.ok) {
         state.SkipWithError("sample project not written");
         return;
@@ -63,7 +33,7 @@ void BM_CliExport(benchmark::State &state, const char *ext)
     const QString program = qEnvironmentVariableIsEmpty("VELLUMO_BENCH_CLI")
                                 ? QStringLiteral(VELLUMO_CLI)
                                 : qEnvironmentVariable("VELLUMO_BENCH_CLI");
-    const double cpuBefore = childCpuMs();
+    const double cpuBefore = bench::childCpuMs();
     for (auto _ : state) {
         QProcess cli;
         cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -76,7 +46,7 @@ void BM_CliExport(benchmark::State &state, const char *ext)
     }
     // Wall time is what the user waits for; the command's own CPU time shows the work apart from what
     // other programs on the machine take.
-    state.counters["cli_cpu_ms"] = benchmark::Counter((childCpuMs() - cpuBefore) / double(state.iterations()),
+    state.counters["cli_cpu_ms"] = benchmark::Counter((bench::childCpuMs() - cpuBefore) / double(state.iterations()),
                                                       benchmark::Counter::kDefaults);
     state.counters["bytes"] = double(QFileInfo(out).size());
 }

@@ -5,6 +5,7 @@
 // The text timer's rest (250 ms after the last key) is left out: each key's change is applied at once
 // by running the timer's work, so the figure is what the program does, not how long it waits.
 #include "app/mainwindow.h"
+#include "benchwindow.h"
 #include "base/programfolders.h"
 #include "card/pagebc.h"
 #include "card/textlayer.h"
@@ -60,34 +61,17 @@ double Percentile(std::vector<double> values, double p)
     return values[index];
 }
 
-void Settle()
-{
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
-}
-
 // A large editor window holding the blank business card with its eleven contact texts.
 std::unique_ptr<MainWindow> MakeWindow(const QTemporaryDir &dir)
 {
-    TMainWindowOptions options;
-    options.showStartWindow = false;
-    options.openWebPages = false;
-    options.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
-    options.userDataFolder = dir.filePath(QStringLiteral("data/"));
-    options.registerFileType = false;
-    auto window = std::make_unique<MainWindow>(options);
-    window->setMessageHandler([](const QString &) {});
-    window->show();
-    Settle();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(1600, 1000);
+    auto window = bench::MakeBenchWindow(dir);
     // The blank business card with its eleven contact texts, as a new card starts.
     const QString copy = dir.filePath(QStringLiteral("blank.prgi"));
     QFile::copy(ProgramFolders::programFolder() + QStringLiteral("Data/Blank/5.prgi"), copy);
     window->LoadProj(copy);
-    Settle();
+    bench::Settle();
     window->FaceView()->AdaptiveFit();
-    Settle();
+    bench::Settle();
     return window;
 }
 

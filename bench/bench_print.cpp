@@ -2,7 +2,7 @@
 // Print sheets: the whole `vellumo-cli print sample.prgi -o sheet.EXT` of an A4 sheet of ten cards at 600 dpi
 // (process start, reading, flattening once, composing and writing), with the command's peak memory, and the
 // print window's recomposition of its preview after a change.
-#include "samplecard.h"
+#include "benchproject.h"
 
 #include "card/carddocument.h"
 #include "card/rendercontext.h"
@@ -24,36 +24,6 @@ using namespace vellumo;
 
 namespace {
 
-struct Setup
-{
-    QTemporaryDir dir;
-    QString project = dir.filePath(QStringLiteral("sample.prgi"));
-    bool ok = false;
-
-    Setup()
-    {
-        QTemporaryDir work;
-        TCardDocument document;
-        RenderContext context;
-        BuildSampleSide(document.Imaga(), document.CardA(), context, work.path() + u'/');
-        ok = SaveMyCardXML(project, document, TSaveOptions{}).written;
-    }
-};
-
-Setup &setup()
-{
-    static Setup s;
-    return s;
-}
-
-double childCpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
 double childPeakMb()
 {
     rusage usage{};
@@ -63,7 +33,7 @@ double childPeakMb()
 
 void BM_CliPrint(benchmark::State &state, const char *ext)
 {
-    Setup &s = setup();
+    bench::SampleProject &s = bench::sampleProject();
     if (!s.ok) {
         state.SkipWithError("sample project not written");
         return;
@@ -71,7 +41,7 @@ void BM_CliPrint(benchmark::State &state, const char *ext)
     const QString out = s.dir.filePath(QStringLiteral("sheet.") + QLatin1StringView(ext));
     const QStringList arguments{QStringLiteral("print"), s.project, QStringLiteral("-o"), out,
                                 QStringLiteral("--dpi"), QStringLiteral("600")};
-    const double cpuBefore = childCpuMs();
+    const double cpuBefore = bench::childCpuMs();
     for (auto _ : state) {
         QProcess cli;
         cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -82,7 +52,7 @@ void BM_CliPrint(benchmark::State &state, const char *ext)
             break;
         }
     }
-    state.counters["cli_cpu_ms"] = benchmark::Counter((childCpuMs() - cpuBefore) / double(state.iterations()));
+    state.counters["cli_cpu_ms"] = benchmark::Counter((bench::childCpuMs() - cpuBefore) / double(state.iterations()));
     // The largest resident size any command of this run reached.
     state.counters["peak_mb"] = childPeakMb();
     state.counters["bytes"] = double(QFileInfo(out).size());
@@ -98,7 +68,7 @@ struct Sheet
     Sheet()
     {
         TTempManager temp;
-        const TPrintSides sides = RenderProjectForPrint(setup().project, &temp);
+        const TPrintSides sides = RenderProjectForPrint(bench::sampleProject().project, &temp);
         if (!sides.ok)
             return;
         TPrintCardInfo card;

@@ -2,6 +2,7 @@
 // Card sides: switching between the face and the reverse of a 600-dpi card in a large window, from the
 // click to the end of the repaint, the side left's thumbnail included; and creating a reverse as a copy.
 #include "app/mainwindow.h"
+#include "benchwindow.h"
 #include "card/pagebc.h"
 #include "card/textlayer.h"
 #include "editor/sideview.h"
@@ -28,28 +29,11 @@ double Percentile(std::vector<double> values, double p)
     return values[index];
 }
 
-void Settle()
-{
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
-}
-
 // A large editor window with a 90 x 50 mm card at 600 dpi: a red face with ten texts, five rectangles and
 // five ovals.
 std::unique_ptr<MainWindow> MakeWindow(QTemporaryDir &dir)
 {
-    TMainWindowOptions options;
-    options.showStartWindow = false;
-    options.openWebPages = false;
-    options.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
-    options.userDataFolder = dir.filePath(QStringLiteral("data/"));
-    options.registerFileType = false;
-    auto window = std::make_unique<MainWindow>(options);
-    window->setMessageHandler([](const QString &) {});
-    window->show();
-    Settle();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(1600, 1000);
+    auto window = bench::MakeBenchWindow(dir);
     window->Document().NewBlankCard(90, 50);
     window->Editor().NewHistory();
     TCardEditor &editor = window->Editor();
@@ -73,7 +57,7 @@ std::unique_ptr<MainWindow> MakeWindow(QTemporaryDir &dir)
         editor.AddRectangle(0, QPointF(400 + i * 150, 500 + i * 40));
         editor.AddOval(0, QPointF(1300 + i * 60, 300 + i * 80));
     }
-    Settle();
+    bench::Settle();
     return window;
 }
 
@@ -86,7 +70,7 @@ void BM_SwitchSide(benchmark::State &state)
     window->Editor().CreateReverseSide(TCardEditor::ReverseStart::CopyOfFace);
     window->FaceView()->AdaptiveFit();
     window->ShownView()->AdaptiveFit();
-    Settle();
+    bench::Settle();
 
     std::vector<double> switches;
     for (auto _ : state) {

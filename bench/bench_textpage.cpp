@@ -4,6 +4,7 @@
 // The apply timer's deliberate wait (it gathers a burst of changes) is not counted: each step is timed
 // from the moment the apply runs to the end of the repaint.
 #include "app/mainwindow.h"
+#include "benchwindow.h"
 #include "card/textlayer.h"
 #include "editing/cardeditor.h"
 #include "editor/sideview.h"
@@ -58,21 +59,7 @@ struct Fixture
 
     Fixture()
     {
-        TMainWindowOptions options;
-        options.showStartWindow = false;
-        options.openWebPages = false;
-        options.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
-        options.userDataFolder = dir.filePath(QStringLiteral("data/"));
-        options.registerFileType = false;
-        window = std::make_unique<MainWindow>(options);
-        window->setMessageHandler([](const QString &) {});
-        window->show();
-        for (int i = 0; i < 20; ++i)
-            QApplication::processEvents();
-        window->setWindowState(Qt::WindowNoState);
-        window->resize(1600, 1000);
-        for (int i = 0; i < 20; ++i)
-            QApplication::processEvents();
+        window = bench::MakeBenchWindow(dir);
         window->FaceView()->AdaptiveFit();
         window->FaceView()->viewport()->installEventFilter(&paints);
         window->sbAddTextClick();

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The editor window the interactive benchmarks measure: no start window, settings and user data in a
+// temporary folder, messages dropped, and a large 1600 x 1000 window so the figures are comparable.
+#pragma once
+
+#include "app/mainwindow.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace vellumo::bench {
+
+// Lets the window finish what its events started (activation, layout, repaints).
+inline void Settle()
+{
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+}
+
+inline std::unique_ptr<MainWindow> MakeBenchWindow(const QTemporaryDir &dir)
+{
+    TMainWindowOptions options;
+    options.showStartWindow = false;
+    options.openWebPages = false;
+    options.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+    options.userDataFolder = dir.filePath(QStringLiteral("data/"));
+    options.registerFileType = false;
+    auto window = std::make_unique<MainWindow>(options);
+    window->setMessageHandler([](const QString &) {});
+    window->show();
+    Settle();
+    // The first activation sizes the window from the settings; the figures are for a large window.
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1600, 1000);
+    Settle();
+    return window;
+}
+
+} // namespace vellumo::bench
