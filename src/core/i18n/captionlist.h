@@ -16,6 +16,9 @@
 #include "i18n/captions_pictures.h"
 #include "i18n/captions_map.h"
 #include "i18n/captions_sides.h"
+#include "i18n/captions_mapview.h"
+#include "i18n/captions_contrast.h"
+#include "i18n/captions_firststart.h"
 
 #define VELLUMO_PROGRAM_CAPTIONS(X)                                                                       \
     X(Version500, CAPTION_IMAGE, u"Картинка")                                                             \
@@ -72,4 +75,7 @@
     VELLUMO_CAPTIONS_TEMPLATES(X) \
     VELLUMO_CAPTIONS_PICTURES(X) \
     VELLUMO_CAPTIONS_MAP(X) \
-    VELLUMO_CAPTIONS_SIDES(X)
+    VELLUMO_CAPTIONS_SIDES(X) \
+    VELLUMO_CAPTIONS_MAPVIEW(X) \
+    VELLUMO_CAPTIONS_CONTRAST(X) \
+    VELLUMO_CAPTIONS_FIRSTSTART(X)

@@ -170,6 +170,9 @@ constexpr WindowRow kWindows[] = {
 #include "i18n/windowrows_pictures.inc"
 #include "i18n/windowrows_map.inc"
 #include "i18n/windowrows_sides.inc"
+#include "i18n/windowrows_mapview.inc"
+#include "i18n/windowrows_contrast.inc"
+#include "i18n/windowrows_firststart.inc"
 };
 
 QString WindowKey(const WindowRow &row)
