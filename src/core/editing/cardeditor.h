@@ -28,6 +28,7 @@ class TTextLayer;
 class TTempManager;
 class TldGridLayer;
 struct TCardInfo;
+struct TMapParams;
 
 // Creates a text layer with the default text attributes (opaque black fill, no contour, no angle, no
 // style) at (x, y) with the id and text, rendered, neither selected nor recorded: cards being built use
@@ -373,6 +374,15 @@ public:
     // contact values stay. asSideFull with the page. False, changing and recording nothing, when the
     // file cannot be read or the page does not exist. Embedded pictures go to `tempFiles` when given.
     bool ApplyTemplate(int page, const QString &fileName, TTempManager *tempFiles = nullptr);
+
+    // Map: the map editor's picture on the card ---------------------------------------------------------
+
+    // `AddBitmapToCard`: the map editor's picture becomes the face's map (id 2000) with the map's centre,
+    // zoom and route. A face without a map gets a new one, placed like a picture (natural size, or fitted
+    // into the middle 70 % of the canvas), free, keeping its aspect ratio, opaque; asLayerCreate. A face
+    // holds one map: an existing one shows the new picture, keeps its left, top and width and takes the
+    // picture's aspect ratio; asLayerChange. Nothing for an empty picture.
+    AddResult AddOrReplaceMap(const QImage &bitmap, const TMapParams &params);
 
     // The page an object lies on, or -1.
     int PageOf(const TBitmapLayer *layer) const;

@@ -9,6 +9,7 @@
 #include "card/shapeslayer.h"
 #include "card/textlayer.h"
 #include "card/units.h"
+#include "map/mapparams.h"
 #include "persist/cardreader.h"
 #include "persist/cardschema.h"
 #include "persist/cardunits.h"
@@ -325,7 +326,7 @@ void writePicture(TProjectFile &file, TElementDocXML *e, const TPicturesLayer &p
 }
 
 // The map editor's picture has no file of its own: its bitmap is embedded as a PNG, so the card shows the
-// same map after reopening (the map itself, its centre and markers, cannot be stored).
+// same map after reopening, with the map's centre and zoom; the route drawn on it is part of the picture.
 void writeMap(TProjectFile &file, TElementDocXML *e, const TMapLayer &map,
               std::unique_ptr<QTemporaryDir> &scratch, const TKeepBitmap &keep)
 {
@@ -338,6 +339,10 @@ void writeMap(TProjectFile &file, TElementDocXML *e, const TMapLayer &map,
     file.WriteBoolean(e, S(u"IsProps"), map.AspectProp);
     file.WriteInteger(e, S(u"Opas"), map.MasterAlpha());
     file.WriteInteger(e, S(u"Fixa"), map.Fixa);
+    // Where the map was, so that the map editor opens there again.
+    file.WriteDouble(e, S(u"MapLocationX"), map.MapLocationX);
+    file.WriteDouble(e, S(u"MapLocationY"), map.MapLocationY);
+    file.WriteInteger(e, S(u"MapZoom"), map.MapZoom);
     if (map.Bitmap().isNull())
         return;
     if (keep) {
@@ -580,6 +585,9 @@ void applyMap(TProjectFile &file, const TElementDocXML *e, TMapLayer &map, const
     map.setLocation(storedLocation(file, e, f));
     map.setMasterAlpha(std::clamp(readInt(file, e, S(u"Opas"), 255), 0, 255));
     map.Fixa = fixedPositionCode(file, e);
+    map.MapLocationX = MapBounds::Lat(file.ReadDouble(e, S(u"MapLocationX"), 0));
+    map.MapLocationY = MapBounds::Lng(file.ReadDouble(e, S(u"MapLocationY"), 0));
+    map.MapZoom = MapBounds::Zoom(file.ReadInteger(e, S(u"MapZoom"), 0));
     const QString source = pictureSource(file, e, f);
     if (!source.isEmpty()) {
         const TPictureLoadResult loaded = LoadPicture(source);
