@@ -5,7 +5,9 @@
 #include "database/spreadsheet.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
+#include <cstdint>
 #include <memory>
 
 namespace vellumo {
@@ -46,6 +48,30 @@ public:
 private:
     const TSheetLimits &FLimits;
     TSheetData FData;
+};
+
+enum class TXlsTag : std::uint8_t;
+
+// Decodes the record stream of vellumo-xls-reader as it arrives: sheet names (without a sheet) or one
+// sheet's cells into `sheet`. Feed throws TSheetError for a refusal reported by the reader and for a
+// malformed stream; Finished tells whether the stream's end came.
+class TXlsStreamDecoder
+{
+public:
+    TXlsStreamDecoder(const TSheetLimits &limits, TSheetBuilder *sheet);
+    void Feed(QByteArrayView bytes);
+    bool Finished() const { return FFinished; }
+    QStringList Names() const { return FNames; }
+
+private:
+    void Record(TXlsTag tag, const char *payload, qsizetype length);
+
+    const TSheetLimits &FLimits;
+    TSheetBuilder *FSheet;
+    QByteArray FPending; // the start of a record not yet complete
+    QStringList FNames;
+    bool FMagicSeen = false;
+    bool FFinished = false;
 };
 
 [[noreturn]] void ThrowSheetError(QString reason);

@@ -33,6 +33,7 @@ struct TSheetLimits
     qint64 MaxCells = 3'000'000; // rows × columns of the used range
     int MaxCellLength = 32'767;
     int MaxSharedStrings = 2'000'000;
+    int MaxReadSeconds = 60; // one request to the separate .xls reader process
 };
 
 enum class TSpreadsheetFormat

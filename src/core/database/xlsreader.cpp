@@ -1,21 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Excel 97-2003 workbooks (.xls) through libfreexl, which gives every cell as a number or UTF-8 text.
+// Excel 97-2003 workbooks (.xls). libfreexl reads them, but not in this process: a crafted workbook can make
+// it read past its own buffers. vellumo-xls-reader runs it in a separate, limited process for each request
+// and hands back nothing but sheet names and cell values (database/xlsstream_p.h); here those are checked
+// against the limits and turned into the texts the cells show. A reader that crashes, runs too long, says
+// too much or says anything malformed gives the usual refusal.
 #include "database/sheetreader_p.h"
+#include "database/xlsprocess.h"
+#include "database/xlsstream_p.h"
 
 #include "i18n/captions.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
-
-#include <freexl.h>
+#include <QMutex>
+#include <QProcess>
 
 #include <cmath>
+#include <cstring>
 
 namespace vellumo {
 
 namespace {
+
+QMutex gProgramLock;
+QString gProgram; // empty: beside the running executable
 
 QString numberText(double v)
 {
@@ -24,101 +36,203 @@ QString numberText(double v)
     return QString::number(v, 'g', 15);
 }
 
+quint32 u32(const char *p)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(p);
+    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+}
+
+QString valueText(const TSheetLimits &limits, TXlsValueKind kind, const char *p, qsizetype n)
+{
+    switch (kind) {
+    case TXlsValueKind::Integer:
+        if (n != 4)
+            ThrowBroken();
+        return QString::number(qint32(u32(p)));
+    case TXlsValueKind::Double: {
+        if (n != 8)
+            ThrowBroken();
+        const quint64 bits = quint64(u32(p)) | quint64(u32(p + 4)) << 32;
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        return numberText(v);
+    }
+    case TXlsValueKind::Text: {
+        QString text = QString::fromUtf8(p, n);
+        CheckCellLength(limits, text.size());
+        return text;
+    }
+    case TXlsValueKind::Date: {
+        const QString raw = QString::fromLatin1(p, n);
+        const QDate d = QDate::fromString(raw, Qt::ISODate);
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : raw;
+    }
+    case TXlsValueKind::DateTime: {
+        const QString raw = QString::fromLatin1(p, n);
+        const QDateTime d = QDateTime::fromString(raw, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy H:mm")) : raw;
+    }
+    }
+    ThrowBroken();
+}
+
 class XlsReader final : public TSheetReader
 {
 public:
     using TSheetReader::TSheetReader;
-    ~XlsReader() override
-    {
-        if (FHandle)
-            freexl_close(FHandle);
-    }
 
     QStringList Open(const QString &fileName) override
     {
         if (QFileInfo(fileName).size() > Limits.MaxFileBytes)
             ThrowSheetError(Tr(TCaption::SHEET_ERR_TOO_BIG).arg(Limits.MaxFileBytes >> 20));
-        const void *handle = nullptr;
-        const int rc = freexl_open(QFile::encodeName(fileName).constData(), &handle);
-        FHandle = handle;
-        if (rc != FREEXL_OK)
-            ThrowBroken();
-        unsigned int count = 0;
-        if (freexl_get_info(FHandle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count > 10000)
-            ThrowBroken();
-        QStringList names;
-        for (unsigned short i = 0; i < count; ++i) {
-            const char *name = nullptr;
-            if (freexl_get_worksheet_name(FHandle, i, &name) != FREEXL_OK)
-                ThrowBroken();
-            names.append(name ? QString::fromUtf8(name) : QString());
-        }
-        return names;
+        FFileName = fileName;
+        TXlsStreamDecoder names(Limits, nullptr);
+        Run({QString::fromLatin1(kXlsAskNames)}, names);
+        return names.Names();
     }
 
     TSheetData ReadSheet(int index) override
     {
-        if (freexl_select_active_worksheet(FHandle, (unsigned short)index) != FREEXL_OK)
-            ThrowBroken();
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_worksheet_dimensions(FHandle, &rows, &columns) != FREEXL_OK)
-            ThrowBroken();
         TSheetBuilder sheet(Limits);
-        // The dimensions are the file's word: only cells that hold something decide the used range.
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue cell;
-                if (freexl_get_cell_value(FHandle, r, c, &cell) != FREEXL_OK)
-                    continue; // a cell that cannot be read is empty
-                sheet.SetCell(r, c, Text(cell));
-            }
-        }
+        TXlsStreamDecoder cells(Limits, &sheet);
+        Run({QString::fromLatin1(kXlsAskSheet), QString::number(index)}, cells);
         return sheet.Take();
     }
 
 private:
-    QString Text(const FreeXL_CellValue &cell) const
+    void Run(const QStringList &arguments, TXlsStreamDecoder &decoder) const
     {
-        switch (cell.type) {
-        case FREEXL_CELL_INT:
-            return QString::number(cell.value.int_value);
-        case FREEXL_CELL_DOUBLE:
-            return numberText(cell.value.double_value);
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_TIME: {
-            const char *t = cell.value.text_value;
-            if (!t)
-                return {};
-            // UTF-8 takes at most four bytes a character: no longer text can fit in a cell.
-            const size_t n = qstrnlen(t, size_t(Limits.MaxCellLength) * 4 + 1);
-            QString text = QString::fromUtf8(t, qsizetype(n));
-            CheckCellLength(Limits, text.size());
-            return text;
-        }
-        case FREEXL_CELL_DATE:
-            if (cell.value.text_value) {
-                const QDate d = QDate::fromString(QString::fromLatin1(cell.value.text_value), Qt::ISODate);
-                return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString::fromLatin1(cell.value.text_value);
+        const QString program = XlsReaderProgram();
+        if (program.isEmpty() || !QFileInfo(program).isExecutable())
+            ThrowSheetError(Tr(TCaption::SHEET_ERR_NO_READER).arg(QDir::toNativeSeparators(program)));
+        // The file goes in as standard input, opened here; the reader is told no name of it.
+        QProcess reader;
+        reader.setProgram(program);
+        reader.setArguments(arguments);
+        reader.setStandardInputFile(FFileName);
+        reader.setStandardErrorFile(QProcess::nullDevice());
+        const QDeadlineTimer deadline(qint64(Limits.MaxReadSeconds) * 1000);
+        reader.start(QIODevice::ReadOnly);
+        if (!reader.waitForStarted(int(std::max<qint64>(deadline.remainingTime(), 1))))
+            ThrowSheetError(Tr(TCaption::SHEET_ERR_NO_READER).arg(QDir::toNativeSeparators(program)));
+        // Leaving early, by a refusal or an exception, ends the reader at once.
+        struct Stop
+        {
+            QProcess &process;
+            ~Stop()
+            {
+                if (process.state() != QProcess::NotRunning) {
+                    process.kill();
+                    process.waitForFinished(5000);
+                }
             }
-            return {};
-        case FREEXL_CELL_DATETIME:
-            if (cell.value.text_value) {
-                const QDateTime d = QDateTime::fromString(QString::fromLatin1(cell.value.text_value),
-                                                          QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy H:mm")) : QString::fromLatin1(cell.value.text_value);
+        } stop{reader};
+        qint64 total = 0;
+        for (;;) {
+            if (reader.bytesAvailable() > 0) {
+                const QByteArray chunk = reader.read(256 * 1024);
+                total += chunk.size();
+                if (total > Limits.MaxUnpackedBytes)
+                    ThrowSheetError(Tr(TCaption::SHEET_ERR_TOO_BIG).arg(Limits.MaxUnpackedBytes >> 20));
+                decoder.Feed(chunk);
+                continue;
             }
-            return {};
-        default:
-            return {};
+            if (reader.state() == QProcess::NotRunning)
+                break;
+            if (deadline.hasExpired())
+                ThrowSheetError(Tr(TCaption::SHEET_ERR_TIMEOUT).arg(Limits.MaxReadSeconds));
+            reader.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 1000)));
         }
+        if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 || !decoder.Finished())
+            ThrowBroken();
     }
 
-    const void *FHandle = nullptr;
+    QString FFileName;
 };
 
 } // namespace
+
+TXlsStreamDecoder::TXlsStreamDecoder(const TSheetLimits &limits, TSheetBuilder *sheet)
+    : FLimits(limits), FSheet(sheet)
+{
+}
+
+void TXlsStreamDecoder::Feed(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (FFinished)
+        ThrowBroken(); // nothing may follow the end
+    FPending.append(bytes);
+    qsizetype at = 0;
+    if (!FMagicSeen) {
+        if (FPending.size() < qsizetype(sizeof kXlsStreamMagic))
+            return;
+        if (std::memcmp(FPending.constData(), kXlsStreamMagic, sizeof kXlsStreamMagic) != 0)
+            ThrowBroken();
+        FMagicSeen = true;
+        at = sizeof kXlsStreamMagic;
+    }
+    while (FPending.size() - at >= 5) {
+        const char *head = FPending.constData() + at;
+        const quint32 length = u32(head + 1);
+        if (length > kXlsMaxPayload)
+            ThrowBroken();
+        if (FPending.size() - at - 5 < qsizetype(length))
+            break;
+        if (FFinished)
+            ThrowBroken();
+        Record(TXlsTag(quint8(head[0])), head + 5, qsizetype(length));
+        at += 5 + qsizetype(length);
+    }
+    FPending.remove(0, at);
+}
+
+void TXlsStreamDecoder::Record(TXlsTag tag, const char *p, qsizetype n)
+{
+    switch (tag) {
+    case TXlsTag::SheetName:
+        if (FSheet || FNames.size() >= qsizetype(kXlsMaxSheets))
+            ThrowBroken();
+        FNames.append(QString::fromUtf8(p, n));
+        return;
+    case TXlsTag::Cell: {
+        if (!FSheet || n < 9)
+            ThrowBroken();
+        const TXlsValueKind kind = TXlsValueKind(quint8(p[8]));
+        FSheet->SetCell(u32(p), u32(p + 4), valueText(FLimits, kind, p + 9, n - 9));
+        return;
+    }
+    case TXlsTag::Refused:
+        if (n == 1 && TXlsRefusal(quint8(p[0])) == TXlsRefusal::NotAFile)
+            ThrowSheetError(Tr(TCaption::SHEET_ERR_OPEN));
+        ThrowBroken();
+    case TXlsTag::End:
+        if (n != 0)
+            ThrowBroken();
+        FFinished = true;
+        return;
+    }
+    ThrowBroken();
+}
+
+QString XlsReaderProgram()
+{
+    {
+        const QMutexLocker lock(&gProgramLock);
+        if (!gProgram.isEmpty())
+            return gProgram;
+    }
+    if (!QCoreApplication::instance())
+        return {};
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/vellumo-xls-reader");
+}
+
+void SetXlsReaderProgram(const QString &path)
+{
+    const QMutexLocker lock(&gProgramLock);
+    gProgram = path;
+}
 
 std::unique_ptr<TSheetReader> MakeXlsReader(const TSheetLimits &limits)
 {

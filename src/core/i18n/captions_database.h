@@ -59,4 +59,6 @@
     X(Version900, SHEET_ERR_CELLS, u"в листе больше %1 ячеек")                                            \
     X(Version900, SHEET_ERR_CELL_LENGTH, u"в ячейке больше %1 знаков")                                    \
     X(Version900, SHEET_ERR_STRINGS, u"в книге больше %1 строк текста")                                   \
-    X(Version900, SHEET_ERR_NO_SHEETS, u"в книге нет ни одного листа")
+    X(Version900, SHEET_ERR_NO_SHEETS, u"в книге нет ни одного листа")                                    \
+    X(Version900, SHEET_ERR_NO_READER, u"не найдена программа чтения файлов .xls (%1)")                   \
+    X(Version900, SHEET_ERR_TIMEOUT, u"чтение файла длилось дольше %1 с")

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "database/spreadsheet.h"
+#include "database/xlsprocess.h"
 
 #include "i18n/captions.h"
 
@@ -21,6 +22,9 @@ class TestSpreadsheet : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // .xls workbooks are read by the build's copy of the reader program.
+    void initTestCase() { SetXlsReaderProgram(QStringLiteral(VELLUMO_XLS_READER)); }
+
     void formats_data()
     {
         QTest::addColumn<QString>("name");
