@@ -89,6 +89,15 @@ void TBitmapLayer::notify()
         mCollection->layerChanged(mLocation);
 }
 
+QRectF TBitmapLayer::BitmapRect() const
+{
+    if (mBitmapPart.isNull())
+        return mLocation;
+    return QRectF(mLocation.left() + mBitmapPart.left() * mLocation.width(),
+                  mLocation.top() + mBitmapPart.top() * mLocation.height(),
+                  mBitmapPart.width() * mLocation.width(), mBitmapPart.height() * mLocation.height());
+}
+
 bool TBitmapLayer::HitTest(const QPointF &canvasPoint) const
 {
     if (!mVisible || mLocation.isEmpty())
@@ -99,10 +108,11 @@ bool TBitmapLayer::HitTest(const QPointF &canvasPoint) const
         return false;
     if (!mAlphaHit)
         return true;
-    if (mBitmap.isNull())
+    const QRectF area = BitmapRect();
+    if (mBitmap.isNull() || !area.contains(canvasPoint) || area.isEmpty())
         return false;
-    const double fx = (canvasPoint.x() - mLocation.left()) / mLocation.width();
-    const double fy = (canvasPoint.y() - mLocation.top()) / mLocation.height();
+    const double fx = (canvasPoint.x() - area.left()) / area.width();
+    const double fy = (canvasPoint.y() - area.top()) / area.height();
     const int x = std::clamp(static_cast<int>(fx * mBitmap.width()), 0, mBitmap.width() - 1);
     const int y = std::clamp(static_cast<int>(fy * mBitmap.height()), 0, mBitmap.height() - 1);
     return qAlpha(reinterpret_cast<const QRgb *>(mBitmap.constScanLine(y))[x]) != 0;
@@ -115,7 +125,8 @@ void TBitmapLayer::Paint(QPainter &painter) const
 
 void TBitmapLayer::PaintBitmap(QPainter &painter) const
 {
-    if (mBitmap.isNull() || mMasterAlpha == 0 || mLocation.isEmpty())
+    const QRectF area = BitmapRect();
+    if (mBitmap.isNull() || mMasterAlpha == 0 || area.isEmpty())
         return;
 
     painter.save();
@@ -126,13 +137,13 @@ void TBitmapLayer::PaintBitmap(QPainter &painter) const
     if (t.type() > QTransform::TxScale) {
         // Turned or sheared painters resample on the fly.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, mResampler != TResampler::Nearest);
-        painter.drawImage(mLocation, mBitmap);
+        painter.drawImage(area, mBitmap);
         painter.restore();
         return;
     }
 
     // Like the raster library's layers, a layer covers whole device pixels: its location is rounded.
-    const QRectF mapped = t.mapRect(mLocation);
+    const QRectF mapped = t.mapRect(area);
     const QRect device(
         QPoint(Units::RoundHalfEven(mapped.left()), Units::RoundHalfEven(mapped.top())),
         QPoint(Units::RoundHalfEven(mapped.right()) - 1, Units::RoundHalfEven(mapped.bottom()) - 1));

@@ -45,6 +45,9 @@ public:
 
     // Always Format_ARGB32_Premultiplied. After drawing into Bitmap() call Changed().
     const QImage &Bitmap() const { return mBitmap; }
+    // Where the bitmap is stretched to, in canvas pixels: the location, or the part of it set with
+    // setBitmapPart.
+    QRectF BitmapRect() const;
     QImage &Bitmap() { return mBitmap; }
     void setBitmap(const QImage &bitmap);
 
@@ -91,8 +94,14 @@ public:
     void Changed();
 
 protected:
-    // Draws Bitmap() stretched into Location() with the master alpha and the resampler.
+    // Draws Bitmap() stretched into BitmapRect() with the master alpha and the resampler.
     void PaintBitmap(QPainter &painter) const;
+
+    // A layer whose whole drawing would be far larger than what can show keeps only a part of it: the
+    // bitmap then covers `part` of the location, given as fractions of the location's width and height
+    // (so it follows moves and stretches). A null rectangle: the whole location.
+    void setBitmapPart(const QRectF &part) { mBitmapPart = part; }
+    QRectF BitmapPart() const { return mBitmapPart; }
 
 private:
     // The bitmap resampled to a size in device pixels with the layer's resampler; kept for the next paint
@@ -113,6 +122,7 @@ private:
     bool mScaled = true;
     bool mCropped = true;
     TResampler mResampler = TResampler::Linear;
+    QRectF mBitmapPart; // fractions of the location; null: the whole location
 
     // The bitmap resampled to the device size it was last painted at, so that repainting at the same
     // scale (a view, an export of many cards) copies pixels instead of resampling them again. The copy is

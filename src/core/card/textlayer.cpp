@@ -2,9 +2,13 @@
 #include "card/textlayer.h"
 
 #include "base/largeimage.h"
+#include "card/pagebc.h"
 #include "card/units.h"
 
+#include <QScopedValueRollback>
 #include <QTransform>
+
+#include <cmath>
 
 namespace vellumo {
 
@@ -12,6 +16,9 @@ namespace {
 
 // Line spacing of every text layer: lines sit 30 % of the line height closer than their natural distance.
 constexpr double kTextLayerLineSpacing = -0.3;
+// The widest bitmap and the most pixels of a text that is on no side.
+constexpr int kLoneTextSide = 8192;
+constexpr qint64 kLoneTextPixels = 16 << 20;
 
 } // namespace
 
@@ -57,16 +64,16 @@ void TTextLayer::RepaintText()
     const double extraH = full.height() - H;
     const double angle = mText.CoreAngle();
 
-    QImage bitmap;
+    QSize size;
+    double left = 0, top = 0;
     if (angle != 0) {
         // Room for the turned full extent; the text rectangle sits in its middle.
         QTransform turn;
         turn.rotate(-angle);
         const QRectF box = turn.mapRect(QRectF(0, 0, full.width(), full.height()));
-        const int BW = std::max(1, Units::RoundHalfEven(box.width()));
-        const int BH = std::max(1, Units::RoundHalfEven(box.height()));
-        double left = BW / 2.0 - W / 2.0;
-        double top = BH / 2.0 - H / 2.0;
+        size = QSize(std::max(1, Units::RoundHalfEven(box.width())), std::max(1, Units::RoundHalfEven(box.height())));
+        left = size.width() / 2.0 - W / 2.0;
+        top = size.height() / 2.0 - H / 2.0;
         // The renderer moves the lines by half the contour towards the lower right before turning them;
         // at a quarter turn that shift points sideways, and this brings the turned text back to the middle.
         if (angle == 90) {
@@ -76,24 +83,74 @@ void TTextLayer::RepaintText()
             left += 0.5 * extraW;
             top -= 0.5 * extraH;
         }
-        bitmap = NewImage(QSize(BW, BH), QImage::Format_ARGB32_Premultiplied);
-        mText.Draw(bitmap, QRectF(left, top, W, H));
     } else {
-        bitmap = NewImage(QSize(std::max(1, Units::RoundHalfEven(full.width())),
-                                std::max(1, Units::RoundHalfEven(full.height()))),
-                          QImage::Format_ARGB32_Premultiplied);
-        mText.Draw(bitmap, QRectF(0, 0, W, H));
+        size = QSize(std::max(1, Units::RoundHalfEven(full.width())), std::max(1, Units::RoundHalfEven(full.height())));
+    }
+
+    // The bitmap holds the turned text already, so the part that can show is a rectangle of it.
+    const QPointF topLeft = Location().topLeft();
+    const QRect part = WantedPart(topLeft, size);
+    QImage bitmap = NewImage(part.size(), QImage::Format_ARGB32_Premultiplied);
+    mText.Draw(bitmap, QRectF(left - part.left(), top - part.top(), W, H));
+
+    // One rendered pixel to one canvas pixel; the shadow may have made the bitmap larger (to the right
+    // and down).
+    const QSize grown(std::max(0, bitmap.width() - part.width()), std::max(0, bitmap.height() - part.height()));
+    mRenderedSize = size + grown;
+    if (part == QRect(QPoint(0, 0), size)) {
+        mPart = QRect();
+        setBitmapPart(QRectF());
+    } else {
+        mPart = QRect(part.topLeft(), bitmap.size());
+        setBitmapPart(QRectF(double(mPart.left()) / mRenderedSize.width(), double(mPart.top()) / mRenderedSize.height(),
+                             double(mPart.width()) / mRenderedSize.width(),
+                             double(mPart.height()) / mRenderedSize.height()));
     }
     setBitmap(bitmap);
 
-    // One bitmap pixel to one canvas pixel; the shadow may have made the bitmap larger.
-    const QPointF topLeft = Location().topLeft();
-    setLocation(QRectF(topLeft.x(), topLeft.y(), Bitmap().width(), Bitmap().height()));
+    const QScopedValueRollback repainting(mRepainting, true);
+    setLocation(QRectF(topLeft, QSizeF(mRenderedSize)));
+}
+
+QRect TTextLayer::WantedPart(const QPointF &topLeft, QSize rendered) const
+{
+    const QRect whole(QPoint(0, 0), rendered);
+    QSize canvas;
+    if (Collection()) {
+        if (const auto *side = qobject_cast<const TPageBC *>(Collection()->parent()))
+            canvas = side->CanvasSize();
+    }
+    if (canvas.isEmpty()) {
+        // Not on a side (yet): the start of the text, at most a large canvas's worth.
+        const int width = std::min(rendered.width(), kLoneTextSide);
+        return QRect(0, 0, width, std::min<qint64>(rendered.height(), std::max<qint64>(1, kLoneTextPixels / width)));
+    }
+    // The canvas and an eighth of it around, so that small moves need no new rendering.
+    const int mx = std::max(64, canvas.width() / 8);
+    const int my = std::max(64, canvas.height() / 8);
+    const QRect shown(int(std::floor(-mx - topLeft.x())), int(std::floor(-my - topLeft.y())), canvas.width() + 2 * mx,
+                      canvas.height() + 2 * my);
+    const QRect part = shown & whole;
+    return part.isEmpty() ? QRect(0, 0, 1, 1) : part;
+}
+
+void TTextLayer::setLocation(const QRectF &location)
+{
+    TKdBitmapLayer::setLocation(location);
+    if (mRepainting || mPart.isNull())
+        return;
+    // Only a move renders again; a stretched text shows the part it has until it is rendered at its new
+    // size.
+    if (std::abs(location.width() - mRenderedSize.width()) > 0.5 ||
+        std::abs(location.height() - mRenderedSize.height()) > 0.5)
+        return;
+    if (!mPart.contains(WantedPart(location.topLeft(), mRenderedSize)))
+        RepaintText();
 }
 
 void TTextLayer::AdaptiveText(const QRectF &newLocation)
 {
-    const int height = Bitmap().height();
+    const int height = mRenderedSize.isEmpty() ? Bitmap().height() : mRenderedSize.height();
     if (height <= 0)
         return;
     mText.AdaptiveFontHeight(newLocation.height() / height);

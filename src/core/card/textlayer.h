@@ -40,11 +40,20 @@ public:
     TTextAlign PageTextAlign() const { return mPageTextAlign; }
     void setPageTextAlign(TTextAlign align) { mPageTextAlign = align; }
 
-    // Renders the text into the bitmap and resizes the location to the bitmap, keeping its top-left
-    // corner. Call after every change of a text attribute.
+    // Renders the text into the bitmap and resizes the location to the rendered size, keeping its top-left
+    // corner. Call after every change of a text attribute. A text larger than its side's canvas (a
+    // thousand characters in one line at the largest height) keeps only the part over the canvas and a
+    // margin around it in its bitmap, so that no text costs more memory than a few canvases.
     void RepaintText();
 
-    // Scales the font height by the new location's height over the bitmap's height (rounded), as when a
+    // The size the whole text renders to, in canvas pixels: the bitmap's size, unless the bitmap holds only
+    // the part of a very large text that can show on the side (see RepaintText).
+    QSize RenderedSize() const { return mRenderedSize; }
+
+    // Moving a text whose bitmap holds only a part renders the part that now shows.
+    void setLocation(const QRectF &location) override;
+
+    // Scales the font height by the new location's height over the rendered height (rounded), as when a
     // card is resized; call RepaintText afterwards.
     void AdaptiveText(const QRectF &newLocation);
 
@@ -59,7 +68,14 @@ public:
     QString RenderedText() const;
 
 private:
+    // The part of the rendered text (in its own pixels, at its top-left corner `topLeft` on the canvas)
+    // that a bitmap needs to hold; the whole text when that is within the budget.
+    QRect WantedPart(const QPointF &topLeft, QSize rendered) const;
+
     TGR32_Text mText;
+    QSize mRenderedSize;
+    QRect mPart;            // the part the bitmap holds, in rendered pixels; null while it holds everything
+    bool mRepainting = false;
     QString mOriginalText;
     bool mSpaceReplaces = false;
     TTextAlign mPageTextAlign = taNone;

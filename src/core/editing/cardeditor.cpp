@@ -529,7 +529,7 @@ void TCardEditor::FinishDrag(TBitmapLayer *layer, bool resized)
             Record(asLayerChange, layer->Tag());
         }
     } else if (auto *text = dynamic_cast<TTextLayer *>(layer); text && resized) {
-        const int bitmapWidth = text->Bitmap().width();
+        const int bitmapWidth = text->RenderedSize().width();
         const double f = bitmapWidth > 0 ? text->Location().width() / bitmapWidth : 0;
         if (auto size = Selection::TextSizeAfterStretch(text->Text().FontHeight(), f)) {
             text->Text().setFontHeight(*size);
@@ -708,8 +708,8 @@ bool TCardEditor::ApplyTextProperties(TTextLayer *layer, const TTextProperties &
     if (p.angle != int(std::nearbyint(t.CoreAngle()))) {
         // The text turns about the middle of what it shows on the card.
         const QRectF before = layer->Location();
-        const QPointF centre(before.left() + layer->Bitmap().width() / 2.0,
-                             before.top() + layer->Bitmap().height() / 2.0);
+        const QPointF centre(before.left() + layer->RenderedSize().width() / 2.0,
+                             before.top() + layer->RenderedSize().height() / 2.0);
         t.setCoreAngle(p.angle);
         layer->RepaintText();
         QRectF turned = layer->Location();
@@ -1070,7 +1070,7 @@ void TCardEditor::AlignTextsToMargin(int page)
         auto *text = dynamic_cast<TTextLayer *>(layer.get());
         if (!text)
             continue;
-        const int textWidth = text->Bitmap().width();
+        const int textWidth = text->RenderedSize().width();
         QRectF location = text->Location();
         switch (text->PageTextAlign()) {
         case taCenter:

@@ -514,7 +514,7 @@ void TTextPage::ApllasClick()
         return;
     // A text stretched on the card keeps its look: the size follows the stretch.
     const std::optional<int> size =
-        TCardEditor::TextSizeForStretch(mSize->Value(), layer->Location().width(), layer->Bitmap().width());
+        TCardEditor::TextSizeForStretch(mSize->Value(), layer->Location().width(), layer->RenderedSize().width());
     if (!size)
         return;
     {
