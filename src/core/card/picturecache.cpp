@@ -15,12 +15,16 @@ bool isOpaque(const QImage &image)
 {
     if (!image.hasAlphaChannel())
         return true;
+    // The alpha bytes of a row ANDed together, a row at a time: a photo of several megapixels is checked in
+    // a few milliseconds.
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 255)
-                return false;
-        }
+        QRgb all = 0xFF000000u;
+        for (int x = 0; x < width; ++x)
+            all &= line[x];
+        if ((all & 0xFF000000u) != 0xFF000000u)
+            return false;
     }
     return true;
 }

@@ -10,11 +10,15 @@
 #include "persist/projectio.h"
 #include "persist/tempmanager.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace vellumo {
 
@@ -143,17 +147,37 @@ CardExportResult ExportProjectFile(const QString &projectFile, const QString &fi
         jobs.append({true, reverseSideFileName(fileName)});
 
     // All or nothing: a face without its reverse would be mistaken for the whole card, and a failed export
-    // must not cost the user the files an earlier export wrote there.
-    TStagedExport staged;
-    for (const Job &job : std::as_const(jobs)) {
-        const QImage image = takeSideForExport(document, job.reverse, options.dpi);
-        const ExportResult written = staged.add(image, job.fileName, options);
-        if (!written.ok) {
-            result.error = written.error;
+    // must not cost the user the files an earlier export wrote there. Each side is flattened and encoded on
+    // a thread of its own (the sides share nothing but the read-only options), so a two-sided card takes
+    // about as long as one side on a machine with two cores.
+    std::vector<TStagedExport> staged(size_t(jobs.size()));
+    std::vector<ExportResult> written(size_t(jobs.size()));
+    auto run = [&](size_t i) {
+        try {
+            const QImage image = takeSideForExport(document, jobs[qsizetype(i)].reverse, options.dpi);
+            written[i] = staged[i].add(image, jobs[qsizetype(i)].fileName, options);
+        } catch (const std::exception &) {
+            written[i] = ExportResult{false, QStringLiteral("Not enough memory to export %1")
+                                                 .arg(QDir::toNativeSeparators(jobs[qsizetype(i)].fileName))};
+        }
+    };
+    {
+        std::vector<std::thread> workers;
+        for (size_t i = 1; i < staged.size(); ++i)
+            workers.emplace_back(run, i);
+        run(0);
+        for (std::thread &worker : workers)
+            worker.join();
+    }
+    for (size_t i = 0; i < staged.size(); ++i) {
+        if (!written[i].ok) {
+            result.error = written[i].error;
             return result;
         }
+        if (i > 0)
+            staged[0].takeOver(staged[i]);
     }
-    const ExportResult moved = staged.commit();
+    const ExportResult moved = staged[0].commit();
     if (!moved.ok) {
         result.error = moved.error;
         return result;

@@ -12,14 +12,14 @@
 #include <unistd.h>
 
 #include <lcms2.h>
-#include <png.h>
+#include <libdeflate.h>
 #include <tiffio.h>
 
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -151,70 +151,120 @@ ExportResult writeJpeg(const QImage &rgb, const SideSink &sink)
     return ExportResult{true, {}};
 }
 
-// PNG is written with libpng itself rather than through QImageWriter, to choose the row filter: every row
-// "Up" (the difference to the row above) compresses flat and gradient card areas nearly as well as the
-// per-row trial of all five filters, at a third of the time on a 1200-dpi card. The pixels are the same.
-struct PngSink
+// PNG and the PDF's picture are compressed with libdeflate, which gives a smaller stream than zlib at
+// the same level in a third of the time. Every row is filtered "Up" (the difference to the row above, tag
+// byte 2): flat and gradient card areas compress nearly as well as with the per-row trial of all five PNG
+// filters, for a fraction of the work. The pixels are the same whatever the filter and level.
+struct DeflaterCloser
 {
-    QFile *file;
-    bool failed = false;
+    void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
 };
 
-void pngWrite(png_structp png, png_bytep data, png_size_t length)
+// A byte buffer that is not cleared first: every byte is written before it is read.
+struct Bytes
 {
-    auto *sink = static_cast<PngSink *>(png_get_io_ptr(png));
-    if (!writeAll(*sink->file, reinterpret_cast<const char *>(data), qint64(length))) {
-        sink->failed = true;
-        png_error(png, "write failed");
+    std::unique_ptr<uchar[]> data;
+    size_t size = 0;
+
+    bool allocate(size_t n)
+    {
+        data.reset(new (std::nothrow) uchar[n]);
+        size = data ? n : 0;
+        return bool(data);
     }
+};
+
+// The rows of a side as PNG filter "Up" gives them: each row its filter byte, then width x 3 bytes of
+// R, G, B differences to the row above (the first row against zeros). Empty when memory runs out.
+Bytes upFilteredRows(const RgbSource &rgb)
+{
+    const size_t rowBytes = size_t(rgb.image.width()) * 3;
+    const size_t height = size_t(rgb.image.height());
+    Bytes out;
+    if (!out.allocate((rowBytes + 1) * height))
+        return out;
+    std::vector<uchar> previous(rowBytes, 0);
+    std::vector<uchar> current(rowBytes);
+    for (size_t y = 0; y < height; ++y) {
+        rgb.row(int(y), current.data());
+        uchar *o = out.data.get() + y * (rowBytes + 1);
+        o[0] = 2; // Up
+        const uchar *c = current.data();
+        const uchar *p = previous.data();
+        for (size_t i = 0; i < rowBytes; ++i)
+            o[1 + i] = uchar(c[i] - p[i]);
+        current.swap(previous);
+    }
+    return out;
 }
 
-void pngFlush(png_structp) {}
-
-void pngWarning(png_structp, png_const_charp) {}
-
-// The caller reports the failure with the file's reason; libpng's own words are not printed.
-[[noreturn]] void pngError(png_structp png, png_const_charp)
+// A zlib stream of data at a zlib-like level 1 (fastest) to 9 (smallest); the stream's header names the
+// level class as zlib's would. Empty when memory runs out.
+Bytes zlibCompress(const Bytes &data, int level)
 {
-    png_longjmp(png, 1);
+    Bytes out;
+    std::unique_ptr<libdeflate_compressor, DeflaterCloser> compressor(
+        libdeflate_alloc_compressor(qBound(1, level, 9)));
+    if (!compressor || data.size == 0 ||
+        !out.allocate(libdeflate_zlib_compress_bound(compressor.get(), data.size)))
+        return out;
+    out.size = libdeflate_zlib_compress(compressor.get(), data.data.get(), data.size, out.data.get(), out.size);
+    return out;
 }
 
-// Only plain data lives between setjmp and the rows: libpng leaves by longjmp on an error.
-bool encodePng(const RgbSource &rgb, PngSink &sink, const ExportOptions &options, uchar *row)
+void appendBigEndian(QByteArray &to, quint32 v)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-    if (!png)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return false;
-    }
-    const int width = rgb.image.width();
-    const int height = rgb.image.height();
-    png_set_write_fn(png, &sink, pngWrite, pngFlush);
-    png_set_compression_level(png, qBound(0, options.pngCompressionLevel, 9));
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    const png_uint_32 dpm = png_uint_32(dotsPerMeter(options.dpi));
-    png_set_pHYs(png, info, dpm, dpm, PNG_RESOLUTION_METER);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        rgb.row(y, row);
-        png_write_row(png, row);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    to.append(bytes, 4);
 }
 
-ExportResult writePng(const RgbSource &rgb, const SideSink &out, const ExportOptions &options)
+// Writes one PNG chunk: length, type, data, CRC of type and data.
+bool writePngChunk(QFile &file, const char type[4], const uchar *data, size_t length)
 {
-    std::vector<uchar> row(size_t(rgb.image.width()) * 3);
-    PngSink sink{out.file};
-    if (!encodePng(rgb, sink, options, row.data()))
-        return out.failed(QStringLiteral("the PNG encoder failed"));
+    QByteArray head;
+    appendBigEndian(head, quint32(length));
+    head.append(type, 4);
+    quint32 crc = libdeflate_crc32(0, type, 4);
+    // libdeflate starts over for a null buffer, so an empty chunk's CRC is its type's alone.
+    if (length > 0)
+        crc = libdeflate_crc32(crc, data, length);
+    QByteArray tail;
+    appendBigEndian(tail, crc);
+    return writeAll(file, head.constData(), head.size()) &&
+           writeAll(file, reinterpret_cast<const char *>(data), qint64(length)) &&
+           writeAll(file, tail.constData(), tail.size());
+}
+
+ExportResult writePng(const RgbSource &rgb, const SideSink &sink, const ExportOptions &options)
+{
+    const Bytes compressed = zlibCompress(upFilteredRows(rgb), options.pngCompressionLevel);
+    if (compressed.size == 0)
+        return sink.failed(QStringLiteral("not enough memory for the PNG encoder"));
+
+    static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+    QByteArray header;
+    appendBigEndian(header, quint32(rgb.image.width()));
+    appendBigEndian(header, quint32(rgb.image.height()));
+    header.append(char(8)); // bits per sample
+    header.append(char(2)); // RGB
+    header.append(3, char(0)); // deflate, adaptive filtering, not interlaced
+    QByteArray physical;
+    const quint32 dpm = quint32(dotsPerMeter(options.dpi));
+    appendBigEndian(physical, dpm);
+    appendBigEndian(physical, dpm);
+    physical.append(char(1)); // per metre
+    bool ok = writeAll(*sink.file, kSignature, sizeof kSignature) &&
+              writePngChunk(*sink.file, "IHDR", reinterpret_cast<const uchar *>(header.constData()),
+                            size_t(header.size())) &&
+              writePngChunk(*sink.file, "pHYs", reinterpret_cast<const uchar *>(physical.constData()),
+                            size_t(physical.size()));
+    // Chunks hold less than 2^31 bytes; readers take the stream across any number of them.
+    constexpr size_t kMaxChunk = size_t(1) << 30;
+    for (size_t at = 0; ok && at < compressed.size; at += kMaxChunk)
+        ok = writePngChunk(*sink.file, "IDAT", compressed.data.get() + at, qMin(kMaxChunk, compressed.size - at));
+    ok = ok && writePngChunk(*sink.file, "IEND", nullptr, 0);
+    if (!ok)
+        return sink.failed(QStringLiteral("the PNG could not be written"));
     return ExportResult{true, {}};
 }
 
@@ -385,28 +435,32 @@ QByteArray pdfNumber(double v)
 }
 
 // One page of the card's physical size (pixels x 72 / dpi points, fractions kept) covered by the picture at
-// full resolution, deflate-compressed. Written directly because the platform's PDF writer rounds page sizes
-// to whole points, which would leave a white strip along two edges of every exported card.
+// full resolution, deflate-compressed behind the PNG "Up" predictor (lossless, as the PNG export). Written
+// directly because the platform's PDF writer rounds page sizes to whole points, which would leave a white
+// strip along two edges of every exported card.
 ExportResult writePdf(const RgbSource &rgb, const SideSink &sink, const ExportOptions &options)
 {
     const int w = rgb.image.width();
     const int h = rgb.image.height();
-    QByteArray pixels;
-    pixels.resize(qsizetype(w) * h * 3);
-    for (int y = 0; y < h; ++y)
-        rgb.row(y, reinterpret_cast<uchar *>(pixels.data()) + qsizetype(y) * w * 3);
-    // qCompress gives a zlib stream behind a 4-byte length, which FlateDecode does not want.
-    const QByteArray compressed = qCompress(pixels, 6).mid(4);
-    pixels = QByteArray();
+    const Bytes compressed = zlibCompress(upFilteredRows(rgb), options.pngCompressionLevel);
+    if (compressed.size == 0)
+        return sink.failed(QStringLiteral("not enough memory for the PDF picture"));
 
     const QByteArray pageW = pdfNumber(w * 72.0 / options.dpi);
     const QByteArray pageH = pdfNumber(h * 72.0 / options.dpi);
 
+    // The picture's stream is written where it stands in the file, not copied into it.
     QByteArray pdf;
-    pdf.reserve(compressed.size() + 1024);
-    QList<qsizetype> offsets;
+    qint64 written = 0;
+    QList<qint64> offsets;
+    bool ok = true;
+    auto flush = [&] {
+        ok = ok && writeAll(*sink.file, pdf.constData(), pdf.size());
+        written += pdf.size();
+        pdf.clear();
+    };
     auto object = [&](const QByteArray &body) {
-        offsets.append(pdf.size());
+        offsets.append(written + pdf.size());
         pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
     };
     pdf += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
@@ -414,22 +468,29 @@ ExportResult writePdf(const RgbSource &rgb, const SideSink &sink, const ExportOp
     object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + pageW + ' ' + pageH +
            "] /Resources << /XObject << /Im0 4 0 R >> /ProcSet [/PDF /ImageC] >> /Contents 5 0 R >>");
-    object("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(w) + " /Height " +
+    offsets.append(written + pdf.size());
+    pdf += "4 0 obj\n<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(w) + " /Height " +
            QByteArray::number(h) +
-           " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length " +
-           QByteArray::number(compressed.size()) + " >>\nstream\n" + compressed + "\nendstream");
+           " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 12 "
+           "/Colors 3 /BitsPerComponent 8 /Columns " +
+           QByteArray::number(w) + " >> /Length " + QByteArray::number(qint64(compressed.size)) +
+           " >>\nstream\n";
+    flush();
+    ok = ok && writeAll(*sink.file, reinterpret_cast<const char *>(compressed.data.get()), qint64(compressed.size));
+    written += qint64(compressed.size);
+    pdf += "\nendstream\nendobj\n";
     const QByteArray content = "q " + pageW + " 0 0 " + pageH + " 0 0 cm /Im0 Do Q";
     object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
     object("<< /Producer (Vellumo) /Creator (Vellumo) >>");
 
-    const qsizetype xref = pdf.size();
+    const qint64 xref = written + pdf.size();
     pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
+    for (qint64 offset : std::as_const(offsets))
         pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) +
            " /Root 1 0 R /Info 6 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-
-    if (!writeAll(*sink.file, pdf.constData(), pdf.size()))
+    flush();
+    if (!ok)
         return sink.failed(QStringLiteral("the PDF could not be written"));
     return ExportResult{true, {}};
 }
@@ -576,6 +637,12 @@ ExportResult TStagedExport::add(const QImage &sideImage, const QString &fileName
         UnregisterRunPath(temp);
     }
     return result;
+}
+
+void TStagedExport::takeOver(TStagedExport &other)
+{
+    mStaged.append(other.mStaged);
+    other.mStaged.clear();
 }
 
 void TStagedExport::forgetStaged()

@@ -23,8 +23,10 @@ struct ExportOptions
     int dpi = 600;
     // TIFF only: separate into CMYK for printing.
     bool cmyk = false;
-    // zlib level for PNG. Level 1 is about four times faster than the default level 6 on a 1200-dpi card
-    // for files a few per cent larger, which is the better trade for an export the user waits for.
+    // Deflate level 1 (fastest) to 9 (smallest) of PNG files and of the PDF's picture, as zlib counts
+    // them; other values are taken as the nearest of these. Level 1 is several times faster than level 6
+    // on a 1200-dpi card for files a few per cent larger, which is the better trade for an export the user
+    // waits for.
     int pngCompressionLevel = 1;
 };
 
@@ -65,6 +67,9 @@ public:
 
     // Writes one side beside fileName. Nothing of it is kept when this fails.
     ExportResult add(const QImage &sideImage, const QString &fileName, const ExportOptions &options);
+    // Takes over the sides other has written, after this one's own, so that they are moved (or dropped)
+    // together with them. Lets each side be written on a thread of its own.
+    void takeOver(TStagedExport &other);
     // Moves every side written into place. When one cannot be moved (a folder of its name, say), the sides
     // moved before it get their earlier files back and the message names the one that failed.
     ExportResult commit();

@@ -51,6 +51,24 @@ QImage noise(int w, int h)
     return img;
 }
 
+// The CRC-32 of PNG chunks (ISO 3309), bit by bit: independent of the encoder's own.
+quint32 referenceCrc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+quint32 bigEndian32(const QByteArray &bytes, qsizetype at)
+{
+    return (quint32(uchar(bytes[at])) << 24) | (quint32(uchar(bytes[at + 1])) << 16) |
+           (quint32(uchar(bytes[at + 2])) << 8) | quint32(uchar(bytes[at + 3]));
+}
+
 // Lowers this process's file-size limit while it lives, as a full disk would stop a write.
 class FileSizeLimit
 {
@@ -101,6 +119,9 @@ private Q_SLOTS:
     void tiffRgb();
     void tiffCmyk();
     void pdfPageHasCardSize();
+    void pngChunksAreWellFormed_data();
+    void pngChunksAreWellFormed();
+    void pdfPictureIsLossless();
     void unknownExtensionWritesNothing();
     void failedWriteKeepsOldFile();
     void fileSizeLimitGivesTheSystemsReason_data();
@@ -348,6 +369,106 @@ void TestImageWriters::pdfPageHasCardSize()
     QVERIFY(bytes.contains("/Width 2122"));
     QVERIFY(bytes.contains("/Height 1179"));
     QVERIFY(!bytes.contains("/DCTDecode"));
+}
+
+void TestImageWriters::pngChunksAreWellFormed_data()
+{
+    QTest::addColumn<QImage>("side");
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("noise at 300 dpi") << noise(301, 203) << 300;
+    QTest::newRow("quartered card at 600 dpi") << quarteredCard() << 600;
+    QTest::newRow("one pixel at 1200 dpi") << noise(1, 1) << 1200;
+}
+
+void TestImageWriters::pngChunksAreWellFormed()
+{
+    QFETCH(QImage, side);
+    QFETCH(int, dpi);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.png"));
+    QVERIFY(writeSideImage(side, path, ExportOptions{dpi, false, 1}).ok);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith(QByteArray::fromHex("89504E470D0A1A0A")));
+    // Every chunk's CRC is right, IHDR comes first, IEND last, and the data is one zlib stream in IDAT.
+    QStringList types;
+    QByteArray header, physical;
+    qsizetype at = 8;
+    while (at + 12 <= bytes.size()) {
+        const quint32 length = bigEndian32(bytes, at);
+        QVERIFY(at + 12 + qsizetype(length) <= bytes.size());
+        const QByteArray typeAndData = bytes.mid(at + 4, 4 + qsizetype(length));
+        QCOMPARE(bigEndian32(bytes, at + 8 + qsizetype(length)), referenceCrc32(typeAndData));
+        const QString type = QString::fromLatin1(typeAndData.left(4));
+        types.append(type);
+        if (type == u"IHDR")
+            header = typeAndData.mid(4);
+        else if (type == u"pHYs")
+            physical = typeAndData.mid(4);
+        at += 12 + qsizetype(length);
+    }
+    QCOMPARE(at, bytes.size());
+    QCOMPARE(types.first(), QStringLiteral("IHDR"));
+    QCOMPARE(types.last(), QStringLiteral("IEND"));
+    QVERIFY(types.contains(QStringLiteral("IDAT")));
+    QCOMPARE(header.size(), 13);
+    QCOMPARE(bigEndian32(header, 0), quint32(side.width()));
+    QCOMPARE(bigEndian32(header, 4), quint32(side.height()));
+    QCOMPARE(uchar(header[8]), uchar(8)); // 8 bits per sample
+    QCOMPARE(uchar(header[9]), uchar(2)); // RGB
+    // Dots per metre of the resolution: 600 dpi is 23622.
+    QCOMPARE(physical.size(), 9);
+    QCOMPARE(bigEndian32(physical, 0), quint32(qRound(dpi / 0.0254)));
+    QCOMPARE(bigEndian32(physical, 4), quint32(qRound(dpi / 0.0254)));
+    QCOMPARE(uchar(physical[8]), uchar(1));
+    // The pixels come back exactly.
+    const QImage back(path);
+    QCOMPARE(back.convertToFormat(QImage::Format_RGB32), side.convertToFormat(QImage::Format_RGB32));
+}
+
+void TestImageWriters::pdfPictureIsLossless()
+{
+    const QImage side = noise(67, 31);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.pdf"));
+    QVERIFY(writeSideImage(side, path, ExportOptions{600, false, 1}).ok);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const qsizetype image = bytes.indexOf("/Subtype /Image");
+    QVERIFY(image > 0);
+    const qsizetype dictEnd = bytes.indexOf(">>\nstream\n", image);
+    QVERIFY(dictEnd > 0);
+    const QByteArray dict = bytes.mid(image, dictEnd - image);
+    QVERIFY(dict.contains("/Filter /FlateDecode"));
+    QVERIFY(dict.contains("/Predictor 12"));
+    QVERIFY(dict.contains("/Columns 67"));
+    const QRegularExpression lengthKey(QStringLiteral("/Length (\\d+)"));
+    const QRegularExpressionMatch m = lengthKey.match(QString::fromLatin1(dict));
+    QVERIFY(m.hasMatch());
+    const qsizetype start = dictEnd + 10;
+    const QByteArray stream = bytes.mid(start, m.captured(1).toLongLong());
+    QVERIFY(bytes.mid(start + stream.size(), 10) == "\nendstream");
+    // qUncompress wants the expected size in front of the zlib stream.
+    const int rowBytes = 67 * 3 + 1;
+    QByteArray sized;
+    sized.append(char(0)).append(char(0)).append(char((rowBytes * 31) >> 8)).append(char(rowBytes * 31));
+    const QByteArray rows = qUncompress(sized + stream);
+    QCOMPARE(rows.size(), rowBytes * 31);
+    // Undo the PNG predictors row by row (each row names its own; the writer uses Up) and compare.
+    std::vector<uchar> previous(67 * 3, 0), current(67 * 3);
+    for (int y = 0; y < 31; ++y) {
+        const uchar tag = uchar(rows[y * rowBytes]);
+        QCOMPARE(tag, uchar(2));
+        for (int i = 0; i < 67 * 3; ++i)
+            current[i] = uchar(uchar(rows[y * rowBytes + 1 + i]) + previous[i]);
+        for (int x = 0; x < 67; ++x) {
+            const QRgb expected = side.pixel(x, y);
+            QCOMPARE(qRgb(current[x * 3], current[x * 3 + 1], current[x * 3 + 2]), expected);
+        }
+        current.swap(previous);
+    }
 }
 
 void TestImageWriters::unknownExtensionWritesNothing()
