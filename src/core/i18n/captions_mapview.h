@@ -2,4 +2,5 @@
 // Program-wide texts of the map view (tiles and address search). Expanded by captionlist.h.
 //
 // X(section, key, built-in text)
-#define VELLUMO_CAPTIONS_MAPVIEW(X)
+#define VELLUMO_CAPTIONS_MAPVIEW(X) \
+    X(Version900, MSG_MAP_LOAD_FAILED, u"Не удалось загрузить карту. Проверьте подключение к интернету.")

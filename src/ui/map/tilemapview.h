@@ -55,7 +55,21 @@ public:
     // bottom-right corner; the widget's size less 2 pixels on every side.
     QImage snapshot() const;
 
-signals:
+    // Folder of the tile disk cache; the user's cache folder + "/tiles" unless set (before tiles are asked
+    // for).
+    void setCacheDirectory(const QString &path);
+    QString cacheDirectory() const;
+    // Time a request may go without data before it is given up, in milliseconds (15 000 unless set).
+    void setRequestTimeout(int milliseconds);
+    // The attribution line of the tile source shown (empty when the source has none).
+    QString attribution() const;
+    // True while tiles of the view are still being asked for.
+    bool isLoading() const;
+    // Forgets the tiles in memory and those that failed, reads the tile source from the settings again and
+    // asks for the tiles anew.
+    void reload();
+
+Q_SIGNALS:
     // The search ended: |ok| is false when the search service could not be asked or answered nothing
     // readable (then |results| is empty); an empty list with |ok| means nothing was found.
     void searchFinished(bool ok, const QList<vellumo::TMapSearchResult> &results);
@@ -63,6 +77,20 @@ signals:
     void loadFailed(const QString &message);
     // The centre or zoom changed by dragging, the wheel or a call.
     void viewChanged();
+    // Every tile asked for has come or failed.
+    void loadingFinished();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     class Private;

@@ -8,12 +8,13 @@
 #include "card/gradient.h"
 #include "card/pagebc.h"
 #include "card/textlayer.h"
-#include "dialogs/galleries.h"
 #include "editing/cardeditor.h"
 #include "panels/kdspinedit.h"
+#include "persist/cardelements.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFontComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -98,14 +99,14 @@ TTextPage::TTextPage(QWidget *parent) : QWidget(parent)
     mSetTextParam = makeTimer("SetTextParam", kApplyMs, &TTextPage::SetTextParamTimer);
     mTextChange = makeTimer("tmrTextChange", kMemoMs, &TTextPage::ApllasClick);
     mTypingPause = makeTimer("tmrTextTyping", kMemoMs, &TTextPage::Changed);
-    mProgramFolder = ProgramFolders::programFolder();
-    // The text texture catalogue; the chosen texture is applied with the next apply.
+    mTextureFolder = ProgramFolders::programFolder() + CardElements::kTexturesFolder;
     mChooseTexture = [this](QWidget *parent) -> std::optional<QString> {
-        TTxtTexture gallery(mProgramFolder, parent);
-        const int result = mRunDialog ? mRunDialog(gallery) : gallery.exec();
-        if (result != QDialog::Accepted || gallery.Texture().isEmpty())
+        const QString file = QFileDialog::getOpenFileName(
+            parent, QString(), mTextureFolder,
+            QStringLiteral("*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp"));
+        if (file.isEmpty())
             return std::nullopt;
-        return gallery.Texture();
+        return file;
     };
     Build();
 }

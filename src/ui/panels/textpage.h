@@ -11,7 +11,6 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
-class QDialog;
 class QFontComboBox;
 class QGroupBox;
 class QLabel;
@@ -78,11 +77,8 @@ public:
 
     void setColorDialog(const TKDShape::ColorDialog &dialog);
     void setTextureChooser(TextureChooser chooser) { mChooseTexture = std::move(chooser); }
-    // The program folder whose texture catalogue the texture chooser shows.
-    void setProgramFolder(const QString &folder) { mProgramFolder = folder; }
-    // Shows the texture catalogue and returns its result (QDialog::exec unless replaced).
-    using DialogRunner = std::function<int(QDialog &)>;
-    void setDialogRunner(DialogRunner runner) { mRunDialog = std::move(runner); }
+    // The folder the texture chooser opens (the program's texture catalogue).
+    void setTextureFolder(const QString &folder) { mTextureFolder = folder; }
 
 private:
     void Build();
@@ -111,8 +107,7 @@ private:
     bool mBarGesture = false;
     // The texture the next apply writes.
     QString mTextureName;
-    QString mProgramFolder;
-    DialogRunner mRunDialog;
+    QString mTextureFolder;
     TextureChooser mChooseTexture;
 
     QTimer *mSetTextParam = nullptr;
