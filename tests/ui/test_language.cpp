@@ -2,6 +2,7 @@
 #include "app/application.h"
 #include "app/exceptionform.h"
 #include "dialogs/cropla.h"
+#include "dialogs/galleries.h"
 #include "dialogs/gallery.h"
 #include "help/aboutwindow.h"
 #include "card/carddocument.h"
@@ -412,6 +413,10 @@ void TestLanguageUi::englishDialogsHaveNoRussianText_data()
     QTest::newRow("about") << "Abouto";
     QTest::newRow("crop window") << "CropLa";
     QTest::newRow("logo catalogue") << "VisLogos";
+    QTest::newRow("background pictures") << "FormBGImages";
+    QTest::newRow("background textures") << "FmTextur";
+    QTest::newRow("text textures") << "TxtTexture";
+    QTest::newRow("colour schemes") << "ShemColor";
     QTest::newRow("new-card wizard") << "NewVis";
     QTest::newRow("resize dialog") << "frmResizeBC";
     QTest::newRow("template browser") << "VisTemps";
@@ -436,6 +441,16 @@ void TestLanguageUi::englishDialogsHaveNoRussianText()
         dialog = std::make_unique<TCropLa>(QImage(40, 30, QImage::Format_ARGB32));
     else if (window == u"VisLogos")
         dialog = std::make_unique<TVisLogos>(ProgramFolders::programFolder());
+    // The category names of the background list are the user's own words: an empty folder shows none.
+    else if (window == u"FormBGImages")
+        dialog = std::make_unique<TFormBGImages>(mDir->filePath(QStringLiteral("none/")),
+                                                 mDir->filePath(QStringLiteral("none/")));
+    else if (window == u"FmTextur")
+        dialog = std::make_unique<TFmTextur>(ProgramFolders::programFolder());
+    else if (window == u"TxtTexture")
+        dialog = std::make_unique<TTxtTexture>(ProgramFolders::programFolder());
+    else if (window == u"ShemColor")
+        dialog = std::make_unique<TShemColor>();
     else if (window == u"NewVis")
         dialog = std::make_unique<TNewVis>(ProgramFolders::programFolder());
     else if (window == u"frmResizeBC")

@@ -43,7 +43,7 @@
     X(Version500, MSG_SPEC_FOUND2, u" Открыть найденную запись?")                                         \
     X(Version600, CAPTION_CLOSE, u"Закрыть")                                                              \
     X(Version900, DEF_PROJ_NAME, u"Новый проект")                                                         \
-    X(Version900, CAPTION_ALL_IMAGES, u"Все изображения")                                                 \
+    X(Version900, CAPTION_ALL_IMAGES, u"Все изображния")                                                  \
     X(Version900, CAPTION_MM, u"мм")                                                                      \
     X(Version900, CAPTION_INCH, u"дюйма")                                                                 \
     X(Version900, MSG_BAD_IMAGE, u"Не удалось открыть изображение.")                                      \

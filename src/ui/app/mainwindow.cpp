@@ -254,6 +254,10 @@ void MainWindow::BuildMenus()
         if (!name.isEmpty())
             AddPictureFromFile(name);
     });
+    pictures->addSeparator();
+    add(pictures, "actLogoFromCatalogue", [this] { LogoFromCatalogue(); });
+    add(pictures, "actLogoFromFile", [this] { LogoFromFile(); });
+    add(pictures, "actNoLogo", [this] { NoLogo(); });
     design->addMenu(pictures);
     design->addSeparator();
     add(design, "actDesignColors", [this] { DesignColorsClick(); });

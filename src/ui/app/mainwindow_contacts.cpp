@@ -50,6 +50,7 @@ void MainWindow::DesignColorsClick()
 {
     DeselectAll();
     TMasterForm form(this);
+    form.setDialogRunner([this](QDialog &dialog) { return mRunDialog(dialog); });
     const bool applied = mRunDesignDialog ? mRunDesignDialog(form) : form.exec() == QDialog::Accepted;
     if (!applied)
         return;

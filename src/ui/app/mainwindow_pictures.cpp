@@ -14,6 +14,7 @@
 #include "panels/contactpanel.h"
 #include "panels/objectpagebase.h"
 #include "panels/objectpanel.h"
+#include "panels/textpage.h"
 
 #include <QFileDialog>
 #include <QRadioButton>
@@ -70,6 +71,10 @@ const char *const kLogoRadios[3] = {"LogoNone", "LogoFile", "LogoCat"};
 
 void MainWindow::BuildLogoCommands()
 {
+    // The catalogues of the background tab and the text page read the program folder and the user's
+    // own lists, and are shown as every other window of the program.
+    if (TTextPage *page = mObjectPanel->TextPage())
+        page->setDialogRunner([this](QDialog &dialog) { return mRunDialog(dialog); });
     mChooseLogoFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(),
                                             WindowText(u"Form1", u"dlgPictureFilter", u"Caption").value_or(QString()));

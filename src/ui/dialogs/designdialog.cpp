@@ -3,6 +3,7 @@
 
 #include "app/windowcaptions.h"
 #include "base/colors.h"
+#include "dialogs/galleries.h"
 #include "panels/colorswatch.h"
 
 #include <QCheckBox>
@@ -209,9 +210,8 @@ TMasterForm::TMasterForm(QWidget *parent) : QDialog(parent)
     backRow->addWidget(mHsv, 1);
     choices->addLayout(backRow);
     auto *scheme = Named(new QPushButton(page), "btnScheme");
-    // The ready colour schemes come with the galleries.
-    scheme->setEnabled(false);
     choices->addWidget(scheme);
+    connect(scheme, &QPushButton::clicked, this, &TMasterForm::ShowSchemes);
 
     auto *right = new QVBoxLayout;
     pageLayout->addLayout(right);
@@ -367,6 +367,21 @@ void TMasterForm::RefreshBackground()
     QPalette palette = mPreview->palette();
     palette.setColor(QPalette::Window, mHsv->color());
     mPreview->setPalette(palette);
+}
+
+void TMasterForm::TakeScheme(const TColorScheme &scheme)
+{
+    setBackgroundColor(scheme.background);
+    RefreshBackground();
+    setMainColor(scheme.heading);
+    setOtherColor(scheme.text);
+}
+
+void TMasterForm::ShowSchemes()
+{
+    TShemColor schemes(this);
+    connect(&schemes, &TShemColor::schemeChosen, this, &TMasterForm::TakeScheme);
+    mRunDialog ? mRunDialog(schemes) : schemes.exec();
 }
 
 TCardEditor::TDesignStyle TMasterForm::Choice() const

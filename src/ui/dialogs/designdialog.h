@@ -17,6 +17,7 @@ class QLabel;
 namespace vellumo {
 
 class TKDShape;
+struct TColorScheme;
 
 // The hue and saturation/value picker of the design dialog: a square of saturation (left to right)
 // and value (bottom to top) for the hue of the strip beside it.
@@ -87,6 +88,14 @@ public:
     // Opens the colour dialog for the main (`main`) or the other colour, as a click on its swatch does.
     void ChooseColor(bool main);
 
+    // A ready colour scheme taken into the dialog: its background becomes the preview's background and
+    // the picker's colour, its heading colour the main colour and its text colour the other colour.
+    void TakeScheme(const TColorScheme &scheme);
+    // Shows the scheme window (`TShemColor`), whose buttons call TakeScheme; QDialog::exec unless replaced.
+    using DialogRunner = std::function<int(QDialog &)>;
+    void setDialogRunner(DialogRunner runner) { mRunDialog = std::move(runner); }
+    void ShowSchemes();
+
     // What "Применить" applies.
     TCardEditor::TDesignStyle Choice() const;
 
@@ -110,6 +119,7 @@ private:
     QCheckBox *mAppBack;
     QColor mMainColor = QColor(255, 66, 66);
     QColor mOtherColor = QColor(110, 110, 110);
+    DialogRunner mRunDialog;
 };
 
 } // namespace vellumo

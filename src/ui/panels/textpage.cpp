@@ -8,13 +8,12 @@
 #include "card/gradient.h"
 #include "card/pagebc.h"
 #include "card/textlayer.h"
+#include "dialogs/galleries.h"
 #include "editing/cardeditor.h"
 #include "panels/kdspinedit.h"
-#include "persist/cardelements.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFontComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -99,14 +98,14 @@ TTextPage::TTextPage(QWidget *parent) : QWidget(parent)
     mSetTextParam = makeTimer("SetTextParam", kApplyMs, &TTextPage::SetTextParamTimer);
     mTextChange = makeTimer("tmrTextChange", kMemoMs, &TTextPage::ApllasClick);
     mTypingPause = makeTimer("tmrTextTyping", kMemoMs, &TTextPage::Changed);
-    mTextureFolder = ProgramFolders::programFolder() + CardElements::kTexturesFolder;
+    mProgramFolder = ProgramFolders::programFolder();
+    // The text texture catalogue; the chosen texture is applied with the next apply.
     mChooseTexture = [this](QWidget *parent) -> std::optional<QString> {
-        const QString file = QFileDialog::getOpenFileName(
-            parent, QString(), mTextureFolder,
-            QStringLiteral("*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp"));
-        if (file.isEmpty())
+        TTxtTexture gallery(mProgramFolder, parent);
+        const int result = mRunDialog ? mRunDialog(gallery) : gallery.exec();
+        if (result != QDialog::Accepted || gallery.Texture().isEmpty())
             return std::nullopt;
-        return file;
+        return gallery.Texture();
     };
     Build();
 }

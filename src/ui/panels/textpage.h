@@ -11,6 +11,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QDialog;
 class QFontComboBox;
 class QGroupBox;
 class QLabel;
@@ -77,8 +78,11 @@ public:
 
     void setColorDialog(const TKDShape::ColorDialog &dialog);
     void setTextureChooser(TextureChooser chooser) { mChooseTexture = std::move(chooser); }
-    // The folder the texture chooser opens (the program's texture catalogue).
-    void setTextureFolder(const QString &folder) { mTextureFolder = folder; }
+    // The program folder whose texture catalogue the texture chooser shows.
+    void setProgramFolder(const QString &folder) { mProgramFolder = folder; }
+    // Shows the texture catalogue and returns its result (QDialog::exec unless replaced).
+    using DialogRunner = std::function<int(QDialog &)>;
+    void setDialogRunner(DialogRunner runner) { mRunDialog = std::move(runner); }
 
 private:
     void Build();
@@ -107,7 +111,8 @@ private:
     bool mBarGesture = false;
     // The texture the next apply writes.
     QString mTextureName;
-    QString mTextureFolder;
+    QString mProgramFolder;
+    DialogRunner mRunDialog;
     TextureChooser mChooseTexture;
 
     QTimer *mSetTextParam = nullptr;
