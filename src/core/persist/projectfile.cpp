@@ -284,6 +284,7 @@ void TProjectFile::FlushXML()
 void TProjectFile::CloseFile()
 {
     FFileStream.reset();
+    FEntryCopies.clear();
     FXMLPos = -1;
     FFileState = TProjectFileState::pfsClosed;
 }
@@ -500,12 +501,20 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
         return entry.Name;
     if (!FTempManager)
         return defaultValue;
+    // Another element naming the same entry gets the same copy: a large picture used twice is not
+    // copied twice.
+    if (const auto known = FEntryCopies.constFind(begin); known != FEntryCopies.cend()) {
+        if (QFileInfo(*known).size() == entry.Size)
+            return *known;
+    }
     const QString path = FTempManager->AddFile(safeExtension(entry.Name));
     QFile copy(path);
     if (path.isEmpty() || !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return defaultValue;
-    if (copyInKernel(*FFileStream, contentPos, copy, entry.Size))
+    if (copyInKernel(*FFileStream, contentPos, copy, entry.Size)) {
+        FEntryCopies.insert(begin, path);
         return path;
+    }
     if (!copy.resize(0) || !FFileStream->seek(contentPos)) {
         copy.remove();
         return defaultValue;
@@ -524,6 +533,7 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
         }
         left -= buffer.size();
     }
+    FEntryCopies.insert(begin, path);
     return path;
 }
 

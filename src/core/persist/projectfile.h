@@ -5,6 +5,7 @@
 #include "persist/simploxml.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -117,8 +118,9 @@ public:
     // Stores a file: a path relative to the program folder when it lies inside it, else its bytes as a
     // new embedded entry. Needs a stream opened for writing; throws TFileError when writing fails.
     void WriteFile(TElementDocXML *element, const QString &tagName, const QString &fileName);
-    // The stored file as a path: the program folder joined with a relative path, or a new temporary
-    // copy of the embedded bytes. Throws TFileError ("Invalid file header") on an entry that does not fit
+    // The stored file as a path: the program folder joined with a relative path, or a temporary copy of
+    // the embedded bytes, made once per entry while the file is open (elements that share an entry share
+    // the copy). Throws TFileError ("Invalid file header") on an entry that does not fit
     // in the file.
     QString ReadFile(const TElementDocXML *element, const QString &tagName, const QString &defaultValue);
 
@@ -134,6 +136,8 @@ private:
     QString FStoredXML;
     // Offset of the document's length field in a file opened for reading; -1 otherwise.
     qint64 FXMLPos = -1;
+    // Temporary copies ReadFile made of the open file's entries, by the entry's offset in the file.
+    QHash<qint64, QString> FEntryCopies;
     QLocale FLocale;
 };
 

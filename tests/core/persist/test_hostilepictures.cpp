@@ -5,6 +5,7 @@
 // picture, and never waits on the pipe: a watchdog opens the pipe's other end when a load takes too long,
 // so that a blocked reader shows up as a failure instead of a hanging test.
 #include "card/carddocument.h"
+#include "card/bitmaplayer.h"
 #include "card/cardids.h"
 #include "card/pagebc.h"
 #include "card/siderenderer.h"
@@ -182,17 +183,25 @@ private Q_SLOTS:
                 file.WriteInteger(target, QStringLiteral("PosX2"), 400);
                 file.WriteInteger(target, QStringLiteral("PosY2"), 400);
                 file.WriteInteger(target, QStringLiteral("LayID"), 300);
-                tag = QStringLiteral("Image");
+                tag = embedded ? QStringLiteral("ImageLayer") : QStringLiteral("Image");
             }
             file.OpenFile(false);
-            if (embedded)
-                file.WriteFile(target, tag, path(picture));
-            else
+            if (embedded) {
+                // From a copy that is gone afterwards: only the entry holds the picture.
+                QDir().mkpath(path(QStringLiteral("gone")));
+                const QString copy = path(QStringLiteral("gone/") + picture);
+                QFile::remove(copy);
+                QVERIFY(QFile::copy(path(picture), copy));
+                file.WriteFile(target, tag, copy);
+                QVERIFY(QFile::remove(copy));
+            } else {
                 file.WriteString(target, tag, path(picture));
+            }
             file.FlushXML();
             file.CloseFile();
         }
 
+        QVERIFY(QDir().mkpath(path(QStringLiteral("tmp"))));
         TTempManager temp(path(QStringLiteral("tmp")));
         TLoadOptions options;
         options.tempManager = &temp;
@@ -216,6 +225,67 @@ private Q_SLOTS:
             QVERIFY(redPixels(drawn) > 1000);
         else
             QCOMPARE(redPixels(drawn), 0);
+    }
+
+    // Elements that name the same embedded entry share one temporary copy of it, however many they are.
+    void sharedEntryIsCopiedOnce()
+    {
+        QImage green(300, 200, QImage::Format_RGB32);
+        green.fill(qRgb(10, 200, 10));
+        QVERIFY(green.save(path(QStringLiteral("shared.png")), "PNG"));
+        const QString project = path(QStringLiteral("shared.prgi"));
+        constexpr int kUses = 5;
+        {
+            TProjectFile file;
+            file.SetFileName(project);
+            TElementDocXML *root = file.AddElementXML(CardSchema::kRoot);
+            TElementDocXML *back = file.AddElementXML(QStringLiteral("Back"), root);
+            file.WriteInteger(back, QStringLiteral("Ver"), 815);
+            file.WriteString(back, QStringLiteral("Kind"), QStringLiteral("File"));
+            file.OpenFile(false);
+            QVERIFY(QFile::copy(path(QStringLiteral("shared.png")), path(QStringLiteral("shared-gone.png"))));
+            file.WriteFile(back, QStringLiteral("PictureUser"), path(QStringLiteral("shared-gone.png")));
+            QVERIFY(QFile::remove(path(QStringLiteral("shared-gone.png"))));
+            const TElementDocXML *stored = file.GetElementXML(QStringLiteral("PictureUser"), back);
+            QVERIFY(stored);
+            for (int i = 0; i < kUses; ++i) {
+                TElementDocXML *e = file.AddElementXML(QString::number(CardIds::kPictureFirst + i), root);
+                file.WriteInteger(e, QStringLiteral("PosX"), 10 * i);
+                file.WriteInteger(e, QStringLiteral("PosY"), 0);
+                file.WriteInteger(e, QStringLiteral("PosX2"), 10 * i + 100);
+                file.WriteInteger(e, QStringLiteral("PosY2"), 100);
+                file.WriteInteger(e, QStringLiteral("LayID"), 300);
+                // The same stored name and place as the background's entry.
+                TElementDocXML *image = e->AddElement(QStringLiteral("ImageLayer"));
+                image->Text = stored->Text;
+                const TElementDocXML *place = file.GetElementXML(QStringLiteral("BeginPos"), stored);
+                QVERIFY(place);
+                image->AddElement(QStringLiteral("BeginPos"))->Text = place->Text;
+            }
+            file.FlushXML();
+            file.CloseFile();
+        }
+
+        QVERIFY(QDir().mkpath(path(QStringLiteral("tmp-shared"))));
+        TTempManager temp(path(QStringLiteral("tmp-shared")));
+        TLoadOptions options;
+        options.tempManager = &temp;
+        TCardDocument doc;
+        const TLoadResult result = LoadProjectFile(project, doc, options);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        // Every use shows the picture ...
+        for (int i = 0; i < kUses; ++i) {
+            const TBitmapLayer *layer = doc.Imaga().Layers().FindByTag(CardIds::kPictureFirst + i);
+            QVERIFY(layer);
+            QCOMPARE(layer->Bitmap().size(), QSize(300, 200));
+            QCOMPARE(layer->Bitmap().pixel(150, 100), qRgb(10, 200, 10));
+        }
+        // ... from one copy.
+        const QStringList copies = temp.FilesList();
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(QFileInfo(copies.first()).size(), QFileInfo(path(QStringLiteral("shared.png"))).size());
+        QCOMPARE(doc.CardA().BGPictureUser, copies.first());
+        QCOMPARE(QFileInfo(copies.first()).size(), QFileInfo(path(QStringLiteral("shared.png"))).size());
     }
 };
 

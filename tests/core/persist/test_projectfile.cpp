@@ -224,7 +224,9 @@ void TestProjectFile::readEmbeddedTwice()
     pf.OpenFile(true);
     const QString first = pf.ReadFile(nullptr, QStringLiteral("Logo"), QString());
     const QString second = pf.ReadFile(nullptr, QStringLiteral("logo"), QString());
-    QVERIFY(first != second);
+    // One copy per entry while the file is open: a large picture used twice is not copied twice.
+    QCOMPARE(first, second);
+    QCOMPARE(temp.FilesList().size(), 1);
     QVERIFY(first.endsWith(QStringLiteral(".png")));
     QVERIFY(first.startsWith(temp.PrivateFolder()));
     QCOMPARE(readBytes(first), QByteArray("PNGDATA"));
