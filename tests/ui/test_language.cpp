@@ -2,6 +2,7 @@
 #include "app/application.h"
 #include "app/exceptionform.h"
 #include "dialogs/cropla.h"
+#include "dialogs/formcontrast.h"
 #include "dialogs/galleries.h"
 #include "dialogs/gallery.h"
 #include "help/aboutwindow.h"
@@ -420,6 +421,7 @@ void TestLanguageUi::englishDialogsHaveNoRussianText_data()
     QTest::newRow("new-card wizard") << "NewVis";
     QTest::newRow("resize dialog") << "frmResizeBC";
     QTest::newRow("template browser") << "VisTemps";
+    QTest::newRow("brightness and contrast") << "FormContrast";
 }
 
 void TestLanguageUi::englishDialogsHaveNoRussianText()
@@ -455,6 +457,8 @@ void TestLanguageUi::englishDialogsHaveNoRussianText()
         dialog = std::make_unique<TNewVis>(ProgramFolders::programFolder());
     else if (window == u"frmResizeBC")
         dialog = std::make_unique<TfrmResizeBC>(editor, false, false, 2);
+    else if (window == u"FormContrast")
+        dialog = std::make_unique<TFormContrast>(editor, 0, &settings);
     else if (window == u"VisTemps")
         dialog = std::make_unique<TVisTemps>(ProgramFolders::programFolder(), mDir->filePath(QStringLiteral("user/")),
                                              nullptr);

@@ -41,6 +41,26 @@ void toGrayscale(QImage &image)
     }
 }
 
+// The width a vector picture is drawn at for its layer's location; -1 (its own size) without one.
+int vectorDrawWidth(const TPicturesLayer &layer)
+{
+    const QRectF location = layer.Location();
+    const int locationWidth = static_cast<int>(std::nearbyint(std::abs(location.width())));
+    if (locationWidth <= 0)
+        return -1;
+    // The picture's proportions from what it was drawn as, when that is the whole picture.
+    const QImage &drawn = layer.Bitmap();
+    const double aspect =
+        !layer.IsCrop && !drawn.isNull() && drawn.height() > 0
+            ? double(drawn.width()) / drawn.height()
+            : (location.height() != 0 ? std::abs(location.width() / location.height()) : 1.0);
+    double width = std::max(1.5 * locationWidth, 1.5 * std::abs(location.height()) * aspect);
+    const double pixels = width * (width / aspect);
+    if (pixels > double(kMaxVectorPixels))
+        width *= std::sqrt(double(kMaxVectorPixels) / pixels);
+    return std::max(1, static_cast<int>(std::nearbyint(width)));
+}
+
 bool rebuild(TPicturesLayer *layer, const TPictureSources &sources)
 {
     if (!OpenForPics(layer, sources))
@@ -68,12 +88,21 @@ bool TPicturesLayer::RebuildBitmap(const TPictureSources &sources)
 void TPicturesLayer::setLocation(const QRectF &location)
 {
     TBitmapLayer::setLocation(location);
-    if (mPictureScale >= 1 || Bitmap().isNull())
+    if (Bitmap().isNull())
         return;
     // The bitmap covers the location while it has at least one pixel per canvas pixel on both axes.
     if (std::ceil(std::abs(location.width())) <= Bitmap().width() &&
         std::ceil(std::abs(location.height())) <= Bitmap().height())
         return;
+    if (IsVector) {
+        // Drawn again only when that gives more pixels; a failed read is not tried again at this size.
+        const int width = vectorDrawWidth(*this);
+        if (width <= mVectorWidth)
+            return;
+        mVectorWidth = width;
+    } else if (mPictureScale >= 1) {
+        return;
+    }
     rebuild(this, TPictureSources{mProgramFolder, {}});
 }
 
@@ -135,14 +164,11 @@ bool OpenForPics(TPicturesLayer *layer, const TPictureSources &sources)
     }
     const QString path = layer->SourcePath(sources.ProgramFolder);
     const QString ext = QFileInfo(path).suffix().toLower();
-    // Vector pictures are drawn at one and a half times the layer's width, so a logo keeps its detail.
+    // Vector pictures are drawn at one and a half times the layer's size, so a logo keeps its detail.
     int width = -1;
     const bool vector = ext == u"svg" || ext == u"svgz" || ext == u"wmf" || ext == u"emf";
-    if (vector) {
-        const int locationWidth = static_cast<int>(std::nearbyint(std::abs(layer->Location().width())));
-        if (locationWidth > 0)
-            width = static_cast<int>(std::nearbyint(1.5 * locationWidth));
-    }
+    if (vector)
+        width = vectorDrawWidth(*layer);
     int height = -1;
     QSize upright;
     if (!vector)
@@ -151,6 +177,8 @@ bool OpenForPics(TPicturesLayer *layer, const TPictureSources &sources)
     if (!loaded.ok())
         return false;
     layer->mProgramFolder = sources.ProgramFolder;
+    layer->IsVector = vector;
+    layer->mVectorWidth = vector ? std::max(width, loaded.Bitmap.width()) : 0;
     layer->mPictureScale = 1;
     if (upright.isValid() && loaded.Bitmap.width() < upright.width())
         layer->mPictureScale = double(loaded.Bitmap.width()) / upright.width();

@@ -13,6 +13,10 @@
 
 namespace vellumo {
 
+// The most pixels a vector picture is drawn with for its layer (64 MB): more than a whole card at its
+// 1200-dpi export, so a logo enlarged to the whole card is still drawn sharp.
+inline constexpr qint64 kMaxVectorPixels = 16'000'000;
+
 // Where a picture layer's image comes from besides its own file: the program folder that holds the logo
 // catalogue, and the last map made by the map editor (for map layers).
 struct TPictureSources
@@ -60,7 +64,8 @@ public:
     // pixel per canvas pixel of its location; CropRect stays in picture pixels.
     double PictureScale() const { return mPictureScale; }
 
-    // A reduced picture is read again, larger, when the location grows beyond what it covers.
+    // A reduced picture is read again, larger, when the location grows beyond what it covers; a vector
+    // picture is drawn again at its new size (up to kMaxVectorPixels) instead of being stretched.
     void setLocation(const QRectF &location) override;
 
     // Reloads the source (OpenForPics), crops it when IsCrop, mirrors it and turns it grey when asked (alpha
@@ -71,6 +76,8 @@ public:
 private:
     friend bool OpenForPics(TPicturesLayer *layer, const TPictureSources &sources);
     double mPictureScale = 1;
+    // The width a vector picture was last drawn at or asked for; it is drawn again only larger.
+    int mVectorWidth = 0;
     // The program folder of the last rebuild, to read the picture again.
     QString mProgramFolder;
 };
@@ -111,9 +118,10 @@ public:
 };
 
 // (Re)loads the uncropped picture of a picture or map layer into its bitmap. A map layer takes a copy of
-// sources.MapImage. A picture layer reads SourcePath(); a ".wmf" source, had it been readable, would be drawn
-// at one and a half times the layer's width, so a vector logo keeps its detail. Every failure leaves the
-// layer as it was and returns false.
+// sources.MapImage. A picture layer reads SourcePath(); a vector source (IsVector) is drawn at one and a half
+// times the layer's width, or its height times the picture's proportions when that is more, with no more
+// than kMaxVectorPixels, so a vector logo keeps its detail; without a location, at its own size. Every
+// failure leaves the layer as it was and returns false.
 bool OpenForPics(TPicturesLayer *layer, const TPictureSources &sources);
 
 // Replaces the layer's bitmap by its CropRect part, stretched to |width| x |height| of CropRect.

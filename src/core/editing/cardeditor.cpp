@@ -8,6 +8,7 @@
 #include "card/gridlayer.h"
 #include "card/pagebc.h"
 #include "card/picturelayer.h"
+#include "card/rendercontext.h"
 #include "card/selectiontransform.h"
 #include "card/shapeslayer.h"
 #include "card/textlayer.h"
@@ -1244,6 +1245,26 @@ void TCardEditor::DeleteFace()
     Record(asSideDelete, 0);
 }
 
+// Brightness and contrast ----------------------------------------------------------------------------
+
+void TCardEditor::PreviewBackground(int page, const std::function<void(TBCBackground &)> &edit,
+                                    RenderContext *context)
+{
+    TPageBC *side = Side(page);
+    if (!side || !edit)
+        return;
+    edit(side->Background());
+    const TCardInfo &card = mDoc.Card(page == 1);
+    if (context) {
+        context->geometry = mDoc.Geometry();
+        SetVisaBack(*side, card, *context);
+    } else {
+        SetVisaBack(*side, card, mDoc.Geometry());
+    }
+    side->CanvasChanged();
+    Emit(TCardChange::What::Background, page, 0);
+}
+
 // Pictures: cropping (crop window) ----------------------------------------------------------------------
 
 QImage TCardEditor::UncroppedPicture(const TPicturesLayer *layer) const
@@ -1287,6 +1308,23 @@ bool TCardEditor::CropPicture(TPicturesLayer *layer, const QRect &crop)
     return true;
 }
 
+namespace {
+
+// Where a new logo goes: the square of 400 canvas pixels (no more than the canvas's shorter side) around
+// the middle of the canvas, the logo as large as fits keeping its proportions, at the top of the square
+// and centred across it.
+QRectF LogoPlacement(QSize picture, QSize canvas)
+{
+    const double side = std::min({400.0, double(canvas.width()), double(canvas.height())});
+    const QRectF square(QPointF((canvas.width() - side) / 2, (canvas.height() - side) / 2),
+                        QSizeF(side, side));
+    if (picture.isEmpty())
+        return square;
+    return FitPictureRect(square, picture.width(), picture.height(), paCenter, paStart);
+}
+
+} // namespace
+
 TCardEditor::AddResult TCardEditor::AddCataloguePicture(int page, const QString &group, const QString &image)
 {
     TPageBC *side = Side(page);
@@ -1309,7 +1347,11 @@ TCardEditor::AddResult TCardEditor::AddCataloguePicture(int page, const QString 
         || !picture->RebuildBitmap(TPictureSources{mProgramFolder, {}}) || picture->Bitmap().isNull())
         return {};
     picture->setMasterAlpha(255);
-    picture->setLocation(Selection::PicturePlacement(picture->Bitmap().size(), side->CanvasSize()));
+    // A vector picture has no size of its own worth keeping (an icon says 24 pixels): it is placed as
+    // a logo and drawn at that size.
+    picture->setLocation(picture->IsVector ? LogoPlacement(picture->Bitmap().size(), side->CanvasSize())
+                                           : Selection::PicturePlacement(picture->Bitmap().size(),
+                                                                         side->CanvasSize()));
     return Insert(page, std::move(picture), kPictureFirst - 1, kPictureLast + 1, kPictureLast);
 }
 
@@ -1356,7 +1398,19 @@ bool TCardEditor::LogoFromCatalogue(int page, const QString &group, const QStrin
         return false;
     LogoTypeChange change(mDoc.Card(page == 1), 3);
     TPicturesLayer *top = FindPicLayer(page);
-    const bool done = top ? ReplacePicture(top, image, true, group) : bool(AddCataloguePicture(page, group, image));
+    bool done = false;
+    if (top) {
+        done = ReplacePicture(top, image, true, group);
+    } else {
+        // Added and given the logo's place in one record.
+        const Gesture gesture(*this);
+        const AddResult added = AddCataloguePicture(page, group, image);
+        if (auto *logo = dynamic_cast<TPicturesLayer *>(added.layer)) {
+            logo->setLocation(LogoPlacement(logo->Bitmap().size(), Side(page)->CanvasSize()));
+            Emit(TCardChange::What::LayerGeometry, page, logo->Tag());
+            done = true;
+        }
+    }
     if (done)
         change.Keep();
     return done;
@@ -1368,7 +1422,18 @@ bool TCardEditor::LogoFromFile(int page, const QString &fileName)
         return false;
     LogoTypeChange change(mDoc.Card(page == 1), 2);
     TPicturesLayer *top = FindPicLayer(page);
-    const bool done = top ? ReplacePicture(top, fileName) : bool(AddPicture(page, fileName));
+    bool done = false;
+    if (top) {
+        done = ReplacePicture(top, fileName);
+    } else {
+        const Gesture gesture(*this);
+        const AddResult added = AddPicture(page, fileName);
+        if (auto *logo = dynamic_cast<TPicturesLayer *>(added.layer)) {
+            logo->setLocation(LogoPlacement(logo->Bitmap().size(), Side(page)->CanvasSize()));
+            Emit(TCardChange::What::LayerGeometry, page, logo->Tag());
+            done = true;
+        }
+    }
     if (done)
         change.Keep();
     return done;

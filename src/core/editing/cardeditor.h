@@ -28,6 +28,7 @@ class TTextLayer;
 class TTempManager;
 class TldGridLayer;
 struct TCardInfo;
+struct RenderContext;
 struct TMapParams;
 
 // Creates a text layer with the default text attributes (opaque black fill, no contour, no angle, no
@@ -334,6 +335,15 @@ public:
     // `dstCard` takes the source's background record. Nothing is recorded.
     void CopyBC(int srcPage, TPageBC &dst, TCardInfo &dstCard, bool dstReverse);
 
+    // Brightness and contrast ------------------------------------------------------------------------
+
+    // Changes a page's background with `edit` and repaints it without a record: a preview the user may
+    // still take back. The preview ends with ChangeBackground (one record) or with the earlier values
+    // written back the same way, which leaves the history as it was. With `context`, decoded pictures
+    // are kept there between the repaints of one preview (its geometry follows the card's).
+    void PreviewBackground(int page, const std::function<void(TBCBackground &)> &edit,
+                           RenderContext *context = nullptr);
+
     // Pictures: cropping (crop window) ----------------------------------------------------------------
 
     // The picture's source as loaded, whole: no crop, no flips, no grey levels. Empty when it cannot be
@@ -345,14 +355,17 @@ public:
     // False, changing nothing, for a layer without a picture or an empty crop.
     bool CropPicture(TPicturesLayer *layer, const QRect &crop);
     // Adds a picture of the logo catalogue ("Data/Logo/" + group + "/" + image in the program folder) as a
-    // catalogue picture (IsCat, CatGroup, Image the file name), placed like a picture from a file.
+    // catalogue picture (IsCat, CatGroup, Image the file name), placed like a picture from a file; a vector
+    // picture, whose own size means little (an icon says 24 pixels), is placed like a new logo.
     // asLayerCreate; nothing when the file cannot be read or the side has no free picture id.
     AddResult AddCataloguePicture(int page, const QString &group, const QString &image);
     // `FindPicLayer`: the topmost picture of a side, or none.
     TPicturesLayer *FindPicLayer(int page) const;
     // The logo commands. From the catalogue (LogoType 3) or a file (LogoType 2): the topmost picture
-    // shows the new one (asLayerChange), or without a picture a new picture is added (asLayerCreate); one
-    // record holding the new LogoType. False, the side unchanged, when the picture cannot be read.
+    // shows the new one (asLayerChange), or without a picture a new picture is added (asLayerCreate) as
+    // large as fits in the square of 400 canvas pixels (at most the canvas's shorter side) around the
+    // canvas's middle, keeping its proportions, at the square's top; one record holding the new LogoType.
+    // False, the side unchanged, when the picture cannot be read.
     bool LogoFromCatalogue(int page, const QString &group, const QString &image);
     bool LogoFromFile(int page, const QString &fileName);
     // "Нет": LogoType 1 and the topmost picture deleted (asLayerDelete); nothing is recorded without one.

@@ -443,6 +443,7 @@ void MainWindow::BuildPanels()
     BuildLogoCommands();
     mGridPanel = new TGridPanel;
     mGridPanel->setObjectName(QStringLiteral("tabGrid"));
+    mBackgroundPanel->setDialogRunner([this](QDialog &dialog) { return mRunDialog(dialog); });
     mRightPanel->addTab(mGridPanel, QString());
     connect(mGridPanel, &TGridPanel::optionsChanged, this, &MainWindow::GridChanged);
     connect(mGridPanel, &TGridPanel::gridOffRequested, this, [this] { ShownView()->RemoveGrid(); });

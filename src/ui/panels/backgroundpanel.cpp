@@ -6,6 +6,7 @@
 #include "card/cardinfo.h"
 #include "card/pagebc.h"
 #include "card/units.h"
+#include "dialogs/formcontrast.h"
 #include "editing/cardeditor.h"
 #include "i18n/captions.h"
 #include "panels/colorswatch.h"
@@ -23,7 +24,6 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -232,38 +232,11 @@ void TBackgroundPanel::Build()
         row->addWidget(choosers[i]);
         mAdjustButtons[i] = Named(new QToolButton(pictureBoxes[i]), adjustNames[i]);
         mAdjustButtons[i]->setText(QStringLiteral("\u263C"));
-        mAdjustButtons[i]->setCheckable(true);
         row->addWidget(mAdjustButtons[i]);
     }
     // The catalogues of textures and ready pictures come with the galleries.
     mSelTexture->setEnabled(false);
     mSelPicture->setEnabled(false);
-
-    mAdjustBox = Named(new QGroupBox(this), "pnlBgAdjust");
-    {
-        auto *grid = new QGridLayout(mAdjustBox);
-        grid->setContentsMargins(6, 4, 6, 4);
-        auto slider = [this, grid](const char *label, const char *name, int row) {
-            grid->addWidget(Named(new QLabel(mAdjustBox), label), row, 0);
-            auto *s = Named(new QSlider(Qt::Horizontal, mAdjustBox), name);
-            s->setRange(0, 100);
-            s->setValue(50);
-            s->setPageStep(10);
-            grid->addWidget(s, row, 1);
-            return s;
-        };
-        mBrightness = slider("lblBgBrightness", "tbBgBrightness", 0);
-        mContrast = slider("lblBgContrast", "tbBgContrast", 1);
-        mSaturation = slider("lblBgSaturation", "tbBgSaturation", 2);
-        mTransparent = slider("lblBgTransparent", "tbBgTransparent", 3);
-        mFlipH = Named(new QCheckBox(mAdjustBox), "chkBgFlipH");
-        mFlipV = Named(new QCheckBox(mAdjustBox), "chkBgFlipV");
-        grid->addWidget(mFlipH, 4, 0, 1, 2);
-        grid->addWidget(mFlipV, 5, 0, 1, 2);
-        mAdjustReset = tool(mAdjustBox, "btnBgAdjustReset");
-        grid->addWidget(mAdjustReset, 6, 1, Qt::AlignRight);
-    }
-    mAdjustBox->hide();
 
     mFrameBox = Named(new QGroupBox(this), "pnlFrame");
     {
@@ -307,8 +280,8 @@ void TBackgroundPanel::Build()
     marginRow->addWidget(Named(new QLabel(this), "lblMarginUnit"));
     marginRow->addStretch();
 
-    for (QWidget *w : std::initializer_list<QWidget *>{mSolidBox, mTwoBox, mTextureBox, mReadyBox, mFileBox,
-                                                       mAdjustBox, mFrameBox})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{mSolidBox, mTwoBox, mTextureBox, mReadyBox, mFileBox, mFrameBox})
         layout->addWidget(w);
     layout->addLayout(marginRow);
     layout->addStretch();
@@ -351,30 +324,8 @@ void TBackgroundPanel::ConnectControls()
     connect(mMargin, &QAbstractSpinBox::editingFinished, this, [this] { NumberFieldLeft(mMargin); });
     connect(mFrameTimer, &QTimer::timeout, this, &TBackgroundPanel::FrameTimerFired);
 
-    for (size_t i = 0; i < kPictureKinds.size(); ++i) {
-        connect(mAdjustButtons[i], &QToolButton::toggled, this, [this](bool on) {
-            for (QToolButton *b : mAdjustButtons) {
-                const QSignalBlocker blocker(b);
-                b->setChecked(on);
-            }
-            mAdjustBox->setVisible(on && PictureIndex(mKind) >= 0);
-        });
-    }
-    // A drag of a slider is one gesture and gives one record; each step repaints the side.
-    for (QSlider *s : {mBrightness, mContrast, mSaturation, mTransparent}) {
-        connect(s, &QSlider::sliderPressed, this, [this] {
-            if (mEditor)
-                mEditor->BeginGesture();
-        });
-        connect(s, &QSlider::sliderReleased, this, [this] {
-            if (mEditor)
-                mEditor->EndGesture();
-        });
-        connect(s, &QSlider::valueChanged, this, &TBackgroundPanel::AdjustmentChanged);
-    }
-    connect(mFlipH, &QCheckBox::clicked, this, &TBackgroundPanel::AdjustmentChanged);
-    connect(mFlipV, &QCheckBox::clicked, this, &TBackgroundPanel::AdjustmentChanged);
-    connect(mAdjustReset, &QToolButton::clicked, this, &TBackgroundPanel::ResetAdjustments);
+    for (QToolButton *button : mAdjustButtons)
+        connect(button, &QToolButton::clicked, this, &TBackgroundPanel::BtnPictureFonStgClick);
 }
 
 void TBackgroundPanel::setEditor(TCardEditor *editor)
@@ -457,36 +408,8 @@ void TBackgroundPanel::SetBCBackgroundPanel(int page)
     if (!mMarginPending)
         ShowNumber(mMargin, std::clamp(Units::RoundHalfEven(card.Borders), 0, kMarginMax));
     RefreshStyleIcons();
-    LoadAdjustments();
     AcDeacControls(mKind);
     SetBGPanelSize();
-}
-
-void TBackgroundPanel::LoadAdjustments()
-{
-    if (!mEditor)
-        return;
-    TPageBC *side = mEditor->Document().Side(mPage == 1);
-    if (!side)
-        return;
-    TBCBackground &bg = side->Background();
-    const TBCS *bcs = AdjustmentsOf(bg, mKind);
-    const TBCS neutral;
-    const TBCS &values = bcs ? *bcs : neutral;
-    const QScopedValueRollback loading(mLoading, true);
-    const std::array<std::pair<QSlider *, int>, 4> sliders = {{{mBrightness, values.Brightness},
-                                                               {mContrast, values.Contrast},
-                                                               {mSaturation, values.Saturation},
-                                                               {mTransparent, values.Transparent}}};
-    for (const auto &[slider, value] : sliders) {
-        const QSignalBlocker blocker(slider);
-        slider->setValue(value);
-    }
-    for (const auto &[box, vertical] : {std::pair{mFlipH, false}, std::pair{mFlipV, true}}) {
-        const QSignalBlocker blocker(box);
-        const bool *flip = FlipOf(bg, mKind, vertical);
-        box->setChecked(flip && *flip);
-    }
 }
 
 void TBackgroundPanel::AcDeacControls(TFillMode kind)
@@ -514,7 +437,6 @@ void TBackgroundPanel::AcDeacControls(TFillMode kind)
         mAdjustButtons[i]->setEnabled(mine);
     }
     mSelUserImage->setEnabled(kind == bgPicture);
-    mAdjustBox->setVisible(PictureIndex(kind) >= 0 && mAdjustButtons[0]->isChecked());
 }
 
 void TBackgroundPanel::SetBGPanelSize()
@@ -634,7 +556,6 @@ void TBackgroundPanel::FillRadioReleased(TFillMode kind)
         return;
     mKind = kind;
     AcDeacControls(kind);
-    LoadAdjustments();
     Write(0);
 }
 
@@ -654,7 +575,6 @@ void TBackgroundPanel::SelectUserImage()
         return;
     mKind = bgPicture;
     AcDeacControls(mKind);
-    LoadAdjustments();
     Write(0, [name](TCardInfo &card, TBCBackground &) { card.BGPictureUser = name; });
 }
 
@@ -767,66 +687,19 @@ void TBackgroundPanel::ChooseColor(Swatch swatch, const QColor &color)
     Write(0);
 }
 
-// Adjustments of the picture kinds ------------------------------------------------------------------------
+// Brightness and contrast -----------------------------------------------------------------------------
 
-TBCS *TBackgroundPanel::AdjustmentsOf(TBCBackground &bg, TFillMode kind)
+void TBackgroundPanel::BtnPictureFonStgClick()
 {
-    switch (kind) {
-    case bgTexture:
-        return &bg.BCSPictureTexture;
-    case bgPictureIn:
-        return &bg.BCSPictureTemplate;
-    case bgPicture:
-        return &bg.BCSPictureUser;
-    default:
-        return nullptr;
-    }
-}
-
-bool *TBackgroundPanel::FlipOf(TBCBackground &bg, TFillMode kind, bool vertical)
-{
-    switch (kind) {
-    case bgTexture:
-        return vertical ? &bg.FlipPicTextureV : &bg.FlipPicTextureH;
-    case bgPictureIn:
-        return vertical ? &bg.FlipPicTemplateV : &bg.FlipPicTemplateH;
-    case bgPicture:
-        return vertical ? &bg.FlipPicUserV : &bg.FlipPicUserH;
-    default:
-        return nullptr;
-    }
-}
-
-void TBackgroundPanel::AdjustmentChanged()
-{
-    if (mLoading || PictureIndex(mKind) < 0)
+    if (!mEditor || mLoading || PictureIndex(mKind) < 0)
         return;
-    const TFillMode kind = mKind;
-    Write(0, [this, kind](TCardInfo &, TBCBackground &bg) {
-        if (TBCS *bcs = AdjustmentsOf(bg, kind))
-            *bcs =
-                TBCS{mBrightness->value(), mContrast->value(), mSaturation->value(), mTransparent->value()};
-        *FlipOf(bg, kind, false) = mFlipH->isChecked();
-        *FlipOf(bg, kind, true) = mFlipV->isChecked();
-    });
-}
-
-void TBackgroundPanel::ResetAdjustments()
-{
-    if (mLoading || PictureIndex(mKind) < 0)
-        return;
-    {
-        const QScopedValueRollback loading(mLoading, true);
-        for (QSlider *s : {mBrightness, mContrast, mSaturation, mTransparent}) {
-            const QSignalBlocker blocker(s);
-            s->setValue(50);
-        }
-        for (QCheckBox *b : {mFlipH, mFlipV}) {
-            const QSignalBlocker blocker(b);
-            b->setChecked(false);
-        }
-    }
-    AdjustmentChanged();
+    FlushPending();
+    TFormContrast dialog(*mEditor, mPage, nullptr, window());
+    const int result = mRunDialog ? mRunDialog(dialog) : dialog.exec();
+    if (result == QDialog::Accepted)
+        dialog.Apply();
+    else
+        dialog.Cancel();
 }
 
 } // namespace vellumo

@@ -13,10 +13,10 @@
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
-class QSlider;
 class QTimer;
 class QToolButton;
 
@@ -29,10 +29,10 @@ class TKDShape;
 class TsKdDecimalSpinEdit;
 
 // The "Фон" tab: the fill of the shown side (one colour, two colours in twelve styles, a texture, a
-// ready picture, the user's own picture, with the adjustments and flips of each picture kind), its frame
-// and its safe margin. It keeps no state beyond its controls: loading it from a side changes and records
-// nothing, and every user change is written into the side through the editor, one history record per
-// gesture.
+// ready picture, the user's own picture; the brightness buttons open the adjustments of the picture
+// kind), its frame and its safe margin. It keeps no state beyond its controls: loading it from a side changes
+// and records nothing, and every user change is written into the side through the editor, one history record
+// per gesture.
 class TBackgroundPanel : public QWidget
 {
     Q_OBJECT
@@ -64,6 +64,9 @@ public:
     using OpenPictureDialog = std::function<QString(QWidget *parent)>;
     void setColorDialog(const ColorDialog &dialog);
     void setOpenPictureDialog(OpenPictureDialog dialog) { mOpenPictureDialog = std::move(dialog); }
+    // Shows a modal window and returns its result (QDialog::exec unless replaced).
+    using DialogRunner = std::function<int(QDialog &)>;
+    void setDialogRunner(DialogRunner runner) { mRunDialog = std::move(runner); }
 
     // Which swatch a colour goes to, as the eyedropper numbers them.
     enum class Swatch
@@ -104,7 +107,6 @@ private:
     void SetBGPanelSize();
     void ShowSwatch(Swatch swatch, const QColor &color);
     void RefreshStyleIcons();
-    void LoadAdjustments();
 
     // Writes the whole panel into the shown side and records asSideChange with the part (0 background,
     // 1 frame, 2 margin). `also` changes more of the side in the same record.
@@ -127,12 +129,9 @@ private:
     void ShowNumber(TsKdDecimalSpinEdit *field, int value);
     static int FieldValue(const TsKdDecimalSpinEdit *field, int upper);
     void FrameTimerFired();
-    void AdjustmentChanged();
-    void ResetAdjustments();
-
-    // The picture kind's adjustments and flips in a background (the picture kinds only).
-    static TBCS *AdjustmentsOf(TBCBackground &background, TFillMode kind);
-    static bool *FlipOf(TBCBackground &background, TFillMode kind, bool vertical);
+    // `BtnPictureFonStgClick`: the brightness and contrast window for the picture kind of the shown side;
+    // "Применить" keeps its values with one record, anything else leaves the side as it was.
+    void BtnPictureFonStgClick();
 
     QPointer<TCardEditor> mEditor;
     int mPage = 0;
@@ -145,6 +144,7 @@ private:
     // Set while the panel writes into a number field itself.
     bool mWritingField = false;
     OpenPictureDialog mOpenPictureDialog;
+    DialogRunner mRunDialog;
 
     QGroupBox *mSolidBox = nullptr;
     QGroupBox *mTwoBox = nullptr;
@@ -166,15 +166,6 @@ private:
     // The brightness buttons of the texture, the ready picture and the user's picture: each opens the
     // adjustments of its kind.
     QToolButton *mAdjustButtons[3] = {};
-
-    QGroupBox *mAdjustBox = nullptr;
-    QSlider *mBrightness = nullptr;
-    QSlider *mContrast = nullptr;
-    QSlider *mSaturation = nullptr;
-    QSlider *mTransparent = nullptr;
-    QCheckBox *mFlipH = nullptr;
-    QCheckBox *mFlipV = nullptr;
-    QToolButton *mAdjustReset = nullptr;
 
     QGroupBox *mFrameBox = nullptr;
     QCheckBox *mUseFrame = nullptr;

@@ -14,14 +14,18 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 using namespace vellumo;
@@ -95,6 +99,8 @@ private:
 
 void TestBackgroundPanel::init()
 {
+    // The brightness window keeps its preview box in the settings.
+    QStandardPaths::setTestModeEnabled(true);
     QVERIFY(mDir.isValid());
     mDoc = new TCardDocument;
     mEditor = new TCardEditor(*mDoc);
@@ -517,23 +523,27 @@ void TestBackgroundPanel::sliderDragIsOneRecord()
     mNextFile = picture(QStringLiteral("grey.png"), QColor(128, 128, 128));
     control<QRadioButton>("vbFile")->click();
     control<QToolButton>("ButtonSelectUserImage")->click();
-    control<QToolButton>("BtnUserImageStg")->click();
-    auto *slider = control<QSlider>("tbBgTransparent");
-    QVERIFY(slider->isVisible());
     const int before = steps();
-    slider->setSliderDown(true);
-    Q_EMIT slider->sliderPressed();
-    for (int value : {45, 30, 10, 0})
-        slider->setValue(value);
-    Q_EMIT slider->sliderReleased();
-    slider->setSliderDown(false);
+    // The brightness button opens the adjustments; the slider moves through several values before
+    // "Применить".
+    int shown = 0;
+    mPanel->setDialogRunner([&shown](QDialog &dialog) {
+        ++shown;
+        auto *slider = dialog.findChild<QSlider *>(QStringLiteral("tbTransparent"));
+        if (!slider)
+            return int(QDialog::Rejected);
+        for (int value : {45, 30, 10, 0})
+            slider->setValue(value);
+        return int(QDialog::Accepted);
+    });
+    control<QToolButton>("BtnUserImageStg")->click();
+    QCOMPARE(shown, 1);
     QCOMPARE(steps(), before + 1);
     QCOMPARE(mDoc->Imaga().Background().BCSPictureUser.Transparent, 0);
     // Transparency 0 washes the picture to white.
     QCOMPARE(pixel(0, 700, 700), kWhite);
     mEditor->Undo();
     QCOMPARE(mDoc->Imaga().Background().BCSPictureUser.Transparent, 50);
-    QCOMPARE(slider->value(), 50);
 }
 
 void TestBackgroundPanel::washAndFlips()
@@ -549,24 +559,52 @@ void TestBackgroundPanel::washAndFlips()
     control<QRadioButton>("vbFile")->click();
     control<QToolButton>("ButtonSelectUserImage")->click();
     QCOMPARE(pixel(0, 10, 600), kRed);
-    control<QToolButton>("BtnUserImageStg")->click();
+    // Each run of the window does what `step` says with it and is applied or cancelled.
+    std::function<int(QDialog &)> step;
+    mPanel->setDialogRunner([&step](QDialog &dialog) { return step(dialog); });
+    auto slider = [](QDialog &dialog) {
+        return dialog.findChild<QSlider *>(QStringLiteral("tbTransparent"));
+    };
+    auto flipH = [](QDialog &dialog) { return dialog.findChild<QCheckBox *>(QStringLiteral("cbFlipH")); };
+
     const int before = steps();
-    control<QCheckBox>("chkBgFlipH")->click();
+    step = [&](QDialog &dialog) {
+        flipH(dialog)->click();
+        return int(QDialog::Accepted);
+    };
+    control<QToolButton>("BtnUserImageStg")->click();
     QCOMPARE(steps(), before + 1);
     QVERIFY(mDoc->Imaga().Background().FlipPicUserH);
     QCOMPARE(pixel(0, 10, 600), kBlue);
-    // The brightness slider moved by the keyboard: one record per step.
-    auto *black = control<QSlider>("tbBgTransparent");
-    black->setValue(100);
+    step = [&](QDialog &dialog) {
+        slider(dialog)->setValue(100);
+        return int(QDialog::Accepted);
+    };
+    control<QToolButton>("BtnUserImageStg")->click();
     QCOMPARE(steps(), before + 2);
     QCOMPARE(pixel(0, 10, 600), kBlack);
+
     // Each picture kind keeps its own adjustments.
     control<QRadioButton>("vbTexture")->click();
-    QCOMPARE(black->value(), 50);
-    QVERIFY(!control<QCheckBox>("chkBgFlipH")->isChecked());
+    int value = -1;
+    bool flipped = true;
+    step = [&](QDialog &dialog) {
+        value = slider(dialog)->value();
+        flipped = flipH(dialog)->isChecked();
+        return int(QDialog::Rejected);
+    };
+    control<QToolButton>("BtnTextureFonStg")->click();
+    QCOMPARE(value, 50);
+    QVERIFY(!flipped);
     control<QRadioButton>("vbFile")->click();
-    QCOMPARE(black->value(), 100);
-    control<QToolButton>("btnBgAdjustReset")->click();
+    control<QToolButton>("BtnUserImageStg")->click();
+    QCOMPARE(value, 100);
+    QVERIFY(flipped);
+    step = [&](QDialog &dialog) {
+        dialog.findChild<QPushButton *>(QStringLiteral("btnReset"))->click();
+        return int(QDialog::Accepted);
+    };
+    control<QToolButton>("BtnUserImageStg")->click();
     QCOMPARE(mDoc->Imaga().Background().BCSPictureUser, TBCS{});
     QVERIFY(!mDoc->Imaga().Background().FlipPicUserH);
     QCOMPARE(pixel(0, 10, 600), kRed);
