@@ -153,12 +153,13 @@ CardExportResult ExportProjectFile(const QString &projectFile, const QString &fi
     std::vector<TStagedExport> staged(size_t(jobs.size()));
     std::vector<ExportResult> written(size_t(jobs.size()));
     auto run = [&](size_t i) {
+        const Job &job = std::as_const(jobs).at(qsizetype(i));
         try {
-            const QImage image = takeSideForExport(document, jobs[qsizetype(i)].reverse, options.dpi);
-            written[i] = staged[i].add(image, jobs[qsizetype(i)].fileName, options);
+            const QImage image = takeSideForExport(document, job.reverse, options.dpi);
+            written[i] = staged[i].add(image, job.fileName, options);
         } catch (const std::exception &) {
-            written[i] = ExportResult{false, QStringLiteral("Not enough memory to export %1")
-                                                 .arg(QDir::toNativeSeparators(jobs[qsizetype(i)].fileName))};
+            written[i] = ExportResult{
+                false, QStringLiteral("Not enough memory to export %1").arg(QDir::toNativeSeparators(job.fileName))};
         }
     };
     {
