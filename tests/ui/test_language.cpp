@@ -9,6 +9,8 @@
 #include "card/carddocument.h"
 #include "dialogs/newvis.h"
 #include "dialogs/resizebc.h"
+#include "dialogs/firststartform.h"
+#include "dialogs/savebctemplate.h"
 #include "dialogs/vistemps.h"
 #include "editing/cardeditor.h"
 #include "app/formrecentlyproj.h"
@@ -421,6 +423,8 @@ void TestLanguageUi::englishDialogsHaveNoRussianText_data()
     QTest::newRow("new-card wizard") << "NewVis";
     QTest::newRow("resize dialog") << "frmResizeBC";
     QTest::newRow("template browser") << "VisTemps";
+    QTest::newRow("template sides") << "frmSaveBCTemplate";
+    QTest::newRow("first start") << "FirstStartForm";
     QTest::newRow("brightness and contrast") << "FormContrast";
 }
 
@@ -459,6 +463,12 @@ void TestLanguageUi::englishDialogsHaveNoRussianText()
         dialog = std::make_unique<TfrmResizeBC>(editor, false, false, 2);
     else if (window == u"FormContrast")
         dialog = std::make_unique<TFormContrast>(editor, 0, &settings);
+    else if (window == u"frmSaveBCTemplate")
+        dialog = std::make_unique<TfrmSaveBCTemplate>(QImage(), QImage());
+    // Nothing to copy from an empty program folder.
+    else if (window == u"FirstStartForm")
+        dialog = std::make_unique<TFirstStartForm>(mDir->filePath(QStringLiteral("none/")),
+                                                   mDir->filePath(QStringLiteral("first/")), settings);
     else if (window == u"VisTemps")
         dialog = std::make_unique<TVisTemps>(ProgramFolders::programFolder(), mDir->filePath(QStringLiteral("user/")),
                                              nullptr);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands.h"
 
+#include "base/programfolders.h"
 #include "persist/tempmanager.h"
+#include "templates/programfonts.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -87,6 +89,11 @@ int main(int argc, char *argv[])
         return usage(2);
     if (args.first() == u"--help" || args.first() == u"-h")
         return usage(0);
+    // Cards are drawn with the program's own fonts, the face names files use mapped to them, as in the
+    // program.
+    vellumo::TProgramFonts fonts;
+    if (command && command->needsFonts)
+        fonts.SetUp(vellumo::ProgramFolders::programFolder());
     if (command)
         return command->run(args);
     QTextStream(stderr) << "Unknown command: " << args.first() << "\n";

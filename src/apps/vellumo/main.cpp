@@ -3,8 +3,10 @@
 #include "app/mainwindow.h"
 #include "base/appsettings.h"
 #include "base/programfolders.h"
+#include "dialogs/firststartform.h"
 #include "i18n/language.h"
 #include "persist/tempmanager.h"
+#include "templates/programfonts.h"
 
 int main(int argc, char *argv[])
 {
@@ -28,6 +30,16 @@ int main(int argc, char *argv[])
         vellumo::InstallLanguageFile(vellumo::ProgramFolders::programFolder(),
                                      settings.readString(vellumo::LanguageSettingName(), QString()));
         app.InstallQtCatalogue();
+    }
+
+    // The program's own fonts for this run, with the face names files use mapped to them; then, on a
+    // user's first start, the user data folder set up.
+    vellumo::TProgramFonts fonts;
+    fonts.SetUp(vellumo::ProgramFolders::programFolder());
+    {
+        vellumo::AppSettings settings;
+        vellumo::TFirstStartForm::Run(vellumo::ProgramFolders::programFolder(),
+                                      vellumo::ProgramFolders::userDataFolder(), settings);
     }
 
     vellumo::TMainWindowOptions options;

@@ -55,6 +55,18 @@ bool IniFile::hasSection(const QString &section) const
     return findSection(section) != nullptr;
 }
 
+QStringList IniFile::keys(const QString &section) const
+{
+    QStringList names;
+    if (const Section *s = findSection(section)) {
+        for (const Entry &e : s->entries) {
+            if (!names.contains(e.key, Qt::CaseInsensitive))
+                names.append(e.key);
+        }
+    }
+    return names;
+}
+
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
     for (const Section &s : mSections) {

@@ -22,6 +22,8 @@ public:
 
     QStringList sections() const;
     bool hasSection(const QString &section) const;
+    // The keys of a section in the file's order, each once; empty for a missing section.
+    QStringList keys(const QString &section) const;
 
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
     // Decimal, or hexadecimal after "$" or "0x"; defaultValue for a missing key or other text.

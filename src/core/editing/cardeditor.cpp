@@ -1572,6 +1572,27 @@ bool TCardEditor::ApplyTemplate(int page, const QString &fileName, TTempManager 
     return true;
 }
 
+bool TCardEditor::ApplyTemplateBothSides(const QString &fileName, TTempManager *tempFiles)
+{
+    if (!Side(1) || !QFileInfo(fileName).isFile())
+        return false;
+    Q_EMIT deselectRequested();
+    TLoadOptions options;
+    options.tempManager = tempFiles;
+    // The face is read first: a file that cannot be read leaves the card as it was.
+    if (!ApplyTemplateFile(fileName, mDoc, false, options).ok)
+        return false;
+    ApplyTemplateFile(fileName, mDoc, true, options);
+    for (const int page : {0, 1}) {
+        for (const auto &layer : Side(page)->Layers())
+            Emit(TCardChange::What::LayerAdded, page, layer->Tag());
+        Emit(TCardChange::What::Background, page, 0);
+    }
+    Emit(TCardChange::What::Card, mShownPage, 0);
+    Record(asSideFullDouble, 0);
+    return true;
+}
+
 // Map: the map editor's picture on the card -------------------------------------------------------------
 
 TCardEditor::AddResult TCardEditor::AddOrReplaceMap(const QImage &bitmap, const TMapParams &params)

@@ -387,6 +387,10 @@ public:
     // contact values stay. asSideFull with the page. False, changing and recording nothing, when the
     // file cannot be read or the page does not exist. Embedded pictures go to `tempFiles` when given.
     bool ApplyTemplate(int page, const QString &fileName, TTempManager *tempFiles = nullptr);
+    // A template that turns a two-sided card the other way applied to both sides: each side is replaced
+    // by the template, the card takes its size. One record (asSideFullDouble). False, changing and
+    // recording nothing, when the card has no reverse or the file cannot be read.
+    bool ApplyTemplateBothSides(const QString &fileName, TTempManager *tempFiles = nullptr);
 
     // Map: the map editor's picture on the card ---------------------------------------------------------
 

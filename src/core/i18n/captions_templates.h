@@ -20,4 +20,10 @@
     X(Version900, TEXT_NEWVIS_EDIT, u"Выбирается в окне редактора")                                                \
     X(Version900, CAPTION_TEMPLATES_COUNT1, u"Всего шаблонов:")                                                     \
     X(Version900, CAPTION_TEMPLATES_COUNT2, u"более %1")                                                            \
-    X(Version900, CAPTION_NOT_FOUND_TEMPLATE, u"Тематических визиток по запросу \"%1\" не найдено.")
+    X(Version900, CAPTION_NOT_FOUND_TEMPLATE, u"Тематических визиток по запросу \"%1\" не найдено.")                \
+    X(Version900, MSG_CHANGE_ORIENT_ALL_SIDE,                                                                       \
+      u"Вы хотите применить шаблон с изменением ориентации. Шаблон будет применен к обеим сторонам, продолжить?")   \
+    X(Version900, MESSAGE_DELETE_MYTEMPLATE, u"Вы действительно хотите удалить шаблон?")                           \
+    X(Version900, MESSAGE_NO_SELECT_DEL_TEMPLATE, u"Не выбран шаблон для удаления")                                \
+    X(Version900, MSG_TEMLATE_GOODSAVE,                                                                             \
+      u"Сохранение успешно выполнено в категорию \"Мои шаблоны\" в каталоге визиток.")

@@ -147,9 +147,13 @@ bool hasSectionContaining(const IniFile &ini, QStringView part)
 
 QString ImportLegacyFile(const QString &oldFilePath)
 {
-    const IniFile ini = IniFile::load(oldFilePath);
     const QFileInfo info(oldFilePath);
-    const QString target = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".prgi");
+    return ImportLegacyFile(oldFilePath, info.path() + u'/' + info.completeBaseName() + QStringLiteral(".prgi"));
+}
+
+QString ImportLegacyFile(const QString &oldFilePath, const QString &target)
+{
+    const IniFile ini = IniFile::load(oldFilePath);
 
     TProjectFile file;
     file.SetFileName(target);

@@ -10,5 +10,8 @@ namespace vellumo {
 // is left unchanged; a missing or unreadable one gives a card made entirely of defaults. Returns the path
 // written. Throws TFileError when the container cannot be written.
 QString ImportLegacyFile(const QString &oldFilePath);
+// The same, written to `targetPath` instead (a program folder may be read-only: converted copies then go
+// below the user data folder).
+QString ImportLegacyFile(const QString &oldFilePath, const QString &targetPath);
 
 } // namespace vellumo

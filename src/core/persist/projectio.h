@@ -90,8 +90,8 @@ QString SaveBaseName(const QString &path, bool project, double cardWidthMm, doub
 // Writes the card. Projects: base name + ".prgi", its 150-pixel preview and catalogue entry, recent list
 // saved. Templates: one-sided cards give base name + ".prgi" and ".jpg"; two-sided cards give the chosen
 // sides as base name + "A"/"B" + ".prgi" and ".jpg". Every file is written whole or not at all: an
-// interrupted save leaves the previous file as it was. Clears the document's modified flag when
-// something was written (projects also take the saved path and name).
+// interrupted save leaves the previous file as it was. A project clears the document's modified flag
+// and takes the saved path and name; templates leave both as they were.
 TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TSaveOptions &options);
 
 // The 150-pixel-wide preview of a flattened side: 24 bits, smooth scaling, proportions kept.

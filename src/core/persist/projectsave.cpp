@@ -92,7 +92,8 @@ TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TS
         result.error = error.message();
         return result;
     }
-    if (result.written)
+    // Template files leave the card unsaved: closing must still offer to save it.
+    if (result.written && options.project)
         document.setProjectModified(false);
     return result;
 }

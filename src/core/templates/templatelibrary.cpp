@@ -2,6 +2,9 @@
 #include "templates/templatelibrary.h"
 
 #include "i18n/captions.h"
+#include "persist/legacyimport.h"
+#include "persist/projectfile.h"
+#include "persist/simploxml.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -141,6 +144,62 @@ QString NotFoundHeading(const QString &searchText)
     if (searchText.size() > 24)
         shown = shown.left(22) + QStringLiteral("...");
     return Tr(TCaption::CAPTION_NOT_FOUND_TEMPLATE).arg(shown);
+}
+
+QSizeF TemplateSize(const QString &templateFile)
+{
+    double width = 90;
+    double height = 50;
+    if (QFileInfo(templateFile).isFile()) {
+        try {
+            TProjectFile file;
+            file.SetFileName(templateFile);
+            file.OpenFile(true);
+            if (const TElementDocXML *root = file.GetRoot()) {
+                const TElementDocXML *back = file.GetElementXML(QStringLiteral("Back"), root);
+                width = double(file.ReadInteger(back, QStringLiteral("Width"), 90));
+                height = double(file.ReadInteger(back, QStringLiteral("Height"), 50));
+            }
+            file.CloseFile();
+        } catch (const TFileError &) {
+            width = 90;
+            height = 50;
+        }
+    }
+    return {width <= 0 ? -1 : width, height <= 0 ? -1 : height};
+}
+
+QString TemplateFileFor(const QString &previewPath, const QString &programFolder, const QString &userDataFolder)
+{
+    const QFileInfo preview(previewPath);
+    const QString stem = preview.absolutePath() + u'/' + preview.completeBaseName();
+    const QString prgi = stem + QStringLiteral(".prgi");
+    const QString vlt = stem + QStringLiteral(".vlt");
+    if (QFileInfo(prgi).isFile() || !QFileInfo(vlt).isFile())
+        return prgi;
+    auto inside = [](const QString &path, const QString &folder) {
+        const QString root = QFileInfo(folder).absoluteFilePath();
+        return !root.isEmpty() && path.startsWith(root.endsWith(u'/') ? root : root + u'/');
+    };
+    QString target;
+    if (inside(prgi, userDataFolder)) {
+        target = prgi;
+    } else if (inside(prgi, programFolder)) {
+        const QString relative = QDir(QFileInfo(programFolder).absoluteFilePath()).relativeFilePath(prgi);
+        target = QDir(userDataFolder).absoluteFilePath(QStringLiteral("Cache/") + relative);
+        // A copy made earlier from the same old file is read again.
+        const QFileInfo cached(target);
+        if (cached.isFile() && cached.lastModified() >= QFileInfo(vlt).lastModified())
+            return target;
+    } else {
+        return prgi;
+    }
+    try {
+        QDir().mkpath(QFileInfo(target).path());
+        return ImportLegacyFile(vlt, target);
+    } catch (const TFileError &) {
+        return prgi;
+    }
 }
 
 } // namespace vellumo::TemplateLibrary

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,17 @@ QString CountText(int count);
 // The heading of the panel shown when a keyword search finds nothing: the trimmed text, or for a text
 // longer than 24 characters its first 22 trimmed characters and "...".
 QString NotFoundHeading(const QString &searchText);
+
+// The size a template is made for, in millimetres: its "Back" element's "Width" and "Height" (90 and 50
+// when missing or unreadable, -1 for a stored value of 0 or less).
+QSizeF TemplateSize(const QString &templateFile);
+
+// The template file to apply for a preview: the ".prgi" beside it, or, when only an old-format ".vlt" is
+// there, its converted copy, made on first use. The program folder may be read-only, so the copy of a
+// shipped template goes below the user data folder ("Cache/" + its path in the program folder) and is
+// read from there next time; the user's own old templates are converted beside themselves. When neither
+// file exists (or the conversion fails) the missing ".prgi" beside the preview.
+QString TemplateFileFor(const QString &previewPath, const QString &programFolder, const QString &userDataFolder);
 
 } // namespace TemplateLibrary
 

@@ -214,6 +214,7 @@ void MainWindow::BuildMenus()
         file, "actSave", [this] { SaveProj(); }, QKeySequence::Save);
     add(
         file, "actSaveAs", [this] { SaveProjAs(); }, QKeySequence::SaveAs);
+    add(file, "actSaveTemplate", [this] { N29Click(); });
     file->addSeparator();
     BuildExportMenu(file);
     BuildPrintMenu(file);
@@ -371,6 +372,10 @@ void MainWindow::BuildMenus()
         if (QMenu *formats = findChild<QMenu *>(QStringLiteral("mnuSaveFormats"))) {
             button->setMenu(formats);
             button->setPopupMode(QToolButton::MenuButtonPopup);
+            // The pop-up also keeps the card as an own template.
+            QAction *first = formats->actions().value(0);
+            formats->insertAction(first, AddCommand(this, formats, "actSaveTemplatePopup", [this] { N29Click(); }));
+            formats->insertSeparator(first);
         }
     }
     tools->addSeparator();

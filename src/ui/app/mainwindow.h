@@ -244,6 +244,9 @@ private:
     // "Каталог шаблонов": the template browser applies a template to the side shown (kind index -1: the
     // browser's own choice); false when nothing was applied.
     bool OpenTemplates(int kindIndex = -1);
+    // "Сохранить как шаблон": the card as the next own template of its kind ("Мои шаблоны"); a two-sided
+    // card asks which sides to keep.
+    void N29Click();
     // Reads a project file into the card and shows it; false (after telling why) when it cannot be read.
     bool ReadCardFile(const QString &fileName);
     void ApplySkin(int skin);
@@ -289,6 +292,8 @@ private:
     TContactPanel *mContactPanel = nullptr;
     std::function<bool(TMasterForm &)> mRunDesignDialog;
     TNewVis *mNewVis = nullptr;
+    // The template browser's category of the last template applied, shown first next time.
+    int mTemplateCategory = 0;
     QMenu *mLayerMenu = nullptr;
     QAction *mRaiseAction = nullptr;
     QAction *mLowerAction = nullptr;

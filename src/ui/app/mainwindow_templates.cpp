@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Templates and new cards: the new-card wizard and the resize dialog.
+// Templates and new cards: the new-card wizard, the resize dialog, the template browser and own templates.
 #include "app/mainwindow.h"
 
 #include "app/mainwindow_p.h"
@@ -10,15 +10,20 @@
 #include "dialogs/cardsizebox.h"
 #include "dialogs/newvis.h"
 #include "dialogs/resizebc.h"
+#include "dialogs/savebctemplate.h"
 #include "dialogs/vistemps.h"
 #include "editor/sideview.h"
 #include "i18n/captions.h"
 #include "panels/backgroundpanel.h"
 #include "panels/contactpanel.h"
+#include "persist/projectio.h"
 #include "templates/cardkeywords.h"
+#include "templates/owntemplates.h"
+#include "templates/templatelibrary.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTabWidget>
 
 namespace vellumo {
@@ -97,9 +102,33 @@ bool MainWindow::OpenTemplates(int kindIndex)
 {
     TCardKeywords keywords(ProgramFolders::programFolder(), UserDataFolder());
     TVisTemps browser(ProgramFolders::programFolder(), UserDataFolder(), &keywords, this);
-    if (kindIndex >= 0)
-        browser.setKind(kindIndex);
-    browser.setApplier([this](const QString &file) {
+    // The wizard names the kind; otherwise the open card's kind is shown, with the category of the last
+    // template applied.
+    const bool fromWizard = kindIndex >= 0;
+    const int kind = fromWizard ? kindIndex : std::clamp(mDoc->Imaga().Kind() - 1, 0, 3);
+    browser.setKind(kind);
+    if (mTemplateCategory > 0 && mTemplateCategory < browser.CategoryCount())
+        browser.ShowCategory(mTemplateCategory);
+    browser.setQuestionHandler([this](const QString &text) { return mAsk(text) == QMessageBox::Yes; });
+    browser.setMessageHandler([this](const QString &text) { Tell(text); });
+    browser.setApplier([this, fromWizard](const QString &file) {
+        // A template of the other orientation on a two-sided card turns both sides, after a question.
+        if (!fromWizard && mDoc->BCReverseCreated()) {
+            const QSizeF size = TemplateLibrary::TemplateSize(file);
+            const double w = mDoc->CardA().CardW;
+            const double h = mDoc->CardA().CardH;
+            const bool otherSize = size.width() != w || size.height() != h;
+            const bool turns = (size.width() <= size.height() && w >= h) || (size.width() >= size.height() && w <= h);
+            if (otherSize && turns) {
+                if (mAsk(Tr(TCaption::MSG_CHANGE_ORIENT_ALL_SIDE)) != QMessageBox::Yes)
+                    return false;
+                if (!mEditor->ApplyTemplateBothSides(file, &mTempFiles))
+                    return false;
+                mRightPanel->setCurrentIndex(0);
+                mBackgroundPanel->SetBCBackgroundPanel(ShownPage());
+                return true;
+            }
+        }
         if (!mEditor->ApplyTemplate(ShownPage(), file, &mTempFiles))
             return false;
         mRightPanel->setCurrentIndex(0);
@@ -107,12 +136,41 @@ bool MainWindow::OpenTemplates(int kindIndex)
         return true;
     });
     const bool applied = mRunDialog(browser) == QDialog::Accepted;
+    if (applied)
+        mTemplateCategory = browser.CategoryRow();
     if (applied) {
         mFaceView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
         mFaceView->AdaptiveFit();
         RefreshStatus();
     }
     return applied;
+}
+
+void MainWindow::N29Click()
+{
+    DeselectAll();
+    bool face = true;
+    bool reverse = true;
+    if (mDoc->BCReverseCreated()) {
+        TfrmSaveBCTemplate dialog(SidePreview(mDoc->Imaga(), mDoc->Geometry()),
+                                  SidePreview(*mDoc->Imagb(), mDoc->Geometry()), this);
+        if (mRunDialog(dialog) != QDialog::Accepted)
+            return;
+        face = dialog.KeepFace();
+        reverse = dialog.KeepReverse();
+        if (!face && !reverse)
+            return;
+    }
+    const TSaveResult saved = OwnTemplates::Save(UserDataFolder(), *mDoc, face, reverse);
+    if (!saved.written) {
+        // The reason comes from the system and is not translated: it follows the message.
+        Tell(Tr(TCaption::MSG_SAVE_FAILED) + (saved.error.isEmpty() ? QString() : QStringLiteral("\n\n") + saved.error));
+        return;
+    }
+    QMessageBox done(QMessageBox::Information, QApplication::applicationDisplayName(),
+                     Tr(TCaption::MSG_TEMLATE_GOODSAVE), QMessageBox::Ok,
+                     this);
+    mRunDialog(done);
 }
 
 void MainWindow::sbResizeBCClick()

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -178,6 +179,25 @@ TCardSizeBox::TCardSizeBox(QWidget *parent) : QWidget(parent)
         field->setMaximumWidth(70);
         field->installEventFilter(this);
         connect(field, &QLineEdit::textEdited, this, [this, field] { FieldEdited(field); });
+    }
+    // Spin buttons beside each field step it by one, as the arrow keys do.
+    for (QLineEdit *field : {mWidthField, mHeightField, mBleedField}) {
+        auto *spin = new QWidget(this);
+        auto *arrows = new QVBoxLayout(spin);
+        arrows->setContentsMargins(0, 0, 0, 0);
+        arrows->setSpacing(0);
+        for (const int delta : {1, -1}) {
+            auto *button = new QToolButton(spin);
+            button->setObjectName(field->objectName() + (delta > 0 ? QStringLiteral("Up") : QStringLiteral("Down")));
+            button->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+            button->setAutoRepeat(true);
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setFixedSize(16, field->sizeHint().height() / 2);
+            connect(button, &QToolButton::clicked, this, [this, field, delta] { Step(field, delta); });
+            arrows->addWidget(button);
+        }
+        QHBoxLayout *row = field == mBleedField ? bleedRow : sizeRow;
+        row->insertWidget(row->indexOf(field) + 1, spin);
     }
     mPresets[0]->setChecked(true);
     setInches(true);

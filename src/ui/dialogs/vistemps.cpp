@@ -6,17 +6,26 @@
 #include "templates/cardkeywords.h"
 #include "templates/templatelibrary.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace vellumo {
 
@@ -25,16 +34,35 @@ namespace {
 constexpr int kThumb = 150;
 constexpr int kShownMost = 250;
 
-QIcon Thumbnail(const QString &path)
+// A preview decoded at thumbnail size (JPEG is decoded reduced), its proportions kept; previews come from
+// the user's folder too, so the reader's allocation stays bounded.
+QImage ReadThumbnail(const QString &path)
 {
     QImageReader reader(path);
+    reader.setAllocationLimit(64);
     const QSize size = reader.size();
     if (size.isValid())
         reader.setScaledSize(size.scaled(QSize(kThumb, kThumb), Qt::KeepAspectRatio));
-    return QIcon(QPixmap::fromImage(reader.read()));
+    return reader.read();
+}
+
+// What a thumbnail shows until its preview is decoded.
+QIcon PlaceholderIcon()
+{
+    QPixmap pixmap(kThumb, kThumb * 5 / 9);
+    pixmap.fill(QColor(240, 240, 240));
+    return QIcon(pixmap);
 }
 
 } // namespace
+
+struct TVisTemps::ThumbJob
+{
+    std::mutex lock;
+    std::condition_variable finished;
+    bool stopped = false;
+    bool done = false;
+};
 
 TVisTemps::TVisTemps(const QString &programFolder, const QString &userDataFolder,
                      const TCardKeywords *keywords, QWidget *parent)
@@ -115,6 +143,14 @@ TVisTemps::TVisTemps(const QString &programFolder, const QString &userDataFolder
     mView->setMinimumSize(560, 420);
     mView->setStyleSheet(QStringLiteral("QListWidget#TempView::item:selected { border: 3px solid red; }"));
     right->addWidget(mView);
+    mDelete = new QAction(mView);
+    mDelete->setObjectName(QStringLiteral("PItemDel"));
+    mDelete->setShortcut(QKeySequence::Delete);
+    mDelete->setShortcutContext(Qt::WidgetShortcut);
+    mDelete->setVisible(false);
+    mView->addAction(mDelete);
+    mView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(mDelete, &QAction::triggered, this, &TVisTemps::PItemDelClick);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     mApply = new QPushButton(this);
@@ -143,9 +179,26 @@ TVisTemps::TVisTemps(const QString &programFolder, const QString &userDataFolder
     connect(mApply, &QPushButton::clicked, this, &TVisTemps::ApplyChosen);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    mAsk = [this](const QString &text) {
+        return QMessageBox::question(this, QApplication::applicationDisplayName(), text,
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    mTell = [this](const QString &text) {
+        QMessageBox::information(this, QApplication::applicationDisplayName(), text);
+    };
     ApplyWindowCaptions(this);
     mCount->setText(TemplateLibrary::CountText(TemplateLibrary::CountTemplates(mProgramFolder)));
     StartParamApply();
+}
+
+TVisTemps::~TVisTemps()
+{
+    StopThumbnails();
+}
+
+int TVisTemps::CategoryRow() const
+{
+    return mCategories->currentRow();
 }
 
 int TVisTemps::Kind() const
@@ -215,15 +268,99 @@ void TVisTemps::ShowCategory(int row)
 void TVisTemps::Fill(const QStringList &previews)
 {
     mUpdating = true;
+    StopThumbnails();
     mView->clear();
+    const QIcon placeholder = PlaceholderIcon();
     for (const QString &path : previews) {
-        auto *item = new QListWidgetItem(Thumbnail(path), QString(), mView);
+        auto *item = new QListWidgetItem(placeholder, QString(), mView);
         item->setData(Qt::UserRole, path);
     }
     if (mView->count() > 0)
         mView->setCurrentRow(0);
     mApply->setEnabled(mView->count() > 0);
+    UpdateDeleteAction();
     mUpdating = false;
+
+    // The previews are decoded on a worker thread and take their places as they arrive.
+    ++mThumbGeneration;
+    mPendingThumbs = int(previews.size());
+    if (previews.isEmpty()) {
+        Q_EMIT thumbnailsLoaded();
+        return;
+    }
+    auto job = std::make_shared<ThumbJob>();
+    mThumbJob = job;
+    const int generation = mThumbGeneration;
+    QThreadPool::globalInstance()->start([this, job, previews, generation] {
+        for (int i = 0; i < previews.size(); ++i) {
+            {
+                std::lock_guard guard(job->lock);
+                if (job->stopped)
+                    break;
+            }
+            const QImage thumbnail = ReadThumbnail(previews[i]);
+            std::lock_guard guard(job->lock);
+            if (job->stopped)
+                break;
+            QMetaObject::invokeMethod(
+                this, [this, generation, i, thumbnail] { ThumbnailArrived(generation, i, thumbnail); },
+                Qt::QueuedConnection);
+        }
+        std::lock_guard guard(job->lock);
+        job->done = true;
+        job->finished.notify_all();
+    });
+}
+
+void TVisTemps::StopThumbnails()
+{
+    if (!mThumbJob)
+        return;
+    std::unique_lock guard(mThumbJob->lock);
+    mThumbJob->stopped = true;
+    mThumbJob->finished.wait(guard, [this] { return mThumbJob->done; });
+    guard.unlock();
+    mThumbJob.reset();
+}
+
+void TVisTemps::ThumbnailArrived(int generation, int row, const QImage &thumbnail)
+{
+    if (generation != mThumbGeneration)
+        return;
+    if (QListWidgetItem *item = mView->item(row); item && !thumbnail.isNull()) {
+        const QPixmap pixmap = QPixmap::fromImage(thumbnail);
+        QIcon icon(pixmap);
+        icon.addPixmap(pixmap, QIcon::Selected);
+        item->setIcon(icon);
+    }
+    if (--mPendingThumbs == 0)
+        Q_EMIT thumbnailsLoaded();
+}
+
+void TVisTemps::UpdateDeleteAction()
+{
+    const int row = mCategories->currentRow();
+    const bool own = Kind() == 0 && row >= 0 && row == mFolders.size() - 1 &&
+                     mFolders.at(row) == TemplateLibrary::kCustomFolder && mSearch->text().isEmpty();
+    mDelete->setVisible(own && mView->count() > 0);
+}
+
+void TVisTemps::PItemDelClick()
+{
+    if (!mDelete->isVisible())
+        return;
+    const QListWidgetItem *item = mView->currentItem();
+    if (!item || !item->isSelected()) {
+        mTell(Tr(TCaption::MESSAGE_NO_SELECT_DEL_TEMPLATE));
+        return;
+    }
+    if (!mAsk(Tr(TCaption::MESSAGE_DELETE_MYTEMPLATE)))
+        return;
+    const QString preview = item->data(Qt::UserRole).toString();
+    const QFileInfo info(preview);
+    QFile::remove(info.path() + u'/' + info.completeBaseName() + QStringLiteral(".prgi"));
+    QFile::remove(preview);
+    ShowCategory(mCategories->currentRow());
 }
 
 QStringList TVisTemps::Shown() const
@@ -281,11 +418,20 @@ QString TVisTemps::SelectedTemplate() const
     return preview.path() + u'/' + preview.completeBaseName() + QStringLiteral(".prgi");
 }
 
+QString TVisTemps::TemplateToApply() const
+{
+    const QListWidgetItem *item = mView->currentItem();
+    if (!item)
+        return {};
+    return TemplateLibrary::TemplateFileFor(item->data(Qt::UserRole).toString(), mProgramFolder,
+                                            mUserDataFolder);
+}
+
 void TVisTemps::ApplyChosen()
 {
     if (mView->count() == 0)
         return;
-    const QString file = SelectedTemplate();
+    const QString file = TemplateToApply();
     if (file.isEmpty()) {
         reject();
         return;

@@ -2,10 +2,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
+class QAction;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -29,8 +34,13 @@ public:
     TVisTemps(const QString &programFolder, const QString &userDataFolder, const TCardKeywords *keywords,
               QWidget *parent = nullptr);
 
+    ~TVisTemps() override;
+
     // The template file (".prgi") of the selected preview; empty when none is selected.
     QString SelectedTemplate() const;
+    // The file to apply for the selected preview: SelectedTemplate, or for an old-format template its
+    // converted copy, made now when there is none yet.
+    QString TemplateToApply() const;
     // Called with the template file on "Применить" or a double-click; false keeps the dialog open.
     void setApplier(std::function<bool(const QString &)> applier) { mApplier = std::move(applier); }
 
@@ -38,6 +48,9 @@ public:
     int Kind() const;
     void setKind(int kindIndex);
     void ShowCategory(int row);
+    // The category shown (its row), remembered by the caller for the next opening.
+    int CategoryRow() const;
+    int CategoryCount() const { return int(mFolders.size()); }
     // The orientation filter: 0 any, 1 landscape, 2 portrait.
     void setOrientation(int orientation);
     // `HorPath` of the category shown.
@@ -52,9 +65,26 @@ public:
     QLabel *NotFoundHeading() const { return mNotFoundHeading; }
     QWidget *NotFoundPanel() const { return mNotFound; }
     QPushButton *ApplyButton() const { return mApply; }
+    QListWidget *View() const { return mView; }
+
+    // "Удалить" of the thumbnails' pop-up menu: shown only for the user's own business-card templates
+    // ("Мои шаблоны" as the last category) when there is one. Asks first; Yes deletes the template and
+    // its preview and shows the category again.
+    QAction *DeleteAction() const { return mDelete; }
+    void PItemDelClick();
+    // Yes/No questions and messages; replaceable in tests.
+    void setQuestionHandler(std::function<bool(const QString &)> ask) { mAsk = std::move(ask); }
+    void setMessageHandler(std::function<void(const QString &)> tell) { mTell = std::move(tell); }
+
+    // Whether every preview shown has been decoded (they are decoded on a worker thread).
+    bool ThumbnailsLoaded() const { return mPendingThumbs == 0; }
 
     static constexpr int kSearchDelayMs = 500;
     static constexpr int kSearchMinChars = 3;
+
+Q_SIGNALS:
+    // Every preview of the last fill has its thumbnail.
+    void thumbnailsLoaded();
 
 private:
     void StartParamApply();
@@ -63,6 +93,10 @@ private:
     void Search();
     void ApplyChosen();
     int Orientation() const;
+    void UpdateDeleteAction();
+    struct ThumbJob;
+    void StopThumbnails();
+    void ThumbnailArrived(int generation, int row, const QImage &thumbnail);
 
     QString mProgramFolder;
     QString mUserDataFolder;
@@ -82,6 +116,12 @@ private:
     QPushButton *mApply = nullptr;
     QTimer *mTimer = nullptr;
     std::function<bool(const QString &)> mApplier;
+    std::function<bool(const QString &)> mAsk;
+    std::function<void(const QString &)> mTell;
+    QAction *mDelete = nullptr;
+    std::shared_ptr<ThumbJob> mThumbJob;
+    int mThumbGeneration = 0;
+    int mPendingThumbs = 0;
 };
 
 } // namespace vellumo

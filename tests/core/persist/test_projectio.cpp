@@ -295,7 +295,8 @@ void TestProjectIO::saveTemplates()
         found << QDir(path(QStringLiteral("tpl"))).relativeFilePath(it.next());
     found.sort();
     QCOMPARE(found, files);
-    QVERIFY(!doc.ProjectModified());
+    // The card itself was not saved: closing must still ask.
+    QVERIFY(doc.ProjectModified());
     // A template names no project.
     QCOMPARE(doc.CurrentProjName(), QStringLiteral("Новый проект"));
 
