@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHelpEvent>
 #include <QImageReader>
@@ -48,6 +49,8 @@ constexpr int kMaxTilesInMemory = 200;
 constexpr qint64 kTileCacheBytes = 100 * 1024 * 1024;
 // Characters of a search text sent to the search service.
 constexpr int kMaxSearchTextLength = 500;
+// Least time between two address searches, in milliseconds: public search services allow about one a second.
+constexpr int kMinSearchIntervalMs = 1000;
 // Pixels of a wheel turn that make one zoom step.
 constexpr int kWheelStep = 120;
 
@@ -160,6 +163,10 @@ public:
 
     QPointer<QNetworkReply> searchReply;
     quint64 searchGeneration = 0;
+    // When the last search was sent; a search asked for sooner waits in |searchDelay| with |delayedSearch|.
+    QElapsedTimer lastSearchSent;
+    QTimer searchDelay;
+    QUrl delayedSearch;
 
     bool dragging = false;
     QPoint dragLast;
@@ -301,6 +308,8 @@ public:
     void cancelSearch()
     {
         ++searchGeneration;
+        searchDelay.stop();
+        delayedSearch.clear();
         if (searchReply) {
             QNetworkReply *reply = searchReply;
             searchReply = nullptr;
@@ -318,6 +327,24 @@ public:
             if (generation == searchGeneration)
                 Q_EMIT q->searchFinished(ok, {});
         });
+    }
+
+    void sendSearch(const QUrl &url)
+    {
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
+        request.setRawHeader("Accept", "application/json");
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        request.setTransferTimeout(timeoutMs);
+        QNetworkReply *reply = nam->get(request);
+        lastSearchSent.start();
+        searchReply = reply;
+        QObject::connect(reply, &QNetworkReply::downloadProgress, q, [reply](qint64 received, qint64 total) {
+            if (received > kMaxMapSearchAnswerBytes || total > kMaxMapSearchAnswerBytes)
+                reply->abort();
+        });
+        QObject::connect(reply, &QNetworkReply::finished, q, [this, reply] { searchDone(reply); });
     }
 
     void searchDone(QNetworkReply *reply)
@@ -470,6 +497,13 @@ TTileMapView::TTileMapView(QWidget *parent) : QWidget(parent), d(new Private(thi
     d->fetchTimer.setSingleShot(true);
     d->fetchTimer.setInterval(0);
     connect(&d->fetchTimer, &QTimer::timeout, this, [this] { d->fetch(); });
+    d->searchDelay.setSingleShot(true);
+    connect(&d->searchDelay, &QTimer::timeout, this, [this] {
+        const QUrl url = d->delayedSearch;
+        d->delayedSearch.clear();
+        if (!url.isEmpty())
+            d->sendSearch(url);
+    });
 
     const AppSettings settings;
     d->source = MapTileSource(settings, d->type);
@@ -568,19 +602,14 @@ void TTileMapView::searchAddress(const QString &text)
         d->finishSearchLater(false);
         return;
     }
-    QNetworkRequest request(MapSearchUrl(base, query));
-    request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
-    request.setRawHeader("Accept", "application/json");
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(d->timeoutMs);
-    QNetworkReply *reply = d->nam->get(request);
-    d->searchReply = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
-        if (received > kMaxMapSearchAnswerBytes || total > kMaxMapSearchAnswerBytes)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { d->searchDone(reply); });
+    const QUrl url = MapSearchUrl(base, query);
+    const qint64 since = d->lastSearchSent.isValid() ? d->lastSearchSent.elapsed() : kMinSearchIntervalMs;
+    if (since < kMinSearchIntervalMs) {
+        d->delayedSearch = url;
+        d->searchDelay.start(int(kMinSearchIntervalMs - since));
+        return;
+    }
+    d->sendSearch(url);
 }
 
 QImage TTileMapView::snapshot() const

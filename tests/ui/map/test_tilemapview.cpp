@@ -600,6 +600,26 @@ private Q_SLOTS:
         QCOMPARE(results.at(0).Address, QStringLiteral("Тверская"));
     }
 
+    void searchesWaitASecondBetween()
+    {
+        TMapServer server;
+        PointSettingsAt(server);
+        TTileMapView view;
+        view.setCacheDirectory(mCache.path());
+        QSignalSpy spy(&view, &TTileMapView::searchFinished);
+        view.searchAddress(QStringLiteral("Тверь"));
+        QTRY_COMPARE(spy.size(), 1);
+        QCOMPARE(server.requests.size(), 1);
+        // Asked again at once, the search service hears of it only a second after the first.
+        view.searchAddress(QStringLiteral("Тверская"));
+        QTest::qWait(200);
+        QCOMPARE(server.requests.size(), 1);
+        QTRY_COMPARE(spy.size(), 2);
+        QCOMPARE(server.requests.size(), 2);
+        QVERIFY(server.requests.at(1).contains(
+            QStringLiteral("q=%D0%A2%D0%B2%D0%B5%D1%80%D1%81%D0%BA%D0%B0%D1%8F")));
+    }
+
     void refusedPortFails()
     {
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
