@@ -235,6 +235,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        // Settings of this test program only, so that tests running beside it keep their own.
+        QVERIFY(mConfig.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, mConfig.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, mConfig.path());
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         ForgetMapSettings();
     }
@@ -760,6 +764,7 @@ private Q_SLOTS:
     }
 
 private:
+    QTemporaryDir mConfig;
     QTemporaryDir mCache;
 };
 
