@@ -588,6 +588,7 @@ void applyMap(TProjectFile &file, const TElementDocXML *e, TMapLayer &map, const
     map.MapLocationX = MapBounds::Lat(file.ReadDouble(e, S(u"MapLocationX"), 0));
     map.MapLocationY = MapBounds::Lng(file.ReadDouble(e, S(u"MapLocationY"), 0));
     map.MapZoom = MapBounds::Zoom(file.ReadInteger(e, S(u"MapZoom"), 0));
+    map.AspectProp = file.ReadBoolean(e, S(u"IsProps"), true);
     const QString source = pictureSource(file, e, f);
     if (!source.isEmpty()) {
         const TPictureLoadResult loaded = LoadPicture(source);

@@ -72,6 +72,8 @@ void TestCardMap::savedCardKeepsTheMapParameters()
     map->MapLocationX = lat;
     map->MapLocationY = lng;
     map->MapZoom = zoom;
+    map->AspectProp = zoom % 2 == 0;
+    map->setMasterAlpha(180);
     const QString file = mDir->filePath(QStringLiteral("map.prgi"));
     WriteCardContainer(file, doc);
 
@@ -85,6 +87,8 @@ void TestCardMap::savedCardKeepsTheMapParameters()
     QCOMPARE(back->MapLocationY, readLng);
     QCOMPARE(back->MapZoom, readZoom);
     QCOMPARE(back->Bitmap().size(), QSize(40, 30));
+    QCOMPARE(back->AspectProp, zoom % 2 == 0);
+    QCOMPARE(back->MasterAlpha(), 180);
 }
 
 QTEST_MAIN(TestCardMap)
