@@ -52,3 +52,25 @@ write('fuzz_container', 'two-entries-nested', container(
                        '<Gallery>\\Data\\Images\\x.jpg<BeginPos>-1</BeginPos></Gallery></Card>'))
 write('fuzz_container', 'empty-entry', container(
     [entry('gone.png', b'')], DECL + '<Card><P>/x/gone.png<BeginPos>0</BeginPos></P></Card>'))
+
+# fuzz_paperformats: paper format files as the format editor writes them, and the older forms they take.
+def paper(formats, count=None):
+    parts = []
+    for i, fields in enumerate(formats):
+        parts.append('<PF%d>%s</PF%d>' % (i, ''.join('<%s>%s</%s>' % (k, v, k) for k, v in fields), i))
+    xml = DECL + '<PaperFormat>' + ''.join(parts) + '<PFCount>%d</PFCount></PaperFormat>' % (
+        len(formats) if count is None else count)
+    return container([], xml)
+
+
+A4 = [('Name', 'A4 - 210 x 297 мм'), ('Height', '297'), ('Width', '210'), ('Measure', '0'),
+      ('PortOrient', '-1'), ('LandOrient', '0'), ('TopMg', '3'), ('LeftMg', '3'), ('BottomMg', '3'),
+      ('RightMg', '3'), ('SpaceV', '5'), ('SpaceH', '5')]
+LETTER = [('Name', 'Letter - 8.5 x 11 дюймов'), ('Height', '11'), ('Width', '8,5'), ('Measure', '1'),
+          ('PortOrient', '0'), ('LandOrient', '-1'), ('TopMg', '0,25'), ('LeftMg', '0.625'),
+          ('BottomMg', '0.25'), ('RightMg', '0.625'), ('SpaceV', '0.125'), ('SpaceH', '0.25')]
+write('fuzz_paperformats', 'a4-and-letter', paper([A4, LETTER]))
+write('fuzz_paperformats', 'tags-missing', paper([[('Name', 'x &amp; y')], [('Width', '90'), ('Height', '50')]]))
+write('fuzz_paperformats', 'count-beyond-formats', paper([A4], count=3))
+write('fuzz_paperformats', 'margins-too-large', paper([[(k, {'TopMg': '150', 'BottomMg': '147'}.get(k, v))
+                                                       for k, v in A4]]))

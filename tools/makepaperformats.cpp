@@ -65,10 +65,13 @@ int main(int argc, char *argv[])
         // horizontal pitch 95 mm (10 mm between the columns) and vertical pitch 54 mm (rows touching).
         Format(u"Avery Zweckform C32010 - A4, 10 x 85 x 54 мм", 210, 297, 0, 13.5, 15, 13.5, 15, 10, 0),
         Format(u"Avery Zweckform C32011 - A4, 10 x 85 x 54 мм", 210, 297, 0, 13.5, 15, 13.5, 15, 10, 0),
-        // Avery J8414 (UK inkjet business cards, A4, ten 85 x 54 mm cards): Avery UK's template for J8414
-        // uses the same ten-up A4 grid as the C32010 family: 15 mm sides, 13.5 mm top, 10 mm between the
-        // two columns, rows touching.
-        Format(u"Avery J8414 - A4, 10 x 85 x 54 мм", 210, 297, 0, 13.5, 15, 13.5, 15, 10, 0),
+        // Avery J8414 (inkjet business cards, A4, ten cards 2 x 5): gLabels' avery-iso-templates.xml lists
+        // J8414 as equivalent to its part 8414, "Business Cards, 50.8 x 87.0 mm": card 246.6 x 144 pt
+        // (87.0 x 50.8 mm), first card at x0 42 pt (14.82 mm) and y0 57.89 pt (20.42 mm), pitch dx 264 pt
+        // (93.13 mm, so 6.14 mm between the columns) and dy 144 pt (rows touching). Right and bottom margins
+        // are what the A4 sheet leaves: 210 - 14.82 - 2 x 87 - 6.14 = 15.04 mm, 297 - 20.42 - 5 x 50.8 =
+        // 22.58 mm. (Avery's own product sheet for J8414 was not at hand to compare.)
+        Format(u"Avery J8414 - A4, 10 x 87 x 50.8 мм", 210, 297, 0, 20.42, 14.82, 22.58, 15.04, 6.14, 0),
 
         // Generic ten-up layouts (2 x 5) centred on the sheet, for cards cut with a guillotine. The card
         // sizes are the common ones: 90 x 50 mm (Russia and Eastern Europe), 85 x 55 mm (Western Europe),

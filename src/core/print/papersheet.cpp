@@ -65,9 +65,14 @@ bool PaperFieldsLeaveRoom(const TPaperSheet &sheet)
 
 namespace {
 
-double SaneLength(double value)
+double SaneLength(double value, double most)
 {
-    return std::isfinite(value) && value > 0 ? std::min(value, 100000.0) : 0.0;
+    return std::isfinite(value) && value > 0 ? std::min(value, most) : 0.0;
+}
+
+double SaneSpacing(double value)
+{
+    return SaneLength(value, kMaxPaperSpacing);
 }
 
 QString FormatTag(int index)
@@ -105,17 +110,18 @@ TPaperListResult ReadPaperFormats(const QString &fileName)
             const TElementDocXML *e = file.GetElementXML(FormatTag(i), root);
             TPaperSheet s;
             s.Name = file.ReadString(e, QStringLiteral("Name"), QStringLiteral("error")).left(kMaxPaperNameLength);
-            s.Height = SaneLength(file.ReadDouble(e, QStringLiteral("Height"), 0));
-            s.Width = SaneLength(file.ReadDouble(e, QStringLiteral("Width"), 0));
             s.Measure = file.ReadInteger(e, QStringLiteral("Measure"), 0) == 1 ? 1 : 0;
+            const double side = s.isInches() ? kMaxPaperSideInches : kMaxPaperSideMm;
+            s.Height = SaneLength(file.ReadDouble(e, QStringLiteral("Height"), 0), side);
+            s.Width = SaneLength(file.ReadDouble(e, QStringLiteral("Width"), 0), side);
             s.PortOrient = file.ReadBoolean(e, QStringLiteral("PortOrient"), true);
             s.LandOrient = file.ReadBoolean(e, QStringLiteral("LandOrient"), true);
-            s.TopMg = SaneLength(file.ReadDouble(e, QStringLiteral("TopMg"), 0));
-            s.LeftMg = SaneLength(file.ReadDouble(e, QStringLiteral("LeftMg"), 0));
-            s.BottomMg = SaneLength(file.ReadDouble(e, QStringLiteral("BottomMg"), 0));
-            s.RightMg = SaneLength(file.ReadDouble(e, QStringLiteral("RightMg"), 0));
-            s.SpaceV = SaneLength(file.ReadDouble(e, QStringLiteral("SpaceV"), 0));
-            s.SpaceH = SaneLength(file.ReadDouble(e, QStringLiteral("SpaceH"), 0));
+            s.TopMg = SaneSpacing(file.ReadDouble(e, QStringLiteral("TopMg"), 0));
+            s.LeftMg = SaneSpacing(file.ReadDouble(e, QStringLiteral("LeftMg"), 0));
+            s.BottomMg = SaneSpacing(file.ReadDouble(e, QStringLiteral("BottomMg"), 0));
+            s.RightMg = SaneSpacing(file.ReadDouble(e, QStringLiteral("RightMg"), 0));
+            s.SpaceV = SaneSpacing(file.ReadDouble(e, QStringLiteral("SpaceV"), 0));
+            s.SpaceH = SaneSpacing(file.ReadDouble(e, QStringLiteral("SpaceH"), 0));
             result.list.push_back(s);
         }
         file.CloseFile();
@@ -268,12 +274,12 @@ TPaperListResult LoadUserPaperList(AppSettings &settings, int *selected, bool *f
         s.PortOrient = true;
         s.LandOrient = false;
     }
-    s.TopMg = SaneLength(v.PaperTop);
-    s.LeftMg = SaneLength(v.PaperLeft);
-    s.BottomMg = SaneLength(v.PaperBottom);
-    s.RightMg = SaneLength(v.PaperRight);
-    s.SpaceH = SaneLength(v.PaperMezH);
-    s.SpaceV = SaneLength(v.PaperMezV);
+    s.TopMg = SaneSpacing(v.PaperTop);
+    s.LeftMg = SaneSpacing(v.PaperLeft);
+    s.BottomMg = SaneSpacing(v.PaperBottom);
+    s.RightMg = SaneSpacing(v.PaperRight);
+    s.SpaceH = SaneSpacing(v.PaperMezH);
+    s.SpaceV = SaneSpacing(v.PaperMezV);
     if (selected)
         *selected = index;
     return result;

@@ -75,10 +75,18 @@ inline constexpr int kMaxPaperFormats = 1000;
 inline constexpr int kMaxPaperNameLength = 200;
 // Largest paper file read at all.
 inline constexpr qint64 kMaxPaperFileBytes = 8 * 1024 * 1024;
+// Largest side kept from a file, in the format's unit: the editor takes no sheet whose width and height
+// together pass 850 mm (34 in), so no side of a sheet can be longer. Larger numbers (a sheet metres wide
+// would have the print window lay out and draw millions of cells) are cut down to these.
+inline constexpr double kMaxPaperSideMm = 850;
+inline constexpr double kMaxPaperSideInches = 34;
+// Largest margin or gap kept from a file or the settings, as in the editor's fields.
+inline constexpr double kMaxPaperSpacing = 100;
 
 // Reads a paper formats file ("PFSave.data"). A file that is missing, too large or not a container gives
 // ok = false with a message; a format with absent values takes the defaults "error", 0, 0, mm, portrait and
-// landscape both set, margins and gaps 0. Numbers that are not finite or negative read as 0.
+// landscape both set, margins and gaps 0. Numbers that are not finite or negative read as 0; sides above
+// kMaxPaperSideMm (kMaxPaperSideInches) and margins or gaps above kMaxPaperSpacing read as those.
 TPaperListResult ReadPaperFormats(const QString &fileName);
 // Writes the list as a paper formats file, replacing the earlier file only when complete. Empty on success,
 // else the reason.

@@ -384,6 +384,7 @@ void MainWindow::BuildMenus()
     tools->addSeparator();
     tools->addAction(addText);
     for (QMenu *m : {shapes, pictures}) {
+    AddPrintButton(tools);
         auto *button = new QToolButton(tools);
         // The button shares its menu's name, so it takes the menu's caption and icon.
         button->setObjectName(m->objectName());

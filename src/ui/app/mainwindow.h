@@ -22,6 +22,7 @@ class QMenu;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
+class QToolBar;
 class QUrl;
 
 namespace vellumo {
@@ -226,6 +227,7 @@ private:
     void BuildHelpMenu();
     void BuildPanels();
     // The side selector above the right-hand panel and the card size in the status bar.
+    void AddPrintButton(QToolBar *tools);
     void BuildSidePanel();
     void UpdStatusInfo();
     void NewImaga();

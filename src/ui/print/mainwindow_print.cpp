@@ -12,6 +12,8 @@
 #include "print/printpreview.h"
 
 #include <QApplication>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace vellumo {
 
@@ -34,6 +36,18 @@ void MainWindow::BuildPrintMenu(QMenu *file)
     };
     AddCommand(this, file, "actPrintCards", [open] { open(false); }, QKeySequence::Print);
     AddCommand(this, file, "actSavePrintLayout", [open] { open(true); });
+}
+
+// The tool bar's "Печать" opens the print window as the menu item does.
+void MainWindow::AddPrintButton(QToolBar *tools)
+{
+    auto *button = new QToolButton(tools);
+    button->setObjectName(QStringLiteral("sbPrint"));
+    connect(button, &QToolButton::clicked, this, [this] {
+        if (QAction *print = findChild<QAction *>(QStringLiteral("actPrintCards")))
+            print->trigger();
+    });
+    tools->addWidget(button);
 }
 
 void MainWindow::BuildFullScreenCommand(QMenu *view)

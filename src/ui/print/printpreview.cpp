@@ -1027,8 +1027,10 @@ void TPrintPreview::PaintSide(QPainter &painter, QPrinter &printer, TSheetSide s
 
 namespace {
 
-void SetUpPrinter(QPrinter &printer, const TPaperSheet &sheet)
+// The job takes the project's name, which the print queue shows (and a PDF printer names its file by).
+void SetUpPrinter(QPrinter &printer, const TPaperSheet &sheet, const QString &jobName)
 {
+    printer.setDocName(jobName);
     printer.setFullPage(true);
     const double w = sheet.Width * sheet.mmPerUnit();
     const double h = sheet.Height * sheet.mmPerUnit();
@@ -1067,7 +1069,7 @@ void TPrintPreview::PrintClick()
         tell(PanelCardNotFit->text());
     } else if (twoSided && chkPrinterDoubleSide->isChecked()) {
         QPrinter printer(QPrinter::HighResolution);
-        SetUpPrinter(printer, mLayout.PaperSheetMain);
+        SetUpPrinter(printer, mLayout.PaperSheetMain, mDocument.CurrentProjName());
         printer.setDuplex(mLayout.flipEdge == TFlipEdge::Short ? QPrinter::DuplexShortSide
                                                               : QPrinter::DuplexLongSide);
         if (runPrintDialog(printer)) {
@@ -1076,7 +1078,7 @@ void TPrintPreview::PrintClick()
         }
     } else {
         QPrinter printer(QPrinter::HighResolution);
-        SetUpPrinter(printer, mLayout.PaperSheetMain);
+        SetUpPrinter(printer, mLayout.PaperSheetMain, mDocument.CurrentProjName());
         if (runPrintDialog(printer)) {
             if (onlyThis || !twoSided) {
                 BusyCursor busy;
@@ -1152,7 +1154,7 @@ void TPrintPreview::ReplacePaperList(const TPaperList &list, int selected)
 void TPrintPreview::PrintCalibrationSheet()
 {
     QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer, mLayout.PaperSheetMain);
+    SetUpPrinter(printer, mLayout.PaperSheetMain, mDocument.CurrentProjName());
     if (!runPrintDialog(printer))
         return;
     QPainter painter;

@@ -4,6 +4,7 @@
 #include "base/appsettings.h"
 #include "persist/projectfile.h"
 #include "print/papersheet.h"
+#include "print/printlayout.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -56,8 +57,11 @@ private Q_SLOTS:
     void fileBytes();
     void absentValuesTakeDefaults();
     void countIsBounded();
+    void lengthsAreBounded();
     void brokenFileReadsNothing();
     void installedList();
+    void stockSheetsHoldTenCards_data();
+    void stockSheetsHoldTenCards();
     void firstUseCopiesAndResets();
     void selectedFormatTakesSettings();
     void laidOutSize();
@@ -216,7 +220,29 @@ void TestPaperSheet::countIsBounded()
     QCOMPARE(int(read.list.size()), kMaxPaperFormats);
     QCOMPARE(read.list[0].Name.size(), kMaxPaperNameLength);
     QCOMPARE(read.list[0].Width, 0.0);
-    QVERIFY(read.list[0].Height <= 100000.0);
+    QCOMPARE(read.list[0].Height, kMaxPaperSideMm);
+}
+
+// Sizes no editor would take are cut down as they are read: a side to 850 mm or 34 in, a margin or gap to
+// 100, so a shared file cannot have the print window lay out a sheet metres wide.
+void TestPaperSheet::lengthsAreBounded()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PFSave.data"));
+    WriteRaw(path, QStringLiteral("<?xml version=\"1.0\"?><PaperFormat>"
+                                  "<PF0><Width>100000</Width><Height>851</Height><TopMg>250</TopMg>"
+                                  "<SpaceH>100.5</SpaceH><SpaceV>99.5</SpaceV></PF0>"
+                                  "<PF1><Measure>1</Measure><Width>35</Width><Height>33.5</Height></PF1>"
+                                  "<PFCount>2</PFCount></PaperFormat>"));
+    const TPaperListResult read = ReadPaperFormats(path);
+    QVERIFY(read.ok);
+    QCOMPARE(read.list[0].Width, 850.0);
+    QCOMPARE(read.list[0].Height, 850.0);
+    QCOMPARE(read.list[0].TopMg, 100.0);
+    QCOMPARE(read.list[0].SpaceH, 100.0);
+    QCOMPARE(read.list[0].SpaceV, 99.5);
+    QCOMPARE(read.list[1].Width, 34.0);
+    QCOMPARE(read.list[1].Height, 33.5);
 }
 
 void TestPaperSheet::brokenFileReadsNothing()
@@ -265,6 +291,47 @@ void TestPaperSheet::installedList()
     QCOMPARE(avery.LeftMg, 0.75);
     QCOMPARE(avery.TopMg, 0.5);
     QCOMPARE(avery.SpaceH, 0.0);
+}
+
+void TestPaperSheet::stockSheetsHoldTenCards_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<double>("cardWidthMm");
+    QTest::addColumn<double>("cardHeightMm");
+    // Distances of the first card from the left and top paper edges, in mm.
+    QTest::addColumn<double>("leftMm");
+    QTest::addColumn<double>("topMm");
+    QTest::newRow("Avery 5371") << QStringLiteral("Avery 5371") << 88.9 << 50.8 << 19.05 << 12.7;
+    QTest::newRow("Zweckform C32010") << QStringLiteral("Avery Zweckform C32010") << 85.0 << 54.0 << 15.0 << 13.5;
+    QTest::newRow("Avery J8414") << QStringLiteral("Avery J8414") << 87.0 << 50.8 << 14.82 << 20.42;
+}
+
+// A pre-cut sheet holds its ten cards, 2 across and 5 down, the first one where the maker puts it.
+void TestPaperSheet::stockSheetsHoldTenCards()
+{
+    QFETCH(QString, prefix);
+    QFETCH(double, cardWidthMm);
+    QFETCH(double, cardHeightMm);
+    QFETCH(double, leftMm);
+    QFETCH(double, topMm);
+    const TPaperListResult read = ReadPaperFormats(InstalledPaperFormatsPath());
+    QVERIFY(read.ok);
+    const auto sheet = std::find_if(read.list.begin(), read.list.end(),
+                                    [&](const TPaperSheet &s) { return s.Name.startsWith(prefix); });
+    QVERIFY(sheet != read.list.end());
+    TPrintLayout layout;
+    layout.PaperSheetMain = *sheet;
+    TPrintCardInfo card;
+    card.CardWMax = qRound(cardWidthMm / 25.4 * 600);
+    card.CardHMax = qRound(cardHeightMm / 25.4 * 600);
+    layout.PrintCardArr.push_back(card);
+    layout.UpdateSheetMetrics();
+    QCOMPARE(layout.GetMaxCardVal(), QPoint(2, 5));
+    QCOMPARE(layout.TotalCount(), 10);
+    // The layout's 0.0394 pixels per mm and dot stretches the sheet by 0.08 %, within a pixel here.
+    const QRect first = layout.Placements(TSheetSide::Front).first().cardRect;
+    QVERIFY2(qAbs(first.left() - leftMm * 0.0394 * 600) <= 1.0, qPrintable(QString::number(first.left())));
+    QVERIFY2(qAbs(first.top() - topMm * 0.0394 * 600) <= 1.0, qPrintable(QString::number(first.top())));
 }
 
 void TestPaperSheet::firstUseCopiesAndResets()

@@ -31,6 +31,8 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace vellumo;
 using namespace vellumo::testpdf;
@@ -345,7 +347,11 @@ void TestPrintWindow::duplexPrintsBothPagesInOneDocument()
     Window w(settingsFile("duplex.ini"), mTwoSided);
     w.window->findChild<QCheckBox *>(QStringLiteral("chkPrinterDoubleSide"))->setChecked(true);
     const QString file = mDir.filePath(QStringLiteral("duplex.pdf"));
+    // The print job is named after the project, as the print queue shows it.
+    w.document.setCurrentProject(QStringLiteral("ivanov-card"), mTwoSided);
+    QString jobName;
     w.window->runPrintDialog = [&](QPrinter &printer) {
+        jobName = printer.docName();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         return true;
@@ -355,6 +361,7 @@ void TestPrintWindow::duplexPrintsBothPagesInOneDocument()
         return false;
     };
     w.window->PrintClick();
+    QCOMPARE(jobName, QStringLiteral("ivanov-card"));
     const QByteArray pdf = ReadAll(file);
     QCOMPARE(QString::fromLatin1(pdf).count(QStringLiteral("/Type /Page\n")) +
                  QString::fromLatin1(pdf).count(QStringLiteral("/Type /Page ")),
@@ -590,6 +597,27 @@ void TestPrintWindow::mainWindowCommands()
     });
     layout->trigger();
     QVERIFY(saveMode);
+    // The tool bar's "Печать" opens the same print window.
+    auto *bar = main->findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+    QVERIFY(bar);
+    auto *button = bar->findChild<QToolButton *>(QStringLiteral("sbPrint"));
+    QVERIFY(button && button->isVisible());
+    QCOMPARE(button->text(), QString::fromUtf16(u"Печать"));
+    QCOMPARE(button->toolTip(), QString::fromUtf16(u"Печать визиток на принтере"));
+    QVERIFY(!button->icon().isNull());
+    copies = -1;
+    saveMode = true;
+    QTimer::singleShot(0, this, [&] {
+        auto *window = qobject_cast<TPrintPreview *>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        window->FlushTimers();
+        copies = window->layout().TotalCount();
+        saveMode = window->saveMode();
+        window->reject();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(copies, 10);
+    QVERIFY(!saveMode);
     QTimer::singleShot(0, this, [&] {
         auto *shown = qobject_cast<TFull *>(QApplication::activeModalWidget());
         QVERIFY(shown);
