@@ -41,21 +41,28 @@ void toGrayscale(QImage &image)
     }
 }
 
-// The width a vector picture is drawn at for its layer's location; -1 (its own size) without one.
-int vectorDrawWidth(const TPicturesLayer &layer)
+// The width a vector picture is drawn at for its layer's location; -1 (its own size) without one. A
+// cropped picture whose own size is known (`natural`) is drawn so that its cropped part covers the location.
+int vectorDrawWidth(const TPicturesLayer &layer, QSize natural)
 {
     const QRectF location = layer.Location();
     const int locationWidth = static_cast<int>(std::nearbyint(std::abs(location.width())));
     if (locationWidth <= 0)
         return -1;
-    // The picture's proportions from what it was drawn as, when that is the whole picture.
+    const QRect crop = layer.CropRect.normalized();
+    const bool cropped = layer.IsCrop && !natural.isEmpty() && !crop.isEmpty();
+    // The proportions of what covers the location: the cropped part, or the whole picture as drawn before.
     const QImage &drawn = layer.Bitmap();
     const double aspect =
-        !layer.IsCrop && !drawn.isNull() && drawn.height() > 0
+        cropped ? double(crop.width()) / crop.height()
+        : !layer.IsCrop && !drawn.isNull() && drawn.height() > 0
             ? double(drawn.width()) / drawn.height()
             : (location.height() != 0 ? std::abs(location.width() / location.height()) : 1.0);
     double width = std::max(1.5 * locationWidth, 1.5 * std::abs(location.height()) * aspect);
-    const double pixels = width * (width / aspect);
+    if (cropped)
+        width *= double(natural.width()) / crop.width();
+    const double wholeAspect = cropped ? double(natural.width()) / natural.height() : aspect;
+    const double pixels = width * (width / wholeAspect);
     if (pixels > double(kMaxVectorPixels))
         width *= std::sqrt(double(kMaxVectorPixels) / pixels);
     return std::max(1, static_cast<int>(std::nearbyint(width)));
@@ -96,7 +103,7 @@ void TPicturesLayer::setLocation(const QRectF &location)
         return;
     if (IsVector) {
         // Drawn again only when that gives more pixels; a failed read is not tried again at this size.
-        const int width = vectorDrawWidth(*this);
+        const int width = vectorDrawWidth(*this, mVectorSize);
         if (width <= mVectorWidth)
             return;
         mVectorWidth = width;
@@ -167,8 +174,10 @@ bool OpenForPics(TPicturesLayer *layer, const TPictureSources &sources)
     // Vector pictures are drawn at one and a half times the layer's size, so a logo keeps its detail.
     int width = -1;
     const bool vector = ext == u"svg" || ext == u"svgz" || ext == u"wmf" || ext == u"emf";
+    // A crop is in the pixels of the picture's own size.
+    const QSize natural = vector && layer->IsCrop ? VectorPictureSize(path) : QSize();
     if (vector)
-        width = vectorDrawWidth(*layer);
+        width = vectorDrawWidth(*layer, natural);
     int height = -1;
     QSize upright;
     if (!vector)
@@ -179,9 +188,12 @@ bool OpenForPics(TPicturesLayer *layer, const TPictureSources &sources)
     layer->mProgramFolder = sources.ProgramFolder;
     layer->IsVector = vector;
     layer->mVectorWidth = vector ? std::max(width, loaded.Bitmap.width()) : 0;
+    layer->mVectorSize = natural;
     layer->mPictureScale = 1;
     if (upright.isValid() && loaded.Bitmap.width() < upright.width())
         layer->mPictureScale = double(loaded.Bitmap.width()) / upright.width();
+    if (!natural.isEmpty())
+        layer->mPictureScale = double(loaded.Bitmap.width()) / natural.width();
     layer->setBitmap(loaded.Bitmap);
     layer->setResampler(TResampler::Draft);
     return true;

@@ -61,7 +61,8 @@ public:
 
     // Bitmap pixels per picture pixel before cropping: 1 for a picture read whole. A large photo on a
     // layer of known size is decoded reduced (by 2, 4 or 8) when that still gives at least one bitmap
-    // pixel per canvas pixel of its location; CropRect stays in picture pixels.
+    // pixel per canvas pixel of its location; CropRect stays in picture pixels. A cropped vector picture is
+    // drawn larger than its own size, which counts as its picture pixels.
     double PictureScale() const { return mPictureScale; }
 
     // A reduced picture is read again, larger, when the location grows beyond what it covers; a vector
@@ -78,6 +79,8 @@ private:
     double mPictureScale = 1;
     // The width a vector picture was last drawn at or asked for; it is drawn again only larger.
     int mVectorWidth = 0;
+    // The size a cropped vector picture declares: CropRect is in its pixels.
+    QSize mVectorSize;
     // The program folder of the last rebuild, to read the picture again.
     QString mProgramFolder;
 };

@@ -63,32 +63,41 @@ QSize shrinkToPixels(const QSize &size, qint64 maxPixels)
     return s;
 }
 
-TPictureLoadResult loadVector(const QString &fileName, int width, int height)
+// Reads a vector picture into the renderer, checked; the message when it cannot be drawn, else empty.
+QString openVector(const QString &fileName, QSvgRenderer &renderer)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, kPrefix + file.errorString()};
+        return kPrefix + file.errorString();
     if (file.size() > kMaxSvgBytes)
-        return {{}, kPrefix + QStringLiteral("Vector picture too large")};
+        return kPrefix + QStringLiteral("Vector picture too large");
     const QByteArray text = SvgText(file.readAll());
     if (text.isEmpty())
-        return {{}, invalidFormat()};
+        return invalidFormat();
     // The renderer would read the pictures and style sheets an SVG names; a picture from outside must not
     // make the program read another file.
     switch (CheckSvg(text)) {
     case TSvgCheck::SelfContained:
         break;
     case TSvgCheck::NamesOtherFiles:
-        return {{}, kPrefix + QStringLiteral("The vector picture refers to other files")};
+        return kPrefix + QStringLiteral("The vector picture refers to other files");
     case TSvgCheck::NotSvg:
-        return {{}, invalidFormat()};
+        return invalidFormat();
     }
-    QSvgRenderer renderer;
     if (!renderer.load(text) || !renderer.isValid())
-        return {{}, invalidFormat()};
+        return invalidFormat();
     const QSize natural = renderer.defaultSize();
     if (natural.width() <= 0 || natural.height() <= 0)
-        return {{}, invalidFormat()};
+        return invalidFormat();
+    return {};
+}
+
+TPictureLoadResult loadVector(const QString &fileName, int width, int height)
+{
+    QSvgRenderer renderer;
+    if (const QString message = openVector(fileName, renderer); !message.isEmpty())
+        return {{}, message};
+    const QSize natural = renderer.defaultSize();
     QSize size = natural;
     if (height < width) {
         size = QSize(width, std::max(1, roundEven(double(width) * natural.height() / natural.width())));
@@ -237,6 +246,17 @@ TPictureLoadResult LoadPicture(const QString &FileName, int Width, int Height)
     } catch (...) {
         return {{}, kPrefix + QStringLiteral("unknown error")};
     }
+}
+
+QSize VectorPictureSize(const QString &FileName)
+{
+    const QString ext = QFileInfo(FileName).suffix().toLower();
+    if (ext != u"svg" && ext != u"svgz")
+        return {};
+    QSvgRenderer renderer;
+    if (!openVector(FileName, renderer).isEmpty())
+        return {};
+    return renderer.defaultSize();
 }
 
 bool LoadPictureToBitmap32(QImage *Bitmap32, const QString &FileName, int Width, int Height, QString &Message)

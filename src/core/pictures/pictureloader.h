@@ -51,6 +51,10 @@ struct TPictureLoadResult
 };
 TPictureLoadResult LoadPicture(const QString &FileName, int Width = -1, int Height = -1);
 
+// The size a vector picture (".svg", ".svgz") declares, which LoadPicture draws it at without a wished size;
+// an empty size for any other file or one that cannot be drawn.
+QSize VectorPictureSize(const QString &FileName);
+
 // Alignment of a fitted picture on one axis.
 enum TPictureAlign : int
 {

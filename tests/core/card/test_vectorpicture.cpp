@@ -25,6 +25,7 @@ private Q_SLOTS:
     void shrinkingDrawsNothingAgain();
     void drawingIsBounded();
     void rasterPictureIsNotDrawnAgain();
+    void cropIsInThePicturesOwnPixels();
 
 private:
     QTemporaryDir mDir;
@@ -125,6 +126,34 @@ void TestVectorPicture::rasterPictureIsNotDrawnAgain()
     QVERIFY(!layer.IsVector);
     layer.setLocation(QRectF(0, 0, 400, 400));
     QCOMPARE(layer.Bitmap().size(), QSize(10, 10));
+}
+
+void TestVectorPicture::cropIsInThePicturesOwnPixels()
+{
+    // 100 x 100 units: left half red, right half blue.
+    const QString svg = mDir.filePath(QStringLiteral("halves.svg"));
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+        "<rect width='50' height='100' fill='red'/><rect x='50' width='50' height='100' fill='blue'/></svg>");
+    file.close();
+    TPicturesLayer layer;
+    layer.Image = svg;
+    layer.setLocation(QRectF(0, 0, 100, 200));
+    layer.IsCrop = true;
+    layer.CropRect = QRect(50, 0, 50, 100); // the right half, in the picture's own pixels
+    QVERIFY(layer.RebuildBitmap({}));
+    // Drawn at 300 x 300 so that the half covers the location one and a half times over.
+    QCOMPARE(layer.PictureScale(), 3.0);
+    QCOMPARE(layer.Bitmap().size(), QSize(150, 300));
+    for (const QPoint p : {QPoint(0, 0), QPoint(75, 150), QPoint(149, 299)})
+        QCOMPARE(layer.Bitmap().pixel(p), 0xFF0000FFu);
+    // Enlarged, it is drawn again and still shows the right half only.
+    layer.setLocation(QRectF(0, 0, 200, 400));
+    QCOMPARE(layer.Bitmap().size(), QSize(300, 600));
+    for (const QPoint p : {QPoint(0, 0), QPoint(299, 599)})
+        QCOMPARE(layer.Bitmap().pixel(p), 0xFF0000FFu);
 }
 
 QTEST_GUILESS_MAIN(TestVectorPicture)

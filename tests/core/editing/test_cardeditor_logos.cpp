@@ -25,6 +25,7 @@ private Q_SLOTS:
     void placement_data();
     void placement();
     void logoIsOneRecord();
+    void croppedVectorPicture();
 
 private:
     // Writes a picture into the catalogue group "Sport": an SVG with a black square, or a PNG.
@@ -140,6 +141,28 @@ void TestCardEditorLogos::logoIsOneRecord()
     QCOMPARE(again->Tag(), tag);
     QCOMPARE(again->Location(), QRectF(861, 389.5, 400, 400));
     QCOMPARE(mDoc->Card(false).LogoType, 3);
+}
+
+void TestCardEditorLogos::croppedVectorPicture()
+{
+    // Left half red, right half blue; the crop window shows it at its own size of 100 x 100.
+    const QString path = mDir.filePath(QStringLiteral("halves.svg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+        "<rect width='50' height='100' fill='red'/><rect x='50' width='50' height='100' fill='blue'/></svg>");
+    file.close();
+    auto *picture = dynamic_cast<TPicturesLayer *>(mEditor->AddPicture(0, path).layer);
+    QVERIFY(picture);
+    QCOMPARE(mEditor->UncroppedPicture(picture).size(), QSize(100, 100));
+    QVERIFY(mEditor->CropPicture(picture, QRect(50, 0, 50, 100)));
+    // Only the right half shows, however large the picture was drawn.
+    const QImage &shown = picture->Bitmap();
+    QVERIFY(shown.width() >= 50);
+    QCOMPARE(shown.width() * 2, shown.height());
+    for (const QPoint p : {QPoint(0, 0), QPoint(shown.width() - 1, shown.height() - 1)})
+        QCOMPARE(shown.pixel(p), 0xFF0000FFu);
 }
 
 QTEST_GUILESS_MAIN(TestCardEditorLogos)
