@@ -55,7 +55,7 @@ struct Library
         QByteArray list("\xEF\xBB\xBF");
         for (int i = 0; i < 60; ++i) {
             picture.fill(QColor::fromHsv(i * 6, 120, 220));
-            QPainter(&picture).fillRect(200, 200, 800 + i * 10, 600, QColor::fromHsv(i * 6 + 90, 200, 120));
+            QPainter(&picture).fillRect(200, 200, 800 + i * 10, 600, QColor::fromHsv((i * 6 + 90) % 360, 200, 120));
             const QString name = QStringLiteral("bg-%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
             picture.save(pictures + name, "jpg", 90);
             list += QStringLiteral("Category %1=%2\r\n").arg(i % 3).arg(name).toUtf8();
@@ -96,7 +96,7 @@ void BM_LogoGallery100SvgAll(benchmark::State &state)
     for (auto _ : state) {
         TVisLogos gallery(library.program);
         WaitFor(gallery.Thumbnails(), 100);
-        benchmark::DoNotOptimize(gallery.Thumbnails()->count());
+        state.counters["shown"] = gallery.Thumbnails()->count();
     }
 }
 BENCHMARK(BM_LogoGallery100SvgAll)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
@@ -118,7 +118,7 @@ void BM_BackgroundGallery60All(benchmark::State &state)
     for (auto _ : state) {
         TFormBGImages gallery(library.program, library.user);
         WaitFor(gallery.Thumbnails(), 60);
-        benchmark::DoNotOptimize(gallery.Thumbnails()->count());
+        state.counters["shown"] = gallery.Thumbnails()->count();
     }
 }
 BENCHMARK(BM_BackgroundGallery60All)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

@@ -11,6 +11,7 @@
 #include "dialogs/gallery.h"
 #include "editing/cardeditor.h"
 #include "i18n/captions.h"
+#include "panels/backgroundpanel.h"
 #include "panels/contactpanel.h"
 #include "panels/objectpagebase.h"
 #include "panels/objectpanel.h"
@@ -73,6 +74,7 @@ void MainWindow::BuildLogoCommands()
 {
     // The catalogues of the background tab and the text page read the program folder and the user's
     // own lists, and are shown as every other window of the program.
+    mBackgroundPanel->setFolders(ProgramFolders::programFolder(), UserDataFolder());
     if (TTextPage *page = mObjectPanel->TextPage())
         page->setDialogRunner([this](QDialog &dialog) { return mRunDialog(dialog); });
     mChooseLogoFile = [this] {

@@ -56,7 +56,7 @@ TFormBGImages::TFormBGImages(const QString &programFolder, const QString &userDa
     mCategories->setFont(font);
     // The selected category stands on a gradient from white to amber.
     mCategories->setStyleSheet(
-        QStringLiteral("QListWidget::item { padding: 3px; color: black; }"
+        QStringLiteral("QListWidget::item { padding: 3px; }"
                        "QListWidget::item:selected { color: black; background: qlineargradient(x1: 0, y1: 0, "
                        "x2: 0, y2: 1, stop: 0 #FFFFFF, stop: 1 #FFC400); }"));
     mView = new TThumbnailView(kThumbnail, this);

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panels/backgroundpanel.h"
 
+#include "base/programfolders.h"
 #include "card/backgroundpainter.h"
 #include "card/carddocument.h"
 #include "card/cardinfo.h"
 #include "card/pagebc.h"
 #include "card/units.h"
 #include "dialogs/formcontrast.h"
+#include "dialogs/galleries.h"
 #include "editing/cardeditor.h"
 #include "i18n/captions.h"
 #include "panels/colorswatch.h"
@@ -139,6 +141,8 @@ TBackgroundPanel::TBackgroundPanel(QWidget *parent) : QWidget(parent)
             owner, QString(), QString(),
             WindowText(u"Form1", u"dlgPictureFilter", u"Caption").value_or(QString()));
     };
+    mProgramFolder = ProgramFolders::programFolder();
+    mUserDataFolder = ProgramFolders::userDataFolder();
     Build();
     setColorDialog(&TKDShape::SystemColorDialog);
     ConnectControls();
@@ -234,9 +238,6 @@ void TBackgroundPanel::Build()
         mAdjustButtons[i]->setText(QStringLiteral("\u263C"));
         row->addWidget(mAdjustButtons[i]);
     }
-    // The catalogues of textures and ready pictures come with the galleries.
-    mSelTexture->setEnabled(false);
-    mSelPicture->setEnabled(false);
 
     mFrameBox = Named(new QGroupBox(this), "pnlFrame");
     {
@@ -301,6 +302,8 @@ void TBackgroundPanel::ConnectControls()
     }
     connect(mStyle, &QComboBox::currentIndexChanged, this, &TBackgroundPanel::StyleChanged);
     connect(mSelUserImage, &QToolButton::clicked, this, &TBackgroundPanel::SelectUserImage);
+    connect(mSelTexture, &QToolButton::clicked, this, &TBackgroundPanel::SeltextureClick);
+    connect(mSelPicture, &QToolButton::clicked, this, &TBackgroundPanel::SelPictClick);
     // A colour chosen in the dialog or with the eyedropper.
     const std::array<std::pair<TKDShape *, Swatch>, 4> swatches = {{{mShape1, Swatch::Fill},
                                                                     {mShape2, Swatch::First},
@@ -433,10 +436,10 @@ void TBackgroundPanel::AcDeacControls(TFillMode kind)
         const bool mine = kPictureKinds[i] == kind;
         choosers[i]->setVisible(mine);
         mAdjustButtons[i]->setVisible(mine);
-        // The brightness buttons follow their kind, also where the chooser waits for its catalogue.
+        choosers[i]->setEnabled(mine);
+        // The brightness buttons follow their chooser.
         mAdjustButtons[i]->setEnabled(mine);
     }
-    mSelUserImage->setEnabled(kind == bgPicture);
 }
 
 void TBackgroundPanel::SetBGPanelSize()
@@ -576,6 +579,45 @@ void TBackgroundPanel::SelectUserImage()
     mKind = bgPicture;
     AcDeacControls(mKind);
     Write(0, [name](TCardInfo &card, TBCBackground &) { card.BGPictureUser = name; });
+}
+
+void TBackgroundPanel::setFolders(const QString &programFolder, const QString &userDataFolder)
+{
+    mProgramFolder = programFolder;
+    mUserDataFolder = userDataFolder;
+}
+
+void TBackgroundPanel::SeltextureClick()
+{
+    if (!mEditor || mLoading)
+        return;
+    FlushPending();
+    TFmTextur gallery(mProgramFolder, window());
+    const int result = mRunDialog ? mRunDialog(gallery) : gallery.exec();
+    const QString texture = gallery.Texture();
+    if (result != QDialog::Accepted || texture.isEmpty())
+        return;
+    mKind = bgTexture;
+    AcDeacControls(mKind);
+    Write(0, [texture](TCardInfo &card, TBCBackground &) { card.BGPictureTexture = texture; });
+}
+
+void TBackgroundPanel::SelPictClick()
+{
+    if (!mEditor || mLoading)
+        return;
+    FlushPending();
+    TFormBGImages gallery(mProgramFolder, mUserDataFolder, window());
+    const int result = mRunDialog ? mRunDialog(gallery) : gallery.exec();
+    const QString picture = gallery.FinalImage();
+    if (result != QDialog::Accepted || picture.isEmpty())
+        return;
+    mKind = bgPictureIn;
+    AcDeacControls(mKind);
+    Write(0, [picture](TCardInfo &card, TBCBackground &bg) {
+        card.BGPictureTemplate = picture;
+        bg.PictureTemplate = picture;
+    });
 }
 
 void TBackgroundPanel::FrameBoxReleased()

@@ -80,6 +80,15 @@ public:
     // kind is chosen (or the frame switched on) and the side follows with one record.
     void ChooseColor(Swatch swatch, const QColor &color);
 
+    // The folders the picture catalogues read: the program folder and the user data folder (the user's
+    // "BGImages.dat").
+    void setFolders(const QString &programFolder, const QString &userDataFolder);
+    // "Выбрать текстуру": the texture catalogue; the chosen texture fills the shown side, one record.
+    void SeltextureClick();
+    // "Выбрать картинку" and "Выбрать фон из каталога": the background picture catalogue; the chosen
+    // picture becomes the shown side's ready picture, one record. A cancelled catalogue changes nothing.
+    void SelPictClick();
+
     // Applies a frame width or margin typed a moment ago now instead of when its timer fires.
     void FlushPending();
 
@@ -144,6 +153,8 @@ private:
     // Set while the panel writes into a number field itself.
     bool mWritingField = false;
     OpenPictureDialog mOpenPictureDialog;
+    QString mProgramFolder;
+    QString mUserDataFolder;
     DialogRunner mRunDialog;
 
     QGroupBox *mSolidBox = nullptr;

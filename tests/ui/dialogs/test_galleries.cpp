@@ -9,6 +9,7 @@
 #include "card/textlayer.h"
 #include "dialogs/designdialog.h"
 #include "editing/cardeditor.h"
+#include "panels/backgroundpanel.h"
 #include "panels/textpage.h"
 
 #include <QAbstractButton>
@@ -113,6 +114,9 @@ private Q_SLOTS:
     void schemes();
     void schemeNineInTheDesignDialog();
 
+    void backgroundTabReadyPicture();
+    void backgroundTabTexture();
+    void designMenuBackgroundFromCatalogue();
     void textPageTexture();
     void designDialogScheme();
     void logoMenu();
@@ -161,6 +165,7 @@ MainWindow *TestGalleries::Window()
     if (!QTest::qWaitForWindowExposed(mWindow.get()))
         return nullptr;
     // The catalogues read the fixtures.
+    mWindow->findChild<TBackgroundPanel *>()->setFolders(mFolder, mUserFolder);
     mWindow->findChild<TTextPage *>()->setProgramFolder(mFolder);
     return mWindow.get();
 }
@@ -431,6 +436,92 @@ void TestGalleries::schemeNineInTheDesignDialog()
 }
 
 // The callers -------------------------------------------------------------------------------------------
+
+void TestGalleries::backgroundTabReadyPicture()
+{
+    MainWindow *window = Window();
+    QVERIFY(window);
+    auto *panel = window->findChild<TBackgroundPanel *>();
+    window->findChild<QRadioButton *>(QStringLiteral("vbReady"))->click();
+    auto *button = window->findChild<QToolButton *>(QStringLiteral("SelPict"));
+    QVERIFY(button->isEnabled());
+    const int steps = window->HistoryManager()->StepCount();
+
+    // Cancelled: nothing changes.
+    window->setDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
+    button->click();
+    QCOMPARE(window->HistoryManager()->StepCount(), steps);
+
+    window->setDialogRunner([&](QDialog &dialog) {
+        auto *gallery = qobject_cast<TFormBGImages *>(&dialog);
+        if (!gallery)
+            return int(QDialog::Rejected);
+        gallery->Categories()->setCurrentRow(1);
+        if (!WaitLoaded(gallery->Thumbnails()))
+            return int(QDialog::Rejected);
+        gallery->Thumbnails()->setCurrentRow(0);
+        gallery->Choose();
+        return gallery->result();
+    });
+    button->click();
+    QCOMPARE(window->HistoryManager()->StepCount(), steps + 1);
+    const QString chosen = Pictures() + QStringLiteral("b.png");
+    QCOMPARE(window->Imaga()->Background().PictureTemplate, chosen);
+    QCOMPARE(window->Imaga()->Background().FillMode, bgPictureIn);
+    QCOMPARE(panel->FillKind(), bgPictureIn);
+    const QImage &canvas = window->Imaga()->Canvas();
+    QCOMPARE(canvas.pixelColor(canvas.width() / 2, canvas.height() / 2), kPictureColour);
+    // One step back gives the side as it was.
+    window->findChild<QAction *>(QStringLiteral("actUndo"))->trigger();
+    QVERIFY(window->Imaga()->Background().PictureTemplate != chosen);
+}
+
+void TestGalleries::backgroundTabTexture()
+{
+    MainWindow *window = Window();
+    QVERIFY(window);
+    window->findChild<QRadioButton *>(QStringLiteral("vbTexture"))->click();
+    auto *button = window->findChild<QToolButton *>(QStringLiteral("Seltexture"));
+    QVERIFY(button->isEnabled());
+    const int steps = window->HistoryManager()->StepCount();
+    window->setDialogRunner([&](QDialog &dialog) {
+        auto *gallery = qobject_cast<TFmTextur *>(&dialog);
+        if (!gallery || !WaitLoaded(gallery->Thumbnails()))
+            return int(QDialog::Rejected);
+        gallery->Thumbnails()->setCurrentRow(2);
+        gallery->Choose();
+        return gallery->result();
+    });
+    button->click();
+    QCOMPARE(window->HistoryManager()->StepCount(), steps + 1);
+    const QString texture = mFolder + QStringLiteral("Data/Images/Textures/t3.png");
+    QCOMPARE(window->Imaga()->Background().PictureTexture, texture);
+    const QImage &canvas = window->Imaga()->Canvas();
+    QCOMPARE(canvas.pixelColor(canvas.width() / 3, canvas.height() / 3), kTextureColour);
+}
+
+void TestGalleries::designMenuBackgroundFromCatalogue()
+{
+    MainWindow *window = Window();
+    QVERIFY(window);
+    // From one colour straight to the ready picture.
+    auto *action = window->findChild<QAction *>(QStringLiteral("actBackgroundFromCatalogue"));
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("Выбрать фон из каталога"));
+    const int steps = window->HistoryManager()->StepCount();
+    window->setDialogRunner([&](QDialog &dialog) {
+        auto *gallery = qobject_cast<TFormBGImages *>(&dialog);
+        if (!gallery || !WaitLoaded(gallery->Thumbnails()))
+            return int(QDialog::Rejected);
+        gallery->Choose();
+        return gallery->result();
+    });
+    action->trigger();
+    QCOMPARE(window->HistoryManager()->StepCount(), steps + 1);
+    QCOMPARE(window->Imaga()->Background().FillMode, bgPictureIn);
+    QCOMPARE(window->Imaga()->Background().PictureTemplate, Pictures() + QStringLiteral("a.jpg"));
+    QVERIFY(window->findChild<QRadioButton *>(QStringLiteral("vbReady"))->isChecked());
+}
 
 void TestGalleries::textPageTexture()
 {

@@ -62,7 +62,7 @@ private Q_SLOTS:
     void styleList();
     void ownPicture();
     void cancelledDialogsChangeNothing();
-    void catalogueButtonsWaitForTheGalleries();
+    void catalogueButtonsFollowTheirKind();
     void frameColourSwitchesTheFrameOn();
     void frameBox();
     void swatchApplied_data();
@@ -436,15 +436,17 @@ void TestBackgroundPanel::cancelledDialogsChangeNothing()
     QCOMPARE(mPanel->FillKind(), bgPicture);
 }
 
-void TestBackgroundPanel::catalogueButtonsWaitForTheGalleries()
+void TestBackgroundPanel::catalogueButtonsFollowTheirKind()
 {
     control<QRadioButton>("vbTexture")->click();
     QVERIFY(control<QWidget>("Seltexture")->isVisible());
-    QVERIFY(!control<QWidget>("Seltexture")->isEnabled());
+    QVERIFY(control<QWidget>("Seltexture")->isEnabled());
     QVERIFY(control<QWidget>("BtnTextureFonStg")->isEnabled());
+    QVERIFY(!control<QWidget>("SelPict")->isEnabled());
     control<QRadioButton>("vbReady")->click();
     QVERIFY(control<QWidget>("SelPict")->isVisible());
-    QVERIFY(!control<QWidget>("SelPict")->isEnabled());
+    QVERIFY(control<QWidget>("SelPict")->isEnabled());
+    QVERIFY(!control<QWidget>("Seltexture")->isEnabled());
 }
 
 void TestBackgroundPanel::frameColourSwitchesTheFrameOn()
