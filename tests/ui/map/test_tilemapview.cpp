@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using namespace vellumo;
 
@@ -83,6 +84,10 @@ public:
     QList<QByteArray> userAgents;
     QByteArray searchAnswer = "[]";
     bool hold = false;
+    // Tiles in place of the generated ones, when set.
+    QByteArray tileBody;
+    // Answers without a length, ending by closing the connection.
+    bool closeInsteadOfLength = false;
     int maxPending = 0;
 
     int pending() const { return int(mHeld.size()); }
@@ -139,7 +144,9 @@ private:
         const QUrl url(target);
         const QStringList parts = url.path().split(u'/', Qt::SkipEmptyParts);
         if (parts.size() == 4 && parts.at(0) == u"tiles" && parts.at(3).endsWith(u".png")) {
-            body = TilePng(parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).chopped(4).toInt());
+            body = tileBody.isNull()
+                       ? TilePng(parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).chopped(4).toInt())
+                       : tileBody;
         } else if (url.path() == u"/search") {
             type = "application/json";
             body = searchAnswer;
@@ -148,6 +155,12 @@ private:
             status = "404 Not Found";
             type = "text/plain";
             body = "not here";
+        }
+        if (closeInsteadOfLength) {
+            socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+                          "\r\nConnection: close\r\n\r\n" + body);
+            socket->disconnectFromHost();
+            return;
         }
         QByteArray reply =
             "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
@@ -242,7 +255,12 @@ private Q_SLOTS:
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         ForgetMapSettings();
     }
-    void init() { QVERIFY(mCache.isValid()); }
+    // Every test has a tile cache of its own: a port of an earlier test's server may come again.
+    void init()
+    {
+        mCache = std::make_unique<QTemporaryDir>();
+        QVERIFY(mCache->isValid());
+    }
     void cleanup() { ForgetMapSettings(); }
 
     void defaultSources_data()
@@ -360,7 +378,7 @@ private Q_SLOTS:
         PointSettingsAt(server);
         server.hold = true;
         TTileMapView view;
-        view.setCacheDirectory(mCache.path());
+        view.setCacheDirectory(mCache->path());
         view.setCenter(kMapDefaultLat, kMapDefaultLng);
         view.setZoom(10);
         view.resize(512, 512);
@@ -399,7 +417,7 @@ private Q_SLOTS:
         TMapServer server;
         PointSettingsAt(server);
         TTileMapView view;
-        view.setCacheDirectory(mCache.path());
+        view.setCacheDirectory(mCache->path());
         QVERIFY(ShowAndLoad(view, QSize(256, 256), 0, 0, 1));
         const QImage shot = view.snapshot();
         QCOMPARE(shot.size(), QSize(252, 252));
@@ -418,7 +436,7 @@ private Q_SLOTS:
         TMapServer server;
         PointSettingsAt(server, attribution);
         TTileMapView view;
-        view.setCacheDirectory(mCache.path());
+        view.setCacheDirectory(mCache->path());
         QVERIFY(ShowAndLoad(view, QSize(404, 304), 0, 0, 1));
         QCOMPARE(view.attribution(), attribution);
         const QImage shot = view.snapshot();
@@ -451,7 +469,7 @@ private Q_SLOTS:
         TMapServer server;
         PointSettingsAt(server);
         TTileMapView view;
-        view.setCacheDirectory(mCache.path());
+        view.setCacheDirectory(mCache->path());
         QVERIFY(ShowAndLoad(view, QSize(256, 256), 0, 0, 1));
         const QPoint above(126, 126 - 12);
         QCOMPARE(Hex(view.snapshot().pixel(above)), Hex(TileColour(1, 1, 0)));
@@ -471,7 +489,7 @@ private Q_SLOTS:
             Json("[{'lat':'55.7539','lon':'37.6208','display_name':'Красная площадь, Москва'},"
                  "{'lat':59.9398,'lon':30.3146,'display_name':'$Q'}]");
         TTileMapView view;
-        view.setCacheDirectory(mCache.path());
+        view.setCacheDirectory(mCache->path());
         QSignalSpy spy(&view, &TTileMapView::searchFinished);
         const QString text = QStringLiteral("Москва, Тверская 1 & 2+3=5 #7 50%");
         view.searchAddress(text);
@@ -547,10 +565,18 @@ private Q_SLOTS:
             QCOMPARE(results->at(0).Address.size(), firstLength);
     }
 
+    void oversizeSearchAnswerIsRefused_data()
+    {
+        QTest::addColumn<bool>("withLength");
+        QTest::newRow("with its length said") << true;
+        QTest::newRow("without a length") << false;
+    }
     void oversizeSearchAnswerIsRefused()
     {
+        QFETCH(bool, withLength);
         TMapServer server;
         PointSettingsAt(server);
+        server.closeInsteadOfLength = !withLength;
         QJsonArray many;
         const QString name(600, u'x');
         while (many.size() < 2000)
@@ -560,7 +586,7 @@ private Q_SLOTS:
         server.searchAnswer = QJsonDocument(many).toJson(QJsonDocument::Compact);
         QVERIFY(server.searchAnswer.size() > kMaxMapSearchAnswerBytes);
         TTileMapView view;
-        view.setCacheDirectory(mCache.path());
+        view.setCacheDirectory(mCache->path());
         QSignalSpy spy(&view, &TTileMapView::searchFinished);
         view.searchAddress(QStringLiteral("Москва"));
         QTRY_COMPARE(spy.size(), 1);
@@ -573,7 +599,7 @@ private Q_SLOTS:
         TMapServer server;
         PointSettingsAt(server);
         TTileMapView view;
-        view.setCacheDirectory(mCache.path());
+        view.setCacheDirectory(mCache->path());
         QSignalSpy spy(&view, &TTileMapView::searchFinished);
         view.searchAddress(QStringLiteral("   "));
         QTRY_COMPARE(spy.size(), 1);
@@ -589,7 +615,7 @@ private Q_SLOTS:
         server.searchAnswer = Json("[{'lat':'1','lon':'2','display_name':'$Q'}]");
         server.hold = true;
         TTileMapView view;
-        view.setCacheDirectory(mCache.path());
+        view.setCacheDirectory(mCache->path());
         QSignalSpy spy(&view, &TTileMapView::searchFinished);
         view.searchAddress(QStringLiteral("Тверь"));
         QTRY_COMPARE(server.requests.size(), 1);
@@ -609,7 +635,7 @@ private Q_SLOTS:
         TMapServer server;
         PointSettingsAt(server);
         TTileMapView view;
-        view.setCacheDirectory(mCache.path());
+        view.setCacheDirectory(mCache->path());
         QSignalSpy spy(&view, &TTileMapView::searchFinished);
         view.searchAddress(QStringLiteral("Тверь"));
         QTRY_COMPARE(spy.size(), 1);
@@ -624,6 +650,38 @@ private Q_SLOTS:
             QStringLiteral("q=%D0%A2%D0%B2%D0%B5%D1%80%D1%81%D0%BA%D0%B0%D1%8F")));
     }
 
+    void badTilesFail_data()
+    {
+        QTest::addColumn<QByteArray>("tile");
+        QImage huge(2000, 2000, QImage::Format_RGB32);
+        huge.fill(Qt::red);
+        QByteArray hugePng;
+        QBuffer buffer(&hugePng);
+        buffer.open(QIODevice::WriteOnly);
+        huge.save(&buffer, "PNG");
+        QTest::newRow("a picture of 2000 by 2000 pixels") << hugePng;
+        QTest::newRow("not a picture") << QByteArray("<html>Tile not found</html>");
+        QTest::newRow("empty") << QByteArray("");
+        // A good tile followed by three megabytes that a picture reader would skip.
+        QTest::newRow("over two megabytes")
+            << QByteArray(TilePng(1, 0, 0) + QByteArray(3 * 1024 * 1024, '\0'));
+    }
+    void badTilesFail()
+    {
+        QFETCH(QByteArray, tile);
+        TMapServer server;
+        PointSettingsAt(server);
+        server.tileBody = tile;
+        TTileMapView view;
+        view.setCacheDirectory(mCache->path());
+        QSignalSpy failed(&view, &TTileMapView::loadFailed);
+        QVERIFY(ShowAndLoad(view, QSize(256, 256), 0, 0, 1));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(server.tileRequests(), 4);
+        const QRgb c = view.snapshot().pixel(126, 126);
+        QVERIFY2(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) < 220, qPrintable(Hex(c)));
+    }
+
     void refusedPortFails()
     {
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
@@ -631,7 +689,7 @@ private Q_SLOTS:
         settings.writeString(QStringLiteral("MapTilesRoadmap"), base + QStringLiteral("/{z}/{x}/{y}.png"));
         settings.writeString(QStringLiteral("MapSearchUrl"), base + QStringLiteral("/search"));
         TTileMapView view;
-        view.setCacheDirectory(mCache.path());
+        view.setCacheDirectory(mCache->path());
         QSignalSpy failed(&view, &TTileMapView::loadFailed);
         QSignalSpy searched(&view, &TTileMapView::searchFinished);
         QVERIFY(ShowAndLoad(view, QSize(256, 256), 0, 0, 1));
@@ -651,13 +709,33 @@ private Q_SLOTS:
         QCOMPARE(failed.size(), 1);
     }
 
+    void reloadAsksAgain()
+    {
+        AppSettings().writeString(QStringLiteral("MapTilesRoadmap"),
+                                  QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(ClosedPort()));
+        TTileMapView view;
+        view.setCacheDirectory(mCache->path());
+        QSignalSpy failed(&view, &TTileMapView::loadFailed);
+        QVERIFY(ShowAndLoad(view, QSize(256, 256), 0, 0, 1));
+        QCOMPARE(failed.size(), 1);
+        // The connection is back (here: the settings name a server that answers).
+        TMapServer server;
+        PointSettingsAt(server);
+        view.reload();
+        QVERIFY(QTest::qWaitFor([&] { return !view.isLoading(); }, 10000));
+        QCOMPARE(server.tileRequests(), 4);
+        QCOMPARE(view.attribution(), QStringLiteral("Test tiles"));
+        QCOMPARE(Hex(view.snapshot().pixel(10, 10)), Hex(TileColour(1, 0, 0)));
+        QCOMPARE(failed.size(), 1);
+    }
+
     void silentServerTimesOut()
     {
         TMapServer server;
         PointSettingsAt(server);
         server.hold = true;
         TTileMapView view;
-        view.setCacheDirectory(mCache.path());
+        view.setCacheDirectory(mCache->path());
         view.setRequestTimeout(300);
         QSignalSpy failed(&view, &TTileMapView::loadFailed);
         QSignalSpy searched(&view, &TTileMapView::searchFinished);
@@ -673,7 +751,7 @@ private Q_SLOTS:
         TMapServer server;
         PointSettingsAt(server);
         TTileMapView view;
-        view.setCacheDirectory(mCache.path());
+        view.setCacheDirectory(mCache->path());
         // At zoom 2 (1024 pixels round the world) the view shows world pixels 384..639: columns 1 and 2.
         QVERIFY(ShowAndLoad(view, QSize(256, 256), 0, 0, 2));
         QCOMPARE(server.tileRequests(), 4);
@@ -721,7 +799,7 @@ private Q_SLOTS:
         TMapServer server;
         PointSettingsAt(server);
         TTileMapView view;
-        view.setCacheDirectory(mCache.path());
+        view.setCacheDirectory(mCache->path());
         QVERIFY(ShowAndLoad(view, QSize(256, 256), 50, 30, 3));
         auto pointUnder = [&](const QPointF &p) {
             const QPointF c = WorldPixel(view.centerLat(), view.centerLng(), view.zoom());
@@ -765,7 +843,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir mConfig;
-    QTemporaryDir mCache;
+    std::unique_ptr<QTemporaryDir> mCache;
 };
 
 QTEST_MAIN(TestTileMapView)
