@@ -107,7 +107,8 @@ int TMarkerLayer::MarkerAt(QPoint p) const
     for (int i = int(mMarkers.size()) - 1; i >= 0; --i) {
         const TMapMarker &m = mMarkers[i];
         const QSize extent = MarkerExtent(m);
-        if (std::abs(p.x() - m.Position.x()) < extent.width() && std::abs(p.y() - m.Position.y()) < extent.height())
+        if (std::abs(p.x() - m.Position.x()) < extent.width() &&
+            std::abs(p.y() - m.Position.y()) < extent.height())
             return i;
     }
     return -1;
@@ -115,7 +116,8 @@ int TMarkerLayer::MarkerAt(QPoint p) const
 
 QPoint TMarkerLayer::Image32ToBitmapCoordinates(QPoint P) const
 {
-    return {RoundEven((P.x() - mBGLocation.left()) / ScaleX), RoundEven((P.y() - mBGLocation.top()) / ScaleY)};
+    return {RoundEven((P.x() - mBGLocation.left()) / ScaleX),
+            RoundEven((P.y() - mBGLocation.top()) / ScaleY)};
 }
 
 QPoint TMarkerLayer::BitmapToImage32Coordinates(QPoint p) const
@@ -226,7 +228,8 @@ void TMarkerLayer::MouseUp(Qt::MouseButton button, QPoint P)
     const int w = extent.width();
     const int h = extent.height();
     const QRectF &BG = mBGLocation;
-    if (BG.left() < P.x() - w && P.x() + 2 * w < BG.right() && BG.top() < P.y() - h && P.y() + 2 * h < BG.bottom())
+    if (BG.left() < P.x() - w && P.x() + 2 * w < BG.right() && BG.top() < P.y() - h &&
+        P.y() + 2 * h < BG.bottom())
         mMarkers[CurrentMarker].Position = Image32ToBitmapCoordinates(P);
     Repaint();
 }

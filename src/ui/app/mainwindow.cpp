@@ -11,6 +11,7 @@
 #include "card/picturelayer.h"
 #include "editor/sideview.h"
 #include "i18n/captions.h"
+#include "map/mappage.h"
 #include "panels/backgroundpanel.h"
 #include "panels/colorswatch.h"
 #include "panels/contactpanel.h"
@@ -260,6 +261,7 @@ void MainWindow::BuildMenus()
     add(pictures, "actLogoFromFile", [this] { LogoFromFile(); });
     add(pictures, "actNoLogo", [this] { NoLogo(); });
     design->addMenu(pictures);
+    add(design, "actMapEditor", [this] { OpenMapEditor(); });
     design->addSeparator();
     add(design, "actDesignColors", [this] { DesignColorsClick(); });
     add(design, "actBackgroundFromCatalogue", [this] {
@@ -429,6 +431,11 @@ void MainWindow::BuildPanels()
         connect(view, &TSideView::layerMenuRequested, this, &MainWindow::ShowLayerMenu);
         connect(view, &TSideView::scaleChanged, this, [this] { RefreshStatus(); });
     }
+    // A double click on the face's map opens the map editor there.
+    connect(mFaceView, &TSideView::layerDoubleClicked, this, [this](TBitmapLayer *layer) {
+        if (auto *map = dynamic_cast<TMapLayer *>(layer))
+            OpenMapEditor(map);
+    });
 
     mRightPanel = new QTabWidget(splitter);
     mRightPanel->setObjectName(QStringLiteral("rightPanel"));
@@ -450,6 +457,9 @@ void MainWindow::BuildPanels()
         connect(picturePage, &TPicturePage::cropRequested, this, &MainWindow::sSpeedButton15Click);
         connect(picturePage, &TPicturePage::catalogueRequested, this, &MainWindow::N61Click);
     }
+    // The map page opens the map editor for the map it shows.
+    if (auto *mapPage = mObjectPanel->findChild<TMapPage *>())
+        connect(mapPage, &TMapPage::editorRequested, this, [this](TMapLayer *map) { OpenMapEditor(map); });
     BuildLogoCommands();
     mGridPanel = new TGridPanel;
     mGridPanel->setObjectName(QStringLiteral("tabGrid"));

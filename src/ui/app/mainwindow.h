@@ -37,6 +37,7 @@ class TGridPanel;
 class TObjectPanel;
 class TPageBC;
 class TPicturesLayer;
+class TMapLayer;
 class TProjectManager;
 class TDataVisa;
 class TFormImportExcel;
@@ -99,6 +100,9 @@ public:
     void FixPositClick(TFixedPosition position);
     // Pictures: "Обрезать" runs the crop window for a picture; a picture without a bitmap is only told so.
     void sSpeedButton15Click(TPicturesLayer *layer);
+    // "Карта" and a double click on the face's map: the map editor, opened where the face's map (or
+    // `layer`) was made; its result becomes the face's map.
+    void OpenMapEditor(TMapLayer *layer = nullptr);
     // "Картинка из каталога": the logo catalogue; the chosen picture is added as a catalogue picture.
     bool PictureFromCatalogue();
     // "Из каталога" of the picture page's replace menu: the picture shows one of the logo catalogue.

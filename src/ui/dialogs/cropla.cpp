@@ -46,11 +46,11 @@ TCropView::TCropView(QWidget *parent) : QWidget(parent)
     setMinimumSize(200, 150);
 }
 
-void TCropView::setPicture(const QImage &picture)
+void TCropView::setPicture(const QImage &picture, int insideAmount)
 {
-    // Shown darkened (255 becomes 125); the frame's inside brightened again (125 becomes 223).
+    // Shown darkened (255 becomes 125); the frame's inside brightened again (125 becomes 223 for 200).
     mDark = Bridge(picture, -130);
-    mBright = Bridge(mDark, 200);
+    mBright = Bridge(mDark, insideAmount);
     FitScale();
     update();
 }

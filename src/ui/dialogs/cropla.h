@@ -24,7 +24,9 @@ class TCropView : public QWidget
 public:
     explicit TCropView(QWidget *parent = nullptr);
 
-    void setPicture(const QImage &picture);
+    // The picture is shown darkened with Bridge(-130); the inside of the frame is that dark picture
+    // brightened again with Bridge(insideAmount).
+    void setPicture(const QImage &picture, int insideAmount = 200);
     QSize PictureSize() const { return mDark.size(); }
 
     // The frame in picture pixels.

@@ -473,6 +473,13 @@ void TSideView::DragTo(QPointF viewPoint, Qt::KeyboardModifiers modifiers)
     }
 }
 
+void TSideView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT layerDoubleClicked(FSelection());
+}
+
 void TSideView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !mDragging) {

@@ -99,6 +99,8 @@ Q_SIGNALS:
     // The context menu was asked for over the selected object (global screen position).
     void layerMenuRequested(QPoint globalPos);
     void scaleChanged(double scale);
+    // A double click on the side while `layer` (or nothing) is selected.
+    void layerDoubleClicked(TBitmapLayer *layer);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -107,6 +109,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 

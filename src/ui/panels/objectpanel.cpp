@@ -3,6 +3,7 @@
 
 #include "card/bitmaplayer.h"
 #include "card/cardids.h"
+#include "map/mappage.h"
 #include "panels/linepage.h"
 #include "panels/picturepage.h"
 #include "panels/shapepage.h"
@@ -24,18 +25,13 @@ TObjectPanel::TObjectPanel(QWidget *parent) : QWidget(parent)
     mPages = new QTabWidget(this);
     mPages->setObjectName(QStringLiteral("objectPages"));
     // One page per kind, in the order of Page.
-    auto placeholder = [](const char *name) {
-        auto *page = new QWidget;
-        page->setObjectName(QString::fromLatin1(name));
-        return page;
-    };
     mPages->addTab(new TPicturePage, QString());
     mTextPage = new TTextPage;
     mTextPage->setObjectName(QStringLiteral("pageText"));
     mPages->addTab(mTextPage, QString());
     mPages->addTab(new TLinePage, QString());
     mPages->addTab(new TShapePage, QString());
-    mPages->addTab(placeholder("pageMap"), QString());
+    mPages->addTab(new TMapPage, QString());
     layout->addWidget(mPages);
 
     auto *fixBox = new QGroupBox(this);

@@ -96,7 +96,8 @@ void TestCardEditorMap::newMapIsPlacedLikeAPicture()
     QCOMPARE(mEditor->History().Action(), asLayerCreate);
     QCOMPARE(mEditor->History().Changed(), 2000);
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(changes.first().first().value<TCardChange>(), (TCardChange{TCardChange::What::LayerAdded, 0, 2000}));
+    QCOMPARE(changes.first().first().value<TCardChange>(),
+             (TCardChange{TCardChange::What::LayerAdded, 0, 2000}));
     QCOMPARE(layer->MapLocationX, 55.75);
     QCOMPARE(layer->MapLocationY, 37.62);
     QCOMPARE(layer->MapZoom, 14);
@@ -123,7 +124,8 @@ void TestCardEditorMap::aSecondMapReplacesTheFirst()
     first.Lat = 10;
     first.Lng = 20;
     first.Zoom = 5;
-    auto *map = dynamic_cast<TMapLayer *>(mEditor->AddOrReplaceMap(Map(QSize(200, 100), qRgb(1, 1, 1)), first).layer);
+    auto *map =
+        dynamic_cast<TMapLayer *>(mEditor->AddOrReplaceMap(Map(QSize(200, 100), qRgb(1, 1, 1)), first).layer);
     QVERIFY(map);
     mEditor->SetLocation(map, QRectF(100, 150, 400, 200));
     const int steps = mEditor->History().StepCount();
@@ -132,7 +134,8 @@ void TestCardEditorMap::aSecondMapReplacesTheFirst()
     second.Lat = -30;
     second.Lng = 140;
     second.Zoom = 12;
-    const TCardEditor::AddResult again = mEditor->AddOrReplaceMap(Map(QSize(100, 100), qRgb(9, 9, 9)), second);
+    const TCardEditor::AddResult again =
+        mEditor->AddOrReplaceMap(Map(QSize(100, 100), qRgb(9, 9, 9)), second);
 
     QCOMPARE(again.layer, map);
     QCOMPARE(Maps().size(), 1);
@@ -182,7 +185,8 @@ void TestCardEditorMap::valuesAreKeptInTheirRanges()
     params.Lat = 91;
     params.Lng = -200;
     params.Zoom = 40;
-    auto *map = dynamic_cast<TMapLayer *>(mEditor->AddOrReplaceMap(Map(QSize(50, 50), qRgb(1, 1, 1)), params).layer);
+    auto *map =
+        dynamic_cast<TMapLayer *>(mEditor->AddOrReplaceMap(Map(QSize(50, 50), qRgb(1, 1, 1)), params).layer);
     QVERIFY(map);
     QCOMPARE(map->MapLocationX, 90.0);
     QCOMPARE(map->MapLocationY, -180.0);

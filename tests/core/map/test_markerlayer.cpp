@@ -158,7 +158,8 @@ void TestMarkerLayer::coordinatesRoundTiesToEven()
     Place(layer, QRectF(10, 10, 200, 120), scale);
     QCOMPARE(layer.Image32ToBitmapCoordinates(QPoint(screenX, screenX)), QPoint(pictureX, pictureX));
     // 5 * 2 + 10 = 20; 3 * 2 + 10 = 16; 5 * 0.5 + 10 = 12.5 -> 12; 7 * 0.5 + 10 = 13.5 -> 14.
-    QCOMPARE(layer.BitmapToImage32Coordinates(QPoint(pictureBack, pictureBack)), QPoint(screenBack, screenBack));
+    QCOMPARE(layer.BitmapToImage32Coordinates(QPoint(pictureBack, pictureBack)),
+             QPoint(screenBack, screenBack));
 }
 
 void TestMarkerLayer::markerByCoordFindsTheLastAndHiddenOnes()
