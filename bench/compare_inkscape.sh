@@ -9,6 +9,7 @@
 # BUILD_DIR defaults to ./build and must hold vellumo-cli and vellumo-make-reference-card
 # (cmake --build BUILD_DIR --target vellumo-cli vellumo-make-reference-card). VELLUMO_CLI names another
 # vellumo-cli to measure; VELLUMO_CLI_BEFORE adds a second one (an earlier build) to the same run.
+# COMPARE_CASES picks cases (default: png600 png1200 pdf 2x1200).
 # Inkscape is a comparison tool only, not needed to build or test Vellumo: without it the comparison is
 # skipped and only Vellumo's figures are printed.
 set -euo pipefail
@@ -91,7 +92,7 @@ fi
 printf "\n%-8s %9s %9s %9s %9s %8s %8s" case v_cpu v_wall i_cpu i_wall cpu_x wall_x
 [ -n "$before" ] && printf " %9s %9s" before_cpu before_wall
 printf "\n"
-for c in png600 png1200 pdf 2x1200; do
+for c in ${COMPARE_CASES:-png600 png1200 pdf 2x1200}; do
     v=$work/times-vellumo-$c i=$work/times-inkscape-$c b=$work/times-before-$c
     : >"$v"
     : >"$i"
