@@ -1040,6 +1040,17 @@ void SetUpPrinter(QPrinter &printer, const TPaperSheet &sheet, const QString &jo
 
 } // namespace
 
+bool TPrintPreview::ConfirmPrinter(QPrinter &printer)
+{
+    if (!runPrintDialog(printer))
+        return false;
+    // The sheets are composed for the paper chosen here; the system's print dialog sets the printer's
+    // default paper instead of a size its list does not name (SRA4 became A4 on a CUPS printer), which
+    // would print the sheet cut off on another page.
+    SetUpPrinter(printer, mLayout.PaperSheetMain, mDocument.CurrentProjName());
+    return true;
+}
+
 bool TPrintPreview::PrintSidesTo(QPrinter &printer, bool both, bool)
 {
     QPainter painter;
@@ -1072,14 +1083,14 @@ void TPrintPreview::PrintClick()
         SetUpPrinter(printer, mLayout.PaperSheetMain, mDocument.CurrentProjName());
         printer.setDuplex(mLayout.flipEdge == TFlipEdge::Short ? QPrinter::DuplexShortSide
                                                               : QPrinter::DuplexLongSide);
-        if (runPrintDialog(printer)) {
+        if (ConfirmPrinter(printer)) {
             BusyCursor busy;
             PrintSidesTo(printer, !onlyThis, true);
         }
     } else {
         QPrinter printer(QPrinter::HighResolution);
         SetUpPrinter(printer, mLayout.PaperSheetMain, mDocument.CurrentProjName());
-        if (runPrintDialog(printer)) {
+        if (ConfirmPrinter(printer)) {
             if (onlyThis || !twoSided) {
                 BusyCursor busy;
                 PrintSidesTo(printer, false, false);
@@ -1155,7 +1166,7 @@ void TPrintPreview::PrintCalibrationSheet()
 {
     QPrinter printer(QPrinter::HighResolution);
     SetUpPrinter(printer, mLayout.PaperSheetMain, mDocument.CurrentProjName());
-    if (!runPrintDialog(printer))
+    if (!ConfirmPrinter(printer))
         return;
     QPainter painter;
     if (!painter.begin(&printer)) {

@@ -134,6 +134,8 @@ private:
     void SizeCardsGroup();
     void RemoveCardImages();
     void ShowCount(int card);
+    // Runs the print dialog; when confirmed, the printer keeps the sheet's paper whatever the dialog set.
+    bool ConfirmPrinter(QPrinter &printer);
     bool PrintSidesTo(QPrinter &printer, bool both, bool duplex);
     QString TextOf(const char *component, const char16_t *fallback = u"") const;
     AppSettings &settings() const;

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,6 +109,7 @@ private Q_SLOTS:
     void marginThatLeavesNoRoomIsRefused();
     void printsThroughQPrinter();
     void duplexPrintsBothPagesInOneDocument();
+    void printerKeepsTheSheetsPaper();
     void savesBothSheets();
     void noFitShowsThePanel();
     void closingWritesTheSettings();
@@ -368,6 +371,35 @@ void TestPrintWindow::duplexPrintsBothPagesInOneDocument()
              2);
     // Two card pictures: the face and the back.
     QCOMPARE(ReadPdfPage(pdf).imageObjects, 2);
+}
+
+// A system print dialog that puts its default paper back (a CUPS printer's dialog turns SRA4 into A4) does
+// not change the page the sheet is printed on.
+void TestPrintWindow::printerKeepsTheSheetsPaper()
+{
+    Window w(settingsFile("sra4.ini"), mTwoSided);
+    auto *picker = w.window->findChild<QComboBox *>(QStringLiteral("BumBox"));
+    QVERIFY(picker);
+    const int sra4 = picker->findText(QString::fromUtf16(u"Обрезной SRA4"));
+    QVERIFY(sra4 >= 0);
+    picker->setCurrentIndex(sra4);
+    w.window->FlushTimers();
+    w.window->findChild<QCheckBox *>(QStringLiteral("CheckBoxPrintOnlyThisPage"))->setChecked(true);
+    const QString file = mDir.filePath(QStringLiteral("sra4.pdf"));
+    QSizeF offered;
+    w.window->runPrintDialog = [&](QPrinter &printer) {
+        offered = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    };
+    w.window->PrintClick();
+    QVERIFY(qAbs(offered.width() - 225) < 0.01 && qAbs(offered.height() - 320) < 0.01);
+    const PdfPage page = ReadPdfPage(ReadAll(file));
+    QVERIFY2(qAbs(page.sizePt.width() / 72 * 25.4 - 225) < 0.5 && qAbs(page.sizePt.height() / 72 * 25.4 - 320) < 0.5,
+             qPrintable(QStringLiteral("%1 x %2 pt").arg(page.sizePt.width()).arg(page.sizePt.height())));
+    QCOMPARE(page.images.size(), 10);
 }
 
 void TestPrintWindow::savesBothSheets()
