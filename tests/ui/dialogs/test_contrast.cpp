@@ -49,6 +49,7 @@ private Q_SLOTS:
     void previewBoxIsRemembered_data();
     void previewBoxIsRemembered();
     void sideWithoutPictureChangesNothing();
+    void reverseSide();
 
 private:
     std::unique_ptr<TFormContrast> open();
@@ -293,6 +294,31 @@ void TestContrast::sideWithoutPictureChangesNothing()
     QVERIFY(mDoc->Imaga().Background() == before);
     QCOMPARE(steps(), steps0);
     QCOMPARE(probe(), 0xFF00FF00u);
+}
+
+void TestContrast::reverseSide()
+{
+    mDoc->CreateReverse();
+    const QString path = mDoc->Card(false).BGPictureUser;
+    mEditor->ChangeBackground(1, 0, [&path](TCardInfo &card, TBCBackground &bg) {
+        card.BGType = bgPicture;
+        bg.FillMode = bgPicture;
+        card.BGPictureUser = path;
+        bg.PictureUser = path;
+    });
+    QCOMPARE(mDoc->Imagb()->Canvas().pixel(10, 600), kRed);
+    const int steps0 = steps();
+    TFormContrast dialog(*mEditor, 1, mSettings.get());
+    control<QCheckBox>(dialog, "cbFlipH")->click();
+    dialog.FlushPreview();
+    QCOMPARE(mDoc->Imagb()->Canvas().pixel(10, 600), kBlue);
+    dialog.Apply();
+    QVERIFY(mDoc->Imagb()->Background().FlipPicUserH);
+    QCOMPARE(mDoc->Imagb()->Canvas().pixel(10, 600), kBlue);
+    // The face keeps its own look.
+    QVERIFY(!mDoc->Imaga().Background().FlipPicUserH);
+    QCOMPARE(probe(), kRed);
+    QCOMPARE(steps(), steps0 + 1);
 }
 
 QTEST_MAIN(TestContrast)
