@@ -100,6 +100,8 @@ private Q_SLOTS:
     void opensOnTheFirstStep();
     void typingStartsOneSearchAfterTheLastKey();
     void searchResultsCentreTheMap();
+    void resetEmptiesTheBoxAndRestartsTheTimer();
+    void unavailableMapTypeIsRefused();
     void searchWithoutResultsSaysNotFound();
     void withoutANetworkTheMapSaysSoAndCanBeCancelled();
     void cancellingStoresCentreAndZoom();
@@ -233,6 +235,37 @@ void TestMapEditor::searchResultsCentreTheMap()
     QCOMPARE(editor->StatusPanel(1)->text(), QStringLiteral("lng: ") + QLocale().toString(30.3141, 'g', 15));
     QCOMPARE(editor->Map()->centerLat(), 59.9386);
     QCOMPARE(editor->Map()->centerLng(), 30.3141);
+}
+
+void TestMapEditor::resetEmptiesTheBoxAndRestartsTheTimer()
+{
+    TFormMapEditor *editor = Editor(0);
+    editor->SearchBox()->setText(QStringLiteral("Tverskaya"));
+    editor->SearchTimer()->stop();
+    auto *reset = editor->findChild<QPushButton *>(QStringLiteral("btnReset"));
+    QVERIFY(reset);
+    QCOMPARE(reset->text(), QStringLiteral("Сброс"));
+    reset->click();
+    QVERIFY(editor->SearchBox()->text().isEmpty());
+    QVERIFY(editor->SearchTimer()->isActive());
+    // An empty box asks the search service nothing.
+    editor->SearchTimer()->stop();
+    editor->SearchTimerTimer();
+    QCoreApplication::processEvents();
+    QCOMPARE(mServer->Requests.size(), 0);
+}
+
+void TestMapEditor::unavailableMapTypeIsRefused()
+{
+    TFormMapEditor *editor = Editor(0);
+    // The test's settings give tiles to the road map and OSM types only.
+    QVERIFY(TTileMapView::isMapTypeAvailable(TTileMapView::mtOSM));
+    QVERIFY(!TTileMapView::isMapTypeAvailable(TTileMapView::mtSATELLITE));
+    editor->MapTypeList()->setCurrentIndex(TTileMapView::mtOSM);
+    QCOMPARE(editor->Map()->mapType(), TTileMapView::mtOSM);
+    editor->MapTypeList()->setCurrentIndex(TTileMapView::mtSATELLITE);
+    QCOMPARE(editor->Map()->mapType(), TTileMapView::mtOSM);
+    QCOMPARE(editor->MapTypeList()->currentIndex(), int(TTileMapView::mtOSM));
 }
 
 void TestMapEditor::searchWithoutResultsSaysNotFound()
