@@ -63,6 +63,11 @@ TFormBGImages::TFormBGImages(const QString &programFolder, const QString &userDa
     body->addWidget(mCategories);
     body->addWidget(mView, 1);
     layout->addLayout(body, 1);
+    // Shown when the user's list is there but cannot be read.
+    mListError = Named(new QLabel(this), "lblListError");
+    mListError->setWordWrap(true);
+    mListError->hide();
+    layout->addWidget(mListError);
     QPushButton *ok = nullptr;
     QPushButton *cancel = nullptr;
     layout->addLayout(OkCancel(this, ok, cancel));
@@ -74,10 +79,12 @@ TFormBGImages::TFormBGImages(const QString &programFolder, const QString &userDa
 
     ApplyWindowCaptions(this);
     mImgFile = TBGImageList::FindListFile(programFolder, userDataFolder);
-    if (const auto lines = TBGImageList::ReadListFile(mImgFile))
+    if (const auto lines = TBGImageList::ReadListFile(mImgFile)) {
         mList = TBGImageList(programFolder + QStringLiteral("Data/Images/Pictures/"), *lines);
-    else
+    } else {
+        mListError->setVisible(!mImgFile.isEmpty());
         mImgFile.clear();
+    }
     mCategoryList = mList.Categories();
     const QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
     for (const TBGImageList::Category &category : mCategoryList) {

@@ -10,6 +10,7 @@
 
 #include <array>
 
+class QLabel;
 class QPushButton;
 
 namespace vellumo {
@@ -31,6 +32,8 @@ public:
 
     QListWidget *Categories() const { return mCategories; }
     TThumbnailView *Thumbnails() const { return mView; }
+    // The note shown when the user's list is too large to be read.
+    QLabel *ListError() const { return mListError; }
     // OK: the selected thumbnail becomes FinalImage and the window closes when its file exists.
     void Choose();
 
@@ -45,6 +48,7 @@ private:
     QString mFinalImage;
     QListWidget *mCategories;
     TThumbnailView *mView;
+    QLabel *mListError;
 };
 
 // A texture catalogue: every picture of "Data/Images/Textures" as an 80 × 80 thumbnail; "ОК" or a

@@ -101,6 +101,7 @@ private Q_SLOTS:
     void listFile();
     void listCopiedToTheUserFolder();
     void noListShowsNoCategoriesAndOkDoesNothing();
+    void oversizedListShowsANoteAndNoCategories();
     void categoriesInOrder();
     void categoryPictures_data();
     void categoryPictures();
@@ -244,6 +245,25 @@ void TestGalleries::noListShowsNoCategoriesAndOkDoesNothing()
     dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.FinalImage(), QString());
+}
+
+void TestGalleries::oversizedListShowsANoteAndNoCategories()
+{
+    QTemporaryDir user;
+    WriteBytes(user.filePath(QStringLiteral("BGImages.dat")),
+               QByteArray("A=a.jpg\n").repeated(TBGImageList::kMaxLines + 2));
+    TFormBGImages dialog(mFolder, user.path() + u'/');
+    QCOMPARE(dialog.Categories()->count(), 0);
+    QCOMPARE(dialog.ImgFile(), QString());
+    QVERIFY(!dialog.ListError()->isHidden());
+    QVERIFY(dialog.ListError()->text().contains(QStringLiteral("BGImages.dat")));
+    // The file stays as the user left it.
+    QCOMPARE(QFileInfo(user.filePath(QStringLiteral("BGImages.dat"))).size(),
+             qint64(8) * (TBGImageList::kMaxLines + 2));
+    // Without a list there is no note.
+    QTemporaryDir empty;
+    TFormBGImages none(mFolder, empty.path() + u'/');
+    QVERIFY(none.ListError()->isHidden());
 }
 
 void TestGalleries::categoriesInOrder()
