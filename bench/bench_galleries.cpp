@@ -2,8 +2,8 @@
 // The picture catalogues: the logo catalogue on a folder of 100 SVG logos and the background catalogue
 // on 60 pictures of the shipped size, from making the window until the first thumbnails show, and until
 // all of them are in.
-#include "dialogs/gallery.h"
 #include "dialogs/galleries.h"
+#include "dialogs/gallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,7 +55,8 @@ struct Library
         QByteArray list("\xEF\xBB\xBF");
         for (int i = 0; i < 60; ++i) {
             picture.fill(QColor::fromHsv(i * 6, 120, 220));
-            QPainter(&picture).fillRect(200, 200, 800 + i * 10, 600, QColor::fromHsv((i * 6 + 90) % 360, 200, 120));
+            QPainter(&picture).fillRect(200, 200, 800 + i * 10, 600,
+                                        QColor::fromHsv((i * 6 + 90) % 360, 200, 120));
             const QString name = QStringLiteral("bg-%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
             picture.save(pictures + name, "jpg", 90);
             list += QStringLiteral("Category %1=%2\r\n").arg(i % 3).arg(name).toUtf8();

@@ -18,8 +18,8 @@ namespace {
 // A name that stays inside the pictures folder.
 bool PlainFileName(const QString &name)
 {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\')
-           && !name.contains(QChar(0));
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
 }
 
 } // namespace
@@ -74,8 +74,7 @@ std::optional<QList<TBGImageList::Line>> TBGImageList::ReadListFile(const QStrin
 
 TBGImageList::TBGImageList(const QString &picturesFolder, QList<Line> lines)
     : mFolder(picturesFolder), mLines(std::move(lines)), mHasList(true)
-{
-}
+{}
 
 TBGImageList TBGImageList::Load(const QString &programFolder, const QString &userDataFolder)
 {
@@ -148,7 +147,8 @@ QStringList TBGImageList::OtherPictures() const
     for (const char *extension : {"jpg", "jpeg", "bmp", "png"}) {
         for (const QFileInfo &file : files) {
             const QString name = file.fileName();
-            if (file.suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0 && !listed.contains(name))
+            if (file.suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0 &&
+                !listed.contains(name))
                 other << name;
         }
     }

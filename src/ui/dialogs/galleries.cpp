@@ -100,7 +100,8 @@ TFormBGImages::TFormBGImages(const QString &programFolder, const QString &userDa
 
 void TFormBGImages::ShowCategory(int row)
 {
-    mView->setFiles(row >= 0 && row < mCategoryList.size() ? mList.Pictures(mCategoryList[row]) : QStringList());
+    mView->setFiles(row >= 0 && row < mCategoryList.size() ? mList.Pictures(mCategoryList[row])
+                                                           : QStringList());
 }
 
 void TFormBGImages::Choose()
@@ -153,13 +154,11 @@ void TTextureGallery::Choose()
 
 TFmTextur::TFmTextur(const QString &programFolder, QWidget *parent)
     : TTextureGallery("FmTextur", programFolder, parent)
-{
-}
+{}
 
 TTxtTexture::TTxtTexture(const QString &programFolder, QWidget *parent)
     : TTextureGallery("TxtTexture", programFolder, parent)
-{
-}
+{}
 
 // Colour schemes ----------------------------------------------------------------------------------------
 

@@ -127,8 +127,8 @@ private:
     QString Pictures() const { return mFolder + QStringLiteral("Data/Images/Pictures/"); }
 
     QTemporaryDir mDir;
-    QString mFolder;      // the program folder of the fixtures
-    QString mUserFolder;  // a user data folder holding the list
+    QString mFolder;     // the program folder of the fixtures
+    QString mUserFolder; // a user data folder holding the list
     QStringList mMessages;
     std::unique_ptr<MainWindow> mWindow;
 };
@@ -184,7 +184,8 @@ void TestGalleries::listFile_data()
     QTest::newRow("UTF-16 with its mark") << utf16 << true << QStringList{QStringLiteral("Мрамор|m.jpg")};
     QStringEncoder cp1251("windows-1251");
     const QByteArray ansi = QByteArray(cp1251(QStringLiteral("Мрамор=m.jpg\r\n")));
-    QTest::newRow("Cyrillic code page without a mark") << ansi << true << QStringList{QStringLiteral("Мрамор|m.jpg")};
+    QTest::newRow("Cyrillic code page without a mark")
+        << ansi << true << QStringList{QStringLiteral("Мрамор|m.jpg")};
     QTest::newRow("only the first = separates")
         << QByteArray("Waves=a=b.jpg\n") << true << QStringList{QStringLiteral("Waves|a=b.jpg")};
     QTest::newRow("names outside the folder are skipped")
@@ -286,8 +287,7 @@ void TestGalleries::categoryPictures_data()
         << 0 << Files({"a.jpg", "b.png", "a.jpg", "x=y.png"});
     QTest::newRow("a category in list order") << 1 << Files({"b.png", "a.jpg"});
     QTest::newRow("a missing picture is not shown") << 2 << Files({"a.jpg"});
-    QTest::newRow("others: unlisted pictures by extension order")
-        << 4 << Files({"c.JPG", "f.jpeg", "e.png"});
+    QTest::newRow("others: unlisted pictures by extension order") << 4 << Files({"c.JPG", "f.jpeg", "e.png"});
 }
 
 void TestGalleries::categoryPictures()
