@@ -801,6 +801,12 @@ bool WriteTemplate(const QString &baseName, double wMm, double hMm, int kind, co
     doc.Imaga().Background().Margins = 3;
     Builder b(doc);
     layout(b, d);
+    // A contact field the design gives no place is stored hidden: the reader makes every contact text,
+    // and one without an element would show the user's value at its default place, over the design.
+    for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id) {
+        if (!doc.Imaga().Layers().FindByTag(id))
+            doc.Imaga().setTxtEnable(id, false);
+    }
     const QString prgi = baseName + u".prgi";
     QDir().mkpath(QFileInfo(prgi).path());
     try {
