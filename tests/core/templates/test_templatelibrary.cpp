@@ -65,6 +65,7 @@ private Q_SLOTS:
     void countOfTheFolders();
     void notFoundHeading_data();
     void notFoundHeading();
+    void oldTemplatesConvertedIntoTheUserCache();
 
 private:
     std::unique_ptr<QTemporaryDir> mDir;
@@ -171,6 +172,58 @@ void TestTemplateLibrary::notFoundHeading()
     QFETCH(QString, shown);
     QCOMPARE(TemplateLibrary::NotFoundHeading(text),
              QStringLiteral("Тематических визиток по запросу \"") + shown + QStringLiteral("\" не найдено."));
+}
+
+void TestTemplateLibrary::oldTemplatesConvertedIntoTheUserCache()
+{
+    const QString program = mDir->path() + QStringLiteral("/program/");
+    const QString user = mDir->path() + QStringLiteral("/user/");
+    const QString flowers = program + QStringLiteral("Data/Templates/Flowers/");
+    QVERIFY(QDir().mkpath(flowers));
+    MakeTemplate(flowers + QStringLiteral("new"), kDate);
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    };
+    const QByteArray old = "[Back]\r\nWidth=90\r\nHeight=50\r\nBGColor1=255\r\n";
+    write(flowers + QStringLiteral("old.jpg"), "x");
+    write(flowers + QStringLiteral("old.vlt"), old);
+
+    // A template in the new format is used as it is.
+    QCOMPARE(TemplateLibrary::TemplateFileFor(flowers + QStringLiteral("new.jpg"), program, user),
+             flowers + QStringLiteral("new.prgi"));
+    // A shipped old template is converted below the user data folder, at its path in the program folder;
+    // nothing is written into the program folder.
+    const QString cached = user + QStringLiteral("Cache/Data/Templates/Flowers/old.prgi");
+    QCOMPARE(TemplateLibrary::TemplateFileFor(flowers + QStringLiteral("old.jpg"), program, user), cached);
+    QVERIFY(QFileInfo(cached).isFile());
+    QVERIFY(!QFileInfo::exists(flowers + QStringLiteral("old.prgi")));
+    QCOMPARE(TemplateLibrary::TemplateSize(cached), QSizeF(90, 50));
+    // Next time the copy is read again, not made again.
+    const QDateTime later = QFileInfo(flowers + QStringLiteral("old.vlt")).lastModified().addSecs(60);
+    {
+        QFile marker(cached);
+        QVERIFY(marker.open(QIODevice::ReadWrite));
+        QVERIFY(marker.setFileTime(later, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(TemplateLibrary::TemplateFileFor(flowers + QStringLiteral("old.jpg"), program, user), cached);
+    QCOMPARE(QFileInfo(cached).lastModified(), later);
+
+    // The user's own old template is converted beside itself.
+    const QString own = user + QStringLiteral("Data/Templates/Z-Custom/");
+    write(own + QStringLiteral("mine.jpg"), "x");
+    write(own + QStringLiteral("mine.vlt"), old);
+    QCOMPARE(TemplateLibrary::TemplateFileFor(own + QStringLiteral("mine.jpg"), program, user),
+             own + QStringLiteral("mine.prgi"));
+    QVERIFY(QFileInfo(own + QStringLiteral("mine.prgi")).isFile());
+
+    // Neither file: the missing template beside the preview, which applies as nothing.
+    write(flowers + QStringLiteral("gone.jpg"), "x");
+    QCOMPARE(TemplateLibrary::TemplateFileFor(flowers + QStringLiteral("gone.jpg"), program, user),
+             flowers + QStringLiteral("gone.prgi"));
+    QVERIFY(!QFileInfo::exists(user + QStringLiteral("Cache/Data/Templates/Flowers/gone.prgi")));
 }
 
 QTEST_GUILESS_MAIN(TestTemplateLibrary)

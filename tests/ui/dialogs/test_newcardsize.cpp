@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace vellumo;
 
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void wizardLimitsWhenAFieldIsLeft_data();
     void wizardLimitsWhenAFieldIsLeft();
     void inchesStoreRoundedMillimetres();
+    void spinButtonsStepTheFields_data();
+    void spinButtonsStepTheFields();
     void wizardPages();
     void wizardRefusesATooSmallSize();
     void wizardCompositions();
@@ -240,6 +243,41 @@ void TestNewCardSize::inchesStoreRoundedMillimetres()
     // Shown again in inches with two decimals: 89 / 25.4 = 3.50, 51 / 25.4 = 2.01.
     QCOMPARE(box.WidthField()->text(), QStringLiteral("3.50"));
     QCOMPARE(box.HeightField()->text(), QStringLiteral("2.01"));
+}
+
+void TestNewCardSize::spinButtonsStepTheFields_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("bleed");
+    QTest::addColumn<bool>("useBleed");
+    QTest::newRow("width up") << QStringLiteral("sProWDUp") << 91 << 50 << 2 << false;
+    QTest::newRow("height down") << QStringLiteral("sProHTDown") << 90 << 49 << 2 << false;
+    QTest::newRow("bleed up ticks the box") << QStringLiteral("sVizObrezUp") << 90 << 50 << 3 << true;
+}
+
+void TestNewCardSize::spinButtonsStepTheFields()
+{
+    QFETCH(QString, button);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, bleed);
+    QFETCH(bool, useBleed);
+    TNewVis wizard(mDir.path() + u'/');
+    TCardSizeBox &box = wizard.SizeBox();
+    box.setInches(false);
+    box.setSize(90, 50);
+    QCOMPARE(box.BleedMm(), 2);
+    QVERIFY(!box.UseBleed());
+    auto *spin = box.findChild<QToolButton *>(button);
+    QVERIFY(spin);
+    QTest::mouseClick(spin, Qt::LeftButton);
+    QCOMPARE(box.WidthMm(), width);
+    QCOMPARE(box.HeightMm(), height);
+    QCOMPARE(box.BleedMm(), bleed);
+    QCOMPARE(box.UseBleed(), useBleed);
+    QCOMPARE(box.WidthField()->text(), QString::number(width));
 }
 
 void TestNewCardSize::wizardPages()
