@@ -50,6 +50,7 @@ private Q_SLOTS:
     void savedTemplateFoundAndDeleted();
     void otherOrientationOnTwoSidedCardAsks_data();
     void otherOrientationOnTwoSidedCardAsks();
+    void browserOpensOnTheCardsKindAndLastCategory();
 
 private:
     void Trigger(const char *action);
@@ -255,6 +256,39 @@ void TestSaveTemplate::otherOrientationOnTwoSidedCardAsks()
     QCOMPARE(doc.Imagb()->Layers().Count(), doc.Imaga().Layers().Count());
     QVERIFY(doc.Imaga().Canvas().height() > doc.Imaga().Canvas().width());
     QCOMPARE(doc.Imagb()->Canvas().size(), doc.Imaga().Canvas().size());
+}
+
+void TestSaveTemplate::browserOpensOnTheCardsKindAndLastCategory()
+{
+    // A badge: the browser shows the badge templates.
+    mWindow->Document().setFaceKind(4);
+    QList<QPair<int, int>> opened; // kind and category row when the browser showed
+    int chooseRow = -1;
+    mOtherDialogs = [&](QDialog &dialog) {
+        auto *browser = qobject_cast<TVisTemps *>(&dialog);
+        if (!browser)
+            return int(QDialog::Rejected);
+        opened.append({browser->Kind(), browser->CategoryRow()});
+        if (chooseRow < 0)
+            return int(QDialog::Rejected);
+        browser->ShowCategory(chooseRow);
+        browser->ApplyButton()->click();
+        return browser->result();
+    };
+    Trigger("actTemplates");
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.at(0), qMakePair(3, 0));
+    // A template applied from the second category: that category is shown first next time.
+    chooseRow = 1;
+    Trigger("actTemplates");
+    QCOMPARE(mWindow->Document().Imaga().Kind(), 4);
+    chooseRow = -1;
+    Trigger("actTemplates");
+    QCOMPARE(opened.size(), 3);
+    QCOMPARE(opened.at(2), qMakePair(3, 1));
+    // Cancelling does not change what is remembered.
+    Trigger("actTemplates");
+    QCOMPARE(opened.at(3), qMakePair(3, 1));
 }
 
 QTEST_MAIN(TestSaveTemplate)
