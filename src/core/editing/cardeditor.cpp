@@ -1562,6 +1562,9 @@ bool TCardEditor::ApplyTemplate(int page, const QString &fileName, TTempManager 
     Q_EMIT deselectRequested();
     TLoadOptions options;
     options.tempManager = tempFiles;
+    // One side of a two-sided card keeps the card's size, so that both sides stay one size.
+    if (Side(1))
+        options.templateCardSize = QSizeF(mDoc.CardA().CardW, mDoc.CardA().CardH);
     if (!ApplyTemplateFile(fileName, mDoc, page == 1, options).ok)
         return false;
     for (const auto &layer : Side(page)->Layers())

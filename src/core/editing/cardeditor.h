@@ -384,7 +384,8 @@ public:
     static constexpr int kResizeDone = 1;
     static constexpr int kResizeNoCanvas = 9;
     // A template file (a one-side card) applied to a page: that side and its background are replaced, the
-    // contact values stay. asSideFull with the page. False, changing and recording nothing, when the
+    // contact values stay; on a two-sided card the side keeps the card's size (the template giving only
+    // the orientation). asSideFull with the page. False, changing and recording nothing, when the
     // file cannot be read or the page does not exist. Embedded pictures go to `tempFiles` when given.
     bool ApplyTemplate(int page, const QString &fileName, TTempManager *tempFiles = nullptr);
     // A template that turns a two-sided card the other way applied to both sides: each side is replaced

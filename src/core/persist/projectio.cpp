@@ -111,6 +111,10 @@ TLoadResult ApplyTemplateFile(const QString &fileName, TCardDocument &document, 
         openForReading(file, fileName);
         TCreateSideOptions sideOptions;
         sideOptions.defaultText = options.defaultText;
+        if (options.templateCardSize) {
+            sideOptions.wizardCardSize = options.templateCardSize;
+            sideOptions.fileFolder = QFileInfo(fileName).path();
+        }
         TLoadResult result;
         result.version = CreateSide(1, file, side, card, geometry, sideOptions).version;
         file.CloseFile();

@@ -4,8 +4,11 @@
 #include "i18n/captions.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace vellumo {
 
@@ -25,6 +28,9 @@ struct TLoadOptions
     TTempManager *tempManager = nullptr;
     // The text of a free text stored without one.
     QString defaultText = Tr(TCaption::CAPTION_DEFAULT_TEXT);
+    // Templates only: the side is built at this card size, the template's stored size deciding only the
+    // orientation (a template applied to one side of a two-sided card keeps both sides one size).
+    std::optional<QSizeF> templateCardSize;
 };
 
 struct TLoadResult

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void templateSize();
     void bothSidesInOneStep();
     void nothingWithoutAReverseOrAFile();
+    void oneSideOfATwoSidedCardKeepsTheCardSize_data();
+    void oneSideOfATwoSidedCardKeepsTheCardSize();
 };
 
 void TestCardEditorTemplates::templateSize()
@@ -75,6 +77,40 @@ void TestCardEditorTemplates::nothingWithoutAReverseOrAFile()
     QCOMPARE(editor.History().StepCount(), withReverse);
     QCOMPARE(withReverse, steps + 1);
     QCOMPARE(doc.CardA().CardW, 90.0);
+}
+
+void TestCardEditorTemplates::oneSideOfATwoSidedCardKeepsTheCardSize_data()
+{
+    QTest::addColumn<bool>("twoSided");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QSizeF>("size");
+    // A landscape badge template (86 x 54) on a 90 x 50 card.
+    QTest::newRow("one-sided card takes the template's size") << false << 0 << QSizeF(86, 54);
+    QTest::newRow("face of a two-sided card") << true << 0 << QSizeF(90, 50);
+    QTest::newRow("reverse of a two-sided card") << true << 1 << QSizeF(90, 50);
+}
+
+void TestCardEditorTemplates::oneSideOfATwoSidedCardKeepsTheCardSize()
+{
+    QFETCH(bool, twoSided);
+    QFETCH(int, page);
+    QFETCH(QSizeF, size);
+    TCardDocument doc;
+    doc.NewBlankCard(90, 50);
+    TCardEditor editor(doc);
+    editor.NewHistory();
+    if (twoSided)
+        QVERIFY(editor.CreateReverseSide(TCardEditor::ReverseStart::Empty));
+    const QSize canvas = doc.Imaga().Canvas().size();
+    const QString file = ProgramFolders::programFolder() + QStringLiteral("Data/Temp_badge/All/1.prgi");
+    QCOMPARE(TemplateLibrary::TemplateSize(file), QSizeF(86, 54));
+    QVERIFY(editor.ApplyTemplate(page, file));
+    QCOMPARE(QSizeF(doc.CardA().CardW, doc.CardA().CardH), size);
+    if (twoSided) {
+        QCOMPARE(doc.Imaga().Canvas().size(), canvas);
+        QCOMPARE(doc.Imagb()->Canvas().size(), canvas);
+    }
+    QVERIFY(doc.Side(page == 1)->Layers().Count() > 0);
 }
 
 QTEST_MAIN(TestCardEditorTemplates)
