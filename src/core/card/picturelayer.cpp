@@ -136,6 +136,10 @@ std::tuple<int, int, QSize> reducedDecodeSize(const TPicturesLayer &layer, const
     if (location.isEmpty())
         return {-1, -1, {}};
     QImageReader reader(path);
+    // The reader's SVG plugin would load the pictures an SVG names just to tell its size; vector pictures
+    // are drawn at the size asked for anyway.
+    if (reader.format().startsWith("svg"))
+        return {-1, -1, {}};
     reader.setAutoTransform(true);
     QSize upright = reader.size();
     if (!upright.isValid() || upright.isEmpty())

@@ -87,9 +87,11 @@ bool worthStoring(const QString &fileName)
         return true;
     // A picture whose header names its size is one; decoding a large photo only to know that would cost
     // more than the whole rest of the save.
+    // SVG goes to the loader, which checks that it names no other file before anything draws it.
     QImageReader reader(fileName);
     reader.setDecideFormatFromContent(true);
-    if (reader.canRead() && reader.size().isValid() && !reader.size().isEmpty())
+    if (reader.canRead() && !reader.format().startsWith("svg") && reader.size().isValid() &&
+        !reader.size().isEmpty())
         return true;
     return !LoadPicture(fileName, 16, 16).Bitmap.isNull();
 }
