@@ -16,6 +16,10 @@ namespace {
 
 // Line spacing of every text layer: lines sit 30 % of the line height closer than their natural distance.
 constexpr double kTextLayerLineSpacing = -0.3;
+// The bitmaps of all texts of a side hold at most this many canvases of pixels (plus one share for each text
+// beyond it); a text beyond the budget is drawn at a lower resolution and stretched to its place.
+constexpr qint64 kSideTextCanvases = 6;
+constexpr qint64 kSideTextShare = 32;
 // The widest bitmap and the most pixels of a text that is on no side.
 constexpr int kLoneTextSide = 8192;
 constexpr qint64 kLoneTextPixels = 16 << 20;
@@ -90,18 +94,29 @@ void TTextLayer::RepaintText()
     // The bitmap holds the turned text already, so the part that can show is a rectangle of it.
     const QPointF topLeft = Location().topLeft();
     const QRect part = WantedPart(topLeft, size);
-    QImage bitmap = NewImage(part.size(), QImage::Format_ARGB32_Premultiplied);
-    mText.Draw(bitmap, QRectF(left - part.left(), top - part.top(), W, H));
+    // Beyond the side's budget the part is drawn smaller (at a smaller font height) and stretched back.
+    const double scale = BudgetScale(part.size());
+    const QSize target(std::max(1, int(part.width() * scale)), std::max(1, int(part.height() * scale)));
+    QImage bitmap = NewImage(target, QImage::Format_ARGB32_Premultiplied);
+    if (scale < 1) {
+        const double height = mText.FontHeight();
+        mText.setFontHeight(height * scale);
+        mText.Draw(bitmap, QRectF((left - part.left()) * scale, (top - part.top()) * scale, W * scale, H * scale));
+        mText.setFontHeight(height);
+    } else {
+        mText.Draw(bitmap, QRectF(left - part.left(), top - part.top(), W, H));
+    }
 
     // One rendered pixel to one canvas pixel; the shadow may have made the bitmap larger (to the right
     // and down).
-    const QSize grown(std::max(0, bitmap.width() - part.width()), std::max(0, bitmap.height() - part.height()));
+    const QSize grown(std::max(0, Units::RoundHalfEven((bitmap.width() - target.width()) / scale)),
+                      std::max(0, Units::RoundHalfEven((bitmap.height() - target.height()) / scale)));
     mRenderedSize = size + grown;
-    if (part == QRect(QPoint(0, 0), size)) {
+    if (part == QRect(QPoint(0, 0), size) && scale >= 1) {
         mPart = QRect();
         setBitmapPart(QRectF());
     } else {
-        mPart = QRect(part.topLeft(), bitmap.size());
+        mPart = QRect(part.topLeft(), part.size() + grown);
         setBitmapPart(QRectF(double(mPart.left()) / mRenderedSize.width(), double(mPart.top()) / mRenderedSize.height(),
                              double(mPart.width()) / mRenderedSize.width(),
                              double(mPart.height()) / mRenderedSize.height()));
@@ -132,6 +147,23 @@ QRect TTextLayer::WantedPart(const QPointF &topLeft, QSize rendered) const
                       canvas.height() + 2 * my);
     const QRect part = shown & whole;
     return part.isEmpty() ? QRect(0, 0, 1, 1) : part;
+}
+
+double TTextLayer::BudgetScale(QSize part) const
+{
+    const TPageBC *side = Collection() ? qobject_cast<const TPageBC *>(Collection()->parent()) : nullptr;
+    if (!side || side->CanvasSize().isEmpty())
+        return 1;
+    const qint64 budget = kSideTextCanvases * side->CanvasSize().width() * side->CanvasSize().height();
+    qint64 used = 0;
+    for (const auto &layer : side->Layers()) {
+        if (layer.get() != this && dynamic_cast<const TTextLayer *>(layer.get()))
+            used += qint64(layer->Bitmap().width()) * layer->Bitmap().height();
+    }
+    // Every text keeps a share, so that none vanishes however the others spend the budget.
+    const qint64 allowed = std::max(budget - used, budget / kSideTextShare);
+    const qint64 pixels = qint64(part.width()) * part.height();
+    return pixels <= allowed ? 1.0 : std::sqrt(double(allowed) / double(pixels));
 }
 
 void TTextLayer::setLocation(const QRectF &location)

@@ -43,7 +43,8 @@ public:
     // Renders the text into the bitmap and resizes the location to the rendered size, keeping its top-left
     // corner. Call after every change of a text attribute. A text larger than its side's canvas (a
     // thousand characters in one line at the largest height) keeps only the part over the canvas and a
-    // margin around it in its bitmap, so that no text costs more memory than a few canvases.
+    // margin around it in its bitmap, and all texts of a side share a pixel budget of a few canvases: a
+    // text beyond it is drawn at a lower resolution.
     void RepaintText();
 
     // The size the whole text renders to, in canvas pixels: the bitmap's size, unless the bitmap holds only
@@ -71,6 +72,9 @@ private:
     // The part of the rendered text (in its own pixels, at its top-left corner `topLeft` on the canvas)
     // that a bitmap needs to hold; the whole text when that is within the budget.
     QRect WantedPart(const QPointF &topLeft, QSize rendered) const;
+    // 1, or the factor by which a part of this size must be drawn smaller to stay within its side's
+    // pixel budget for texts.
+    double BudgetScale(QSize part) const;
 
     TGR32_Text mText;
     QSize mRenderedSize;

@@ -7,6 +7,7 @@
 #include "card/siderenderer.h"
 #include "card/textlayer.h"
 
+#include <QList>
 #include <QPainter>
 #include <QTest>
 
@@ -49,10 +50,10 @@ private:
     RenderContext mContext;
 
     // A thousand "Ш" in one line at the largest height, black, its top-left corner at (x, y).
-    TTextLayer *hugeText(double x, double y, double angle = 0)
+    TTextLayer *hugeText(double x, double y, double angle = 0, int tag = 21)
     {
         auto *layer = mSide->Layers().Create<TTextLayer>();
-        layer->setTag(21);
+        layer->setTag(tag);
         layer->Text().setFontName(QStringLiteral("Liberation Sans"));
         layer->Text().setFontHeight(TGR32_Text::kMaxFontHeight);
         layer->Text().setFillSolid(0xFF000000);
@@ -134,6 +135,32 @@ private Q_SLOTS:
         QVERIFY(qint64(text->Bitmap().width()) * text->Bitmap().height() <= bound());
         const QImage out = render(*mSide);
         QVERIFY(darkPixels(out, out.rect()) > 10000);
+    }
+
+    // Every text of a side huge at once (the eleven contact texts and ten free ones): together they stay
+    // within the side's budget, and the last one, drawn at a lower resolution, still shows where it starts.
+    void sideBudgetBoundsAllTexts()
+    {
+        QList<TTextLayer *> texts;
+        for (int tag = 10; tag <= 30; ++tag)
+            texts << hugeText(40, 60, 0, tag);
+        const QSize c = mSide->CanvasSize();
+        qint64 total = 0;
+        for (const TTextLayer *text : texts) {
+            const qint64 pixels = qint64(text->Bitmap().width()) * text->Bitmap().height();
+            QVERIFY(pixels <= bound());
+            QVERIFY(pixels > 0);
+            total += pixels;
+        }
+        QVERIFY2(total <= 10 * qint64(c.width()) * c.height(), qPrintable(QString::number(total)));
+        TTextLayer *last = texts.last();
+        QVERIFY(qint64(last->Bitmap().width()) * last->Bitmap().height() < qint64(c.width()) * c.height());
+        QCOMPARE(last->Location().size(), QSizeF(last->RenderedSize()));
+        for (TTextLayer *text : texts)
+            text->setVisible(text == last);
+        const QImage out = render(*mSide);
+        QVERIFY(darkPixels(out, QRect(45, 100, 100, 100)) > 9000);
+        QCOMPARE(darkPixels(out, QRect(0, 0, 38, c.height())), 0);
     }
 
     // A text that fits keeps its whole drawing, one bitmap pixel per canvas pixel, as always.
