@@ -320,13 +320,7 @@ struct CmsProfileCloser
     void operator()(void *p) const { cmsCloseProfile(p); }
 };
 
-struct CmsTransformCloser
-{
-    void operator()(void *t) const { cmsDeleteTransform(t); }
-};
-
 using CmsProfile = std::unique_ptr<void, CmsProfileCloser>;
-using CmsTransform = std::unique_ptr<void, CmsTransformCloser>;
 
 // Naive separation for machines without a CMYK profile: K from the darkest channel, the rest under it.
 void rgbToCmykFormula(const uchar *rgb, uchar *cmyk, int width)
@@ -342,13 +336,6 @@ void rgbToCmykFormula(const uchar *rgb, uchar *cmyk, int width)
     }
 }
 
-QByteArray readProfile(const QString &path)
-{
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 ExportResult writeTiff(const RgbSource &rgb, const SideSink &sink, const ExportOptions &options)
 {
@@ -376,24 +363,14 @@ ExportResult writeTiff(const RgbSource &rgb, const SideSink &sink, const ExportO
     TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(options.dpi));
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
 
-    CmsTransform transform;
-    QByteArray profile;
+    std::unique_ptr<CmykSeparation> separation;
     if (options.cmyk) {
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
         TIFFSetField(t, TIFFTAG_INKSET, INKSET_CMYK);
-        profile = readProfile(cmykProfilePath());
-        if (!profile.isEmpty()) {
-            CmsProfile srgb(cmsCreate_sRGBProfile());
-            CmsProfile cmyk(
-                cmsOpenProfileFromMem(profile.constData(), static_cast<cmsUInt32Number>(profile.size())));
-            if (srgb && cmyk && cmsGetColorSpace(cmyk.get()) == cmsSigCmykData) {
-                transform.reset(cmsCreateTransform(srgb.get(), TYPE_RGB_8, cmyk.get(), TYPE_CMYK_8,
-                                                   INTENT_PERCEPTUAL, cmsFLAGS_BLACKPOINTCOMPENSATION));
-            }
-            if (transform)
-                TIFFSetField(t, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(profile.size()),
-                             profile.constData());
-        }
+        separation = std::make_unique<CmykSeparation>(ReadCmykProfile(cmykProfilePath()));
+        if (separation->usesProfile())
+            TIFFSetField(t, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(separation->profile().size()),
+                         separation->profile().constData());
     } else {
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     }
@@ -404,12 +381,8 @@ ExportResult writeTiff(const RgbSource &rgb, const SideSink &sink, const ExportO
     for (int y = 0; y < height; ++y) {
         rgb.row(y, rgbRow.data());
         uchar *out = rgbRow.data();
-        if (options.cmyk) {
-            if (transform)
-                cmsDoTransform(transform.get(), rgbRow.data(), cmykRow.data(),
-                               static_cast<cmsUInt32Number>(width));
-            else
-                rgbToCmykFormula(rgbRow.data(), cmykRow.data(), width);
+        if (separation) {
+            separation->convert(rgbRow.data(), cmykRow.data(), width);
             out = cmykRow.data();
         }
         if (TIFFWriteScanline(t, out, static_cast<uint32_t>(y), 0) < 0) {
@@ -710,6 +683,44 @@ ExportResult TStagedExport::commit()
     forgetStaged();
     dropBackups();
     return ExportResult{true, {}};
+}
+
+QByteArray ReadCmykProfile(const QString &path)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    // Read one byte beyond the limit: a file that is not a regular one has no size to check first.
+    QByteArray bytes = f.read(kMaxCmykProfileBytes + 1);
+    return bytes.size() > kMaxCmykProfileBytes ? QByteArray() : bytes;
+}
+
+CmykSeparation::CmykSeparation(const QByteArray &profile)
+{
+    if (profile.isEmpty())
+        return;
+    CmsProfile srgb(cmsCreate_sRGBProfile());
+    CmsProfile cmyk(cmsOpenProfileFromMem(profile.constData(), static_cast<cmsUInt32Number>(profile.size())));
+    if (!srgb || !cmyk || cmsGetColorSpace(cmyk.get()) != cmsSigCmykData)
+        return;
+    mTransform = cmsCreateTransform(srgb.get(), TYPE_RGB_8, cmyk.get(), TYPE_CMYK_8, INTENT_PERCEPTUAL,
+                                    cmsFLAGS_BLACKPOINTCOMPENSATION);
+    if (mTransform)
+        mProfile = profile;
+}
+
+CmykSeparation::~CmykSeparation()
+{
+    if (mTransform)
+        cmsDeleteTransform(mTransform);
+}
+
+void CmykSeparation::convert(const uchar *rgb, uchar *cmyk, int width) const
+{
+    if (mTransform)
+        cmsDoTransform(mTransform, rgb, cmyk, static_cast<cmsUInt32Number>(width));
+    else
+        rgbToCmykFormula(rgb, cmyk, width);
 }
 
 QString cmykProfilePath()

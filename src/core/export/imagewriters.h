@@ -87,7 +87,34 @@ private:
 };
 
 // The CMYK profile used for TIFF separation, or an empty string when none is installed (a plain formula
-// stands in then).
+// stands in then). VELLUMO_CMYK_PROFILE names another file.
 QString cmykProfilePath();
+
+// A profile file larger than this is not read: output profiles are a few megabytes at the most.
+inline constexpr qint64 kMaxCmykProfileBytes = 16 * 1024 * 1024;
+
+// The bytes of a CMYK profile file, empty when it cannot be read or is larger than kMaxCmykProfileBytes.
+QByteArray ReadCmykProfile(const QString &path);
+
+// Separation of RGB rows into CMYK: through the profile when its bytes are an ICC profile with CMYK as
+// its colour space that transforms from sRGB, else by a plain formula.
+class CmykSeparation
+{
+public:
+    explicit CmykSeparation(const QByteArray &profile);
+    ~CmykSeparation();
+    CmykSeparation(const CmykSeparation &) = delete;
+    CmykSeparation &operator=(const CmykSeparation &) = delete;
+
+    // Whether the profile is used (a TIFF then embeds it).
+    bool usesProfile() const { return mTransform != nullptr; }
+    const QByteArray &profile() const { return mProfile; }
+    // width pixels: 3 bytes each in rgb, 4 written to cmyk.
+    void convert(const uchar *rgb, uchar *cmyk, int width) const;
+
+private:
+    QByteArray mProfile;
+    void *mTransform = nullptr;
+};
 
 } // namespace vellumo

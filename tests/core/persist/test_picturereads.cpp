@@ -76,8 +76,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("href");
         QTest::newRow("under .png, absolute path") << QStringLiteral("logo.png") << QStringLiteral("ABS");
         QTest::newRow("under .png, file URL") << QStringLiteral("logo.png") << QStringLiteral("file://ABS");
-        QTest::newRow("under .jpg, relative") << QStringLiteral("logo.jpg")
-                                              << QStringLiteral("../../../../../../../../../../ABS");
+        QTest::newRow("under .jpg, relative")
+            << QStringLiteral("logo.jpg") << QStringLiteral("../../../../../../../../../../ABS");
         QTest::newRow("under .svg, absolute path") << QStringLiteral("logo.svg") << QStringLiteral("ABS");
     }
     void embeddedSvgNeverOpensThePictureItNames()
@@ -91,9 +91,10 @@ private Q_SLOTS:
         QVERIFY(red.save(planted, "PNG"));
         href.replace(QStringLiteral("ABS"), QDir::cleanPath(planted));
 
-        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
-                               " width='100' height='100'><image width='100' height='100' xlink:href='" +
-                               href.toUtf8() + "'/></svg>";
+        const QByteArray svg =
+            "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
+            " width='100' height='100'><image width='100' height='100' xlink:href='" +
+            href.toUtf8() + "'/></svg>";
         const QString xml = QStringLiteral(
             "<?xml version=\"1.0\" encoding=\"UTF-16\"?><DataBase><Back><Ver>815</Ver><Width>90</Width>"
             "<Height>50</Height><Kind>Solid</Kind><Color>clWhite</Color></Back><301><PosX>0</PosX>"
