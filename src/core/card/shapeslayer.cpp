@@ -2,6 +2,7 @@
 #include "card/shapeslayer.h"
 
 #include "base/largeimage.h"
+#include "card/pagebc.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -126,10 +127,14 @@ void TShapesLayer::setLocation(const QRectF &location)
     TBitmapLayer::setLocation(location);
     if (!(location.width() >= 1 && location.height() >= 1))
         return;
-    const QSize size(static_cast<int>(std::ceil(location.width())),
-                     static_cast<int>(std::ceil(location.height())));
-    if (size == Bitmap().size())
+    QSize size(static_cast<int>(std::ceil(location.width())), static_cast<int>(std::ceil(location.height())));
+    const qreal scale = BudgetScale(size);
+    if (scale < 1)
+        size = QSize(std::max(2, static_cast<int>(size.width() * scale)),
+                     std::max(2, static_cast<int>(size.height() * scale)));
+    if (size == Bitmap().size() && scale == mBitmapScale)
         return;
+    mBitmapScale = scale;
     Bitmap() = NewImage(size, QImage::Format_ARGB32_Premultiplied);
     if (Bitmap().isNull())
         return;
@@ -199,6 +204,27 @@ void TShapesLayer::EndUpdate()
     mRebuildPending = false;
     Rebuild();
     Changed();
+}
+
+qreal TShapesLayer::BudgetScale(QSize size) const
+{
+    // The bitmaps of all shapes of a side hold at most this many canvases of pixels, and each shape at least
+    // a share of that; a file cannot make a side's shapes cost more (a shape may reach a card's size beyond
+    // each edge, nine canvases, and a side holds thirty shapes).
+    constexpr qint64 kSideShapeCanvases = 12;
+    constexpr qint64 kSideShapeShare = 32;
+    const TPageBC *side = Collection() ? qobject_cast<const TPageBC *>(Collection()->parent()) : nullptr;
+    if (!side || side->CanvasSize().isEmpty())
+        return 1;
+    const qint64 budget = kSideShapeCanvases * side->CanvasSize().width() * side->CanvasSize().height();
+    qint64 used = 0;
+    for (const auto &layer : side->Layers()) {
+        if (layer.get() != this && dynamic_cast<const TShapesLayer *>(layer.get()))
+            used += qint64(layer->Bitmap().width()) * layer->Bitmap().height();
+    }
+    const qint64 allowed = std::max(budget - used, budget / kSideShapeShare);
+    const qint64 pixels = qint64(size.width()) * size.height();
+    return pixels <= allowed ? 1.0 : std::sqrt(double(allowed) / double(pixels));
 }
 
 qreal TShapesLayer::GeometryWidth() const
@@ -351,7 +377,7 @@ void TShapesLayer::BuildOutline()
     if (!mOutline || !(mOutlineWidth > 0) || mPoints.size() < 2)
         return;
     const bool closed = IsClosed();
-    const qreal w = mOutlineWidth;
+    const qreal w = mOutlineWidth * mBitmapScale;
     TShapeOutline &o = mOutlineGeometry;
     o.Closed = closed;
     auto addContours = [&o](const QList<QPolygonF> &contours) {
@@ -403,7 +429,7 @@ void TShapesLayer::BuildOutline()
         }
         break;
     case otDashed: {
-        const QList<QPolygonF> dashes = DashPath(mPoints, closed, mDashLength);
+        const QList<QPolygonF> dashes = DashPath(mPoints, closed, mDashLength * mBitmapScale);
         if (w == 1) {
             o.kind = TShapeOutline::Hairlines;
             o.Closed = false;
@@ -523,7 +549,7 @@ void TShapesLine::BuildGeometry()
     end = fixedRound(end);
     const qreal len = length(end - start);
     if (len > 0) {
-        const qreal s = mArrowSize;
+        const qreal s = mArrowSize * BitmapScale();
         // tip: the line's end; u: the unit vector from it into the line. The line stops at the base.
         auto arrowAt = [&](const QPointF &tip, const QPointF &u) {
             const QPointF base = tip + s * u;
@@ -590,7 +616,7 @@ void TShapesRectangle::BuildGeometry()
         mPoints = Rotated(QPolygonF{{0, 0}, {0, h}, {w, h}, {w, 0}});
         return;
     }
-    const qreal r = std::min({mRadius, w / 2, h / 2});
+    const qreal r = std::min({mRadius * BitmapScale(), w / 2, h / 2});
     QPolygonF points;
     auto edge = [&points](const QPointF &from, const QPointF &to) {
         if (length(to - from) > 0)

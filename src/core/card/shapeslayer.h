@@ -121,6 +121,9 @@ protected:
     // Bitmap width - 1 and height - 1.
     qreal GeometryWidth() const;
     qreal GeometryHeight() const;
+    // Bitmap pixels per canvas pixel: 1, or less when the side's shapes budget made the bitmap smaller than
+    // the location (it is stretched to it when painted); widths and sizes in canvas pixels scale by it.
+    qreal BitmapScale() const { return mBitmapScale; }
 
     // Turns a closed polygon by Angle about its bounding box centre, then scales it to fit (0, 0)-(w, h).
     QPolygonF Rotated(const QPolygonF &polygon) const;
@@ -134,6 +137,9 @@ protected:
 private:
     void BuildOutline();
     void Render();
+    // 1, or the factor by which a bitmap of this size must be smaller to stay within its side's pixel
+    // budget for shapes.
+    qreal BudgetScale(QSize size) const;
 
     TFillType mFillType = ftSolid;
     TColor32 mFillColor = 0x00C0C0C0u;
@@ -146,6 +152,7 @@ private:
     TColor32 mOutlineColor = 0;
     qreal mDashLength = 10;
     qreal mAngle = 0;
+    qreal mBitmapScale = 1;
     TShapeOutline mOutlineGeometry;
     int mUpdating = 0;
     bool mRebuildPending = false;
