@@ -384,13 +384,13 @@ void MainWindow::BuildMenus()
             formats->insertSeparator(first);
         }
     }
+    AddPrintButton(tools);
     tools->addSeparator();
     tools->addAction(mUndoAction);
     tools->addAction(mRedoAction);
     tools->addSeparator();
     tools->addAction(addText);
     for (QMenu *m : {shapes, pictures}) {
-    AddPrintButton(tools);
         auto *button = new QToolButton(tools);
         // The button shares its menu's name, so it takes the menu's caption and icon.
         button->setObjectName(m->objectName());
@@ -443,6 +443,7 @@ void MainWindow::BuildPanels()
     mBackgroundPanel = new TBackgroundPanel;
     mBackgroundPanel->setObjectName(QStringLiteral("tabBackground"));
     mBackgroundPanel->setEditor(mEditor);
+    mBackgroundPanel->setDialogRunner([this](QDialog &dialog) { return mRunDialog(dialog); });
     mRightPanel->addTab(mBackgroundPanel, QString());
     mObjectPanel = new TObjectPanel;
     mObjectPanel->setObjectName(QStringLiteral("tabObject"));
@@ -463,7 +464,6 @@ void MainWindow::BuildPanels()
     BuildLogoCommands();
     mGridPanel = new TGridPanel;
     mGridPanel->setObjectName(QStringLiteral("tabGrid"));
-    mBackgroundPanel->setDialogRunner([this](QDialog &dialog) { return mRunDialog(dialog); });
     mRightPanel->addTab(mGridPanel, QString());
     connect(mGridPanel, &TGridPanel::optionsChanged, this, &MainWindow::GridChanged);
     connect(mGridPanel, &TGridPanel::gridOffRequested, this, [this] { ShownView()->RemoveGrid(); });

@@ -227,11 +227,11 @@ private:
     void BuildLanguageMenu(QMenu *view);
     // The print commands of the "Файл" menu and the full-screen preview of "Вид" (print/mainwindow_print.cpp).
     void BuildPrintMenu(QMenu *file);
+    void AddPrintButton(QToolBar *tools);
     void BuildFullScreenCommand(QMenu *view);
     void BuildHelpMenu();
     void BuildPanels();
     // The side selector above the right-hand panel and the card size in the status bar.
-    void AddPrintButton(QToolBar *tools);
     void BuildSidePanel();
     void UpdStatusInfo();
     void NewImaga();
