@@ -460,9 +460,11 @@ void TestExport::saveButtonOffersTheFormats()
     QCOMPARE(button->menu()->objectName(), QStringLiteral("mnuSaveFormats"));
     QStringList items;
     for (QAction *a : button->menu()->actions())
-        items.append(a->text());
-    QCOMPARE(items,
-             (Names({"Сохранить как JPEG", "Сохранить как PDF", "Сохранить как PNG", "Сохранить как TIFF"})));
+        if (!a->isSeparator())
+            items.append(a->text());
+    // The pop-up keeps the card as an own template first, then offers the picture formats.
+    QCOMPARE(items, (Names({"Сохранить шаблон", "Сохранить как JPEG", "Сохранить как PDF", "Сохранить как PNG",
+                            "Сохранить как TIFF"})));
     QStringList tiff;
     for (QAction *a : button->menu()->actions().constLast()->menu()->actions())
         tiff.append(a->text());
