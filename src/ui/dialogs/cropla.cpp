@@ -76,6 +76,24 @@ void TCropView::FitScale()
     mScale /= 1.1;
 }
 
+QRectF TCropView::DraggedFrame(QRectF r, int edges, QPointF d)
+{
+    if (edges == EdgeMove) {
+        r.translate(d);
+        return r;
+    }
+    // An edge stops one pixel before the opposite one.
+    if (edges & EdgeLeft)
+        r.setLeft(std::min(r.left() + d.x(), r.right() - 1));
+    if (edges & EdgeRight)
+        r.setRight(std::max(r.right() + d.x(), r.left() + 1));
+    if (edges & EdgeTop)
+        r.setTop(std::min(r.top() + d.y(), r.bottom() - 1));
+    if (edges & EdgeBottom)
+        r.setBottom(std::max(r.bottom() + d.y(), r.top() + 1));
+    return r;
+}
+
 QRectF TCropView::RBResizing(QRectF r, QSizeF picture, bool moving)
 {
     const double w = r.width();
@@ -185,22 +203,7 @@ void TCropView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const QPointF d = (event->position() - Origin()) / mScale - mDragStart;
-    QRectF r = mDragFrame;
-    const bool moving = mDrag == EdgeMove;
-    if (moving) {
-        r.translate(d);
-    } else {
-        // An edge stops one pixel before the opposite one.
-        if (mDrag & EdgeLeft)
-            r.setLeft(std::min(r.left() + d.x(), r.right() - 1));
-        if (mDrag & EdgeRight)
-            r.setRight(std::max(r.right() + d.x(), r.left() + 1));
-        if (mDrag & EdgeTop)
-            r.setTop(std::min(r.top() + d.y(), r.bottom() - 1));
-        if (mDrag & EdgeBottom)
-            r.setBottom(std::max(r.bottom() + d.y(), r.top() + 1));
-    }
-    setFrame(RBResizing(r, QSizeF(mDark.size()), moving));
+    setFrame(RBResizing(DraggedFrame(mDragFrame, mDrag, d), QSizeF(mDark.size()), mDrag == EdgeMove));
 }
 
 void TCropView::mouseReleaseEvent(QMouseEvent *)

@@ -42,6 +42,20 @@ public:
     // frame keeps its size; then every edge is rounded to a whole pixel.
     static QRectF RBResizing(QRectF proposed, QSizeF picture, bool moving);
 
+    // What a drag grabbed of a frame: some of its edges, or the whole frame.
+    enum Edge
+    {
+        EdgeNone = 0,
+        EdgeLeft = 1,
+        EdgeTop = 2,
+        EdgeRight = 4,
+        EdgeBottom = 8,
+        EdgeMove = 16,
+    };
+    // The frame a drag by delta proposes: moved as a whole for EdgeMove, else the grabbed edges moved,
+    // each stopping one pixel before the opposite one. RBResizing then keeps it on the picture.
+    static QRectF DraggedFrame(QRectF frame, int edges, QPointF delta);
+
     QSize sizeHint() const override { return {640, 440}; }
 
 protected:
@@ -52,15 +66,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    enum Edge
-    {
-        EdgeNone = 0,
-        EdgeLeft = 1,
-        EdgeTop = 2,
-        EdgeRight = 4,
-        EdgeBottom = 8,
-        EdgeMove = 16,
-    };
     void FitScale();
     int EdgesAt(QPointF viewPoint) const;
 

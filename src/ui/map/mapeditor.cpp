@@ -44,15 +44,13 @@ const QString kMapZoom = QStringLiteral("MapZoom");
 // How near to an edge of the selected picture's frame (view pixels) a press grabs it.
 constexpr double kGrip = 6;
 
-enum Edge
-{
-    EdgeNone = 0,
-    EdgeLeft = 1,
-    EdgeTop = 2,
-    EdgeRight = 4,
-    EdgeBottom = 8,
-    EdgeMove = 16,
-};
+// The grabbed edges of the selected picture's frame, as TCropView::DraggedFrame takes them.
+constexpr int EdgeNone = TCropView::EdgeNone;
+constexpr int EdgeLeft = TCropView::EdgeLeft;
+constexpr int EdgeTop = TCropView::EdgeTop;
+constexpr int EdgeRight = TCropView::EdgeRight;
+constexpr int EdgeBottom = TCropView::EdgeBottom;
+constexpr int EdgeMove = TCropView::EdgeMove;
 
 int RoundEven(double v)
 {
@@ -304,22 +302,9 @@ void TMapStepView::mouseMoveEvent(QMouseEvent *event)
     const QPointF pos = event->position();
     if (mDrag != EdgeNone && mSelection && (event->buttons() & Qt::LeftButton)) {
         const QPointF d = ToPicture(pos) - mDragStart;
-        QRectF r = mDragFrame;
-        const bool moving = mDrag == EdgeMove;
-        if (moving) {
-            r.translate(d);
-        } else {
-            if (mDrag & EdgeLeft)
-                r.setLeft(std::min(r.left() + d.x(), r.right() - 1));
-            if (mDrag & EdgeRight)
-                r.setRight(std::max(r.right() + d.x(), r.left() + 1));
-            if (mDrag & EdgeTop)
-                r.setTop(std::min(r.top() + d.y(), r.bottom() - 1));
-            if (mDrag & EdgeBottom)
-                r.setBottom(std::max(r.bottom() + d.y(), r.top() + 1));
-        }
+        const QRectF r = TCropView::DraggedFrame(mDragFrame, mDrag, d);
         // `RBResizing2`: the picture stays on the map.
-        mSelection->setLocation(TCropView::RBResizing(r, QSizeF(mPicture.size()), moving));
+        mSelection->setLocation(TCropView::RBResizing(r, QSizeF(mPicture.size()), mDrag == EdgeMove));
         update();
         return;
     }
