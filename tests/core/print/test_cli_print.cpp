@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs `vellumo-cli print` on projects and checks the sheets it writes.
 #include "pdfcontent.h"
+#include "solidproject.h"
 #include "persist/projectfile.h"
 
 #include <QFile>
@@ -14,27 +15,6 @@ using namespace vellumo;
 using namespace vellumo::testpdf;
 
 namespace {
-
-// A 90 x 50 mm card of one colour, with a reverse of another when given.
-void WriteProject(const QString &path, const QString &face, const QString &reverse = {})
-{
-    TProjectFile file;
-    file.SetFileName(path);
-    file.OpenFile(false);
-    TElementDocXML *root = file.AddElementXML(QStringLiteral("DataBase"));
-    TElementDocXML *back = file.AddElementXML(QStringLiteral("Back"), root);
-    file.WriteString(back, QStringLiteral("Kind"), QStringLiteral("Solid"));
-    file.WriteString(back, QStringLiteral("Color"), face);
-    if (!reverse.isEmpty()) {
-        file.WriteBoolean(root, QStringLiteral("DoubleSided"), true);
-        TElementDocXML *side = file.AddElementXML(QStringLiteral("DataBaseReverse"), root);
-        TElementDocXML *backB = file.AddElementXML(QStringLiteral("Back"), side);
-        file.WriteString(backB, QStringLiteral("Kind"), QStringLiteral("Solid"));
-        file.WriteString(backB, QStringLiteral("Color"), reverse);
-    }
-    file.FlushXML();
-    file.CloseFile();
-}
 
 struct Run
 {

@@ -2,6 +2,7 @@
 // The print window, the paper-format editor and the full-screen preview, driven as a user would, with the
 // printer, dialogs and message boxes replaced by the window's seams.
 #include "../../core/print/pdfcontent.h"
+#include "../../core/print/solidproject.h"
 #include "../quietwindow.h"
 #include "base/appsettings.h"
 #include "card/carddocument.h"
@@ -40,27 +41,6 @@ using namespace vellumo;
 using namespace vellumo::testpdf;
 
 namespace {
-
-// A 90 x 50 mm card of one colour, with a reverse of another when given.
-void WriteProject(const QString &path, const QString &face, const QString &reverse = {})
-{
-    TProjectFile file;
-    file.SetFileName(path);
-    file.OpenFile(false);
-    TElementDocXML *root = file.AddElementXML(QStringLiteral("DataBase"));
-    TElementDocXML *back = file.AddElementXML(QStringLiteral("Back"), root);
-    file.WriteString(back, QStringLiteral("Kind"), QStringLiteral("Solid"));
-    file.WriteString(back, QStringLiteral("Color"), face);
-    if (!reverse.isEmpty()) {
-        file.WriteBoolean(root, QStringLiteral("DoubleSided"), true);
-        TElementDocXML *side = file.AddElementXML(QStringLiteral("DataBaseReverse"), root);
-        TElementDocXML *backB = file.AddElementXML(QStringLiteral("Back"), side);
-        file.WriteString(backB, QStringLiteral("Kind"), QStringLiteral("Solid"));
-        file.WriteString(backB, QStringLiteral("Color"), reverse);
-    }
-    file.FlushXML();
-    file.CloseFile();
-}
 
 QByteArray ReadAll(const QString &path)
 {
