@@ -4,9 +4,9 @@
 #include "card/carddocument.h"
 #include "card/pagebc.h"
 #include "persist/projectio.h"
+#include "../../testlists.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -17,17 +17,6 @@ using namespace vellumo;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Every file below the folder, relative to it, sorted.
-QStringList FilesBelow(const QString &folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
 
 void Touch(const QString &path)
 {

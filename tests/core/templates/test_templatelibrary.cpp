@@ -2,6 +2,7 @@
 #include "templates/templatelibrary.h"
 
 #include "i18n/captions.h"
+#include "../../testlists.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,14 +37,6 @@ QStringList Names(const QList<TTemplateInfo> &list)
                                                                            : QStringLiteral("L")) +
                      QFileInfo(info.TemplateName).completeBaseName();
     return names;
-}
-
-QStringList Latin(std::initializer_list<const char *> names)
-{
-    QStringList list;
-    for (const char *name : names)
-        list << QString::fromLatin1(name);
-    return list;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "editing/cardeditor.h"
 #include "i18n/captions.h"
 #include "panels/contactpanel.h"
+#include "../../testlists.h"
 
 #include <QAction>
 
@@ -38,14 +39,6 @@ void TypeAndLeave(QLineEdit *field, const QString &text)
 }
 
 const char *const kPresetNames[5] = {"vsUSA", "vsCred", "vsRus", "vsA8", "vaPro"};
-
-QStringList Latin(std::initializer_list<const char *> names)
-{
-    QStringList list;
-    for (const char *name : names)
-        list << QString::fromLatin1(name);
-    return list;
-}
 
 } // namespace
 

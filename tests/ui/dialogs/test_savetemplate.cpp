@@ -12,9 +12,9 @@
 #include "i18n/captions.h"
 #include "../quietwindow.h"
 #include "templates/cardkeywords.h"
+#include "../../testlists.h"
 
 #include <QAction>
-#include <QDirIterator>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,16 +25,6 @@ using namespace vellumo;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QStringList FilesBelow(const QString &folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "i18n/captions.h"
 #include "templates/cardkeywords.h"
+#include "../../testlists.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,14 +46,6 @@ QStringList Names(const QStringList &paths)
         names << (path.contains(QStringLiteral("/Vertical/")) ? QStringLiteral("P") : QStringLiteral("L")) +
                      QFileInfo(path).completeBaseName();
     return names;
-}
-
-QStringList Latin(std::initializer_list<const char *> names)
-{
-    QStringList list;
-    for (const char *name : names)
-        list << QString::fromLatin1(name);
-    return list;
 }
 
 } // namespace
