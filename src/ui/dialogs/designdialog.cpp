@@ -70,6 +70,26 @@ quint32 Color32Of(const QColor &color)
     return 0xFF000000u | (color.rgb() & 0xFFFFFFu);
 }
 
+// Sets the main (or the other) texts of the preview in the font and colour and places them on their lines.
+void RefreshPreviewTexts(QWidget &preview, bool main, const QString &family, const QColor &color)
+{
+    for (const PreviewText &text : kPreviewTexts) {
+        if (text.main != main)
+            continue;
+        QLabel *label = preview.findChild<QLabel *>(QString::fromLatin1(text.name));
+        QFont font(family);
+        font.setPixelSize(text.pixels);
+        font.setBold(text.bold);
+        label->setFont(font);
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+        label->adjustSize();
+        const int x = text.place == Place::Centre  ? (kPreviewSize.width() - label->width()) / 2
+                      : text.place == Place::Right ? kPreviewSize.width() - kPreviewInset - label->width()
+                                                   : kPreviewInset;
+        label->move(x, text.y);
+    }
+}
+
 } // namespace
 
 // The picker ----------------------------------------------------------------------------------------
@@ -329,37 +349,12 @@ QLabel *TMasterForm::PreviewLabel(const char *name) const
 
 void TMasterForm::RefreshMain()
 {
-    for (const PreviewText &text : kPreviewTexts) {
-        if (!text.main)
-            continue;
-        QLabel *label = PreviewLabel(text.name);
-        QFont font(MainFont());
-        font.setPixelSize(text.pixels);
-        font.setBold(text.bold);
-        label->setFont(font);
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(mMainColor.name()));
-        label->adjustSize();
-        label->move((kPreviewSize.width() - label->width()) / 2, text.y);
-    }
+    RefreshPreviewTexts(*mPreview, true, MainFont(), mMainColor);
 }
 
 void TMasterForm::RefreshOther()
 {
-    for (const PreviewText &text : kPreviewTexts) {
-        if (text.main)
-            continue;
-        QLabel *label = PreviewLabel(text.name);
-        QFont font(OtherFont());
-        font.setPixelSize(text.pixels);
-        font.setBold(text.bold);
-        label->setFont(font);
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(mOtherColor.name()));
-        label->adjustSize();
-        const int x = text.place == Place::Centre  ? (kPreviewSize.width() - label->width()) / 2
-                      : text.place == Place::Right ? kPreviewSize.width() - kPreviewInset - label->width()
-                                                   : kPreviewInset;
-        label->move(x, text.y);
-    }
+    RefreshPreviewTexts(*mPreview, false, OtherFont(), mOtherColor);
 }
 
 void TMasterForm::RefreshBackground()
