@@ -24,24 +24,8 @@ using namespace vellumo;
 
 namespace {
 
-// Counts the repaints of the side view, to show that every change was drawn.
-class PaintCounter : public QObject
-{
-public:
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-double Percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
-    return values[index];
-}
+using bench::PaintCounter;
+using bench::Percentile;
 
 struct Window
 {

@@ -32,17 +32,8 @@ using namespace vellumo;
 
 namespace {
 
-// Counts the repaints of the side view, to show that every key was drawn.
-class PaintCounter : public QObject
-{
-public:
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
+using bench::PaintCounter;
+using bench::Percentile;
 
 // CPU time of this thread, milliseconds: the figure that a machine busy with other work does not inflate.
 double ThreadCpuMs()
@@ -50,15 +41,6 @@ double ThreadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-double Percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
-    return values[index];
 }
 
 // A large editor window holding the blank business card with its eleven contact texts.

@@ -2,6 +2,7 @@
 // Editor figures: dragging a text over a 600-dpi card in a large window, including the repaint, and the
 // cost and memory of whole-card history records.
 #include "app/mainwindow.h"
+#include "benchwindow.h"
 #include "card/cardinfo.h"
 #include "card/pagebc.h"
 #include "card/picturelayer.h"
@@ -26,31 +27,15 @@ using namespace vellumo;
 
 namespace {
 
+using bench::PaintCounter;
+using bench::Percentile;
+
 void SendMouse(QWidget *target, QEvent::Type type, QPointF pos)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
-}
-
-// Counts the repaints of the side view, to show that every step was drawn.
-class PaintCounter : public QObject
-{
-public:
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-double Percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
-    return values[index];
 }
 
 // One drag of 300 mouse steps; every step is measured from the mouse event to the end of the repaint.

@@ -22,12 +22,7 @@ using namespace vellumo;
 
 namespace {
 
-double Percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
-    return values[index];
-}
+using bench::Percentile;
 
 // A large editor window with a 90 x 50 mm card at 600 dpi: a red face with ten texts, five rectangles and
 // five ovals.

@@ -6,9 +6,13 @@
 #include "app/mainwindow.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace vellumo::bench {
 
@@ -17,6 +21,28 @@ inline void Settle()
 {
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
+}
+
+// Counts the repaints of a widget it filters the events of, to show that every step was drawn.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The value at fraction p (0.5 the median) of the measured values; 0 for none.
+inline double Percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
+    return values[index];
 }
 
 inline std::unique_ptr<MainWindow> MakeBenchWindow(const QTemporaryDir &dir)
