@@ -2,6 +2,7 @@
 // Painting a side's background in every fill mode at 600 and 1200 dpi, and flattening a side with many
 // picture layers. Pictures are generated at start-up in a temporary folder. Times are wall-clock; the CPU
 // column counts every thread of the process, since Qt scales large pictures on worker threads.
+#include "benchphoto.h"
 #include "card/backgroundpainter.h"
 #include "card/cardinfo.h"
 #include "card/pagebc.h"
@@ -21,22 +22,6 @@ using namespace vellumo;
 
 namespace {
 
-// A photo-like picture: smooth colour fields with fine detail, so that JPEG does real work.
-QImage makePhoto(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const int r = (x * 255 / w + ((x * 7 + y * 13) & 15)) & 0xFF;
-            const int g = (y * 255 / h + ((x ^ y) & 31)) & 0xFF;
-            const int b = static_cast<int>(128 + 100 * std::sin(x * 0.01) * std::cos(y * 0.013)) & 0xFF;
-            line[x] = qRgb(r, g, b);
-        }
-    }
-    return img;
-}
-
 struct Fixtures
 {
     QTemporaryDir dir;
@@ -47,9 +32,9 @@ struct Fixtures
     Fixtures()
     {
         texture = dir.filePath(QStringLiteral("texture.png"));
-        makePhoto(512, 512).save(texture, "PNG");
+        bench::MakePhoto(512, 512).save(texture, "PNG");
         photo = dir.filePath(QStringLiteral("photo.jpg"));
-        makePhoto(4000, 3000).save(photo, "JPEG", 90); // 12 megapixels
+        bench::MakePhoto(4000, 3000).save(photo, "JPEG", 90); // 12 megapixels
         decodedPhoto = LoadPicture(photo).Bitmap;
     }
 };

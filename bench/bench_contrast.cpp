@@ -4,6 +4,7 @@
 // until the editor's side view has drawn it. Besides wall time each benchmark reports the CPU time of
 // the whole process per step (getrusage: user + system), which a shared machine disturbs less.
 #include "base/appsettings.h"
+#include "benchphoto.h"
 #include "benchwindow.h"
 #include "card/carddocument.h"
 #include "card/cardinfo.h"
@@ -36,29 +37,13 @@ double ProcessCpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// A photo-like picture: smooth colour fields with fine detail, so that JPEG does real work.
-QImage MakePhoto(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const int r = (x * 255 / w + ((x * 7 + y * 13) & 15)) & 0xFF;
-            const int g = (y * 255 / h + ((x ^ y) & 31)) & 0xFF;
-            const int b = static_cast<int>(128 + 100 * std::sin(x * 0.01) * std::cos(y * 0.013)) & 0xFF;
-            line[x] = qRgb(r, g, b);
-        }
-    }
-    return img;
-}
-
 // The photo: 2400 x 1350 pixels, a little more than the 600-dpi canvas of the card.
 const QString &Photo()
 {
     static QTemporaryDir dir;
     static const QString path = [] {
         const QString file = dir.filePath(QStringLiteral("photo.jpg"));
-        MakePhoto(2400, 1350).save(file, "JPEG", 90);
+        bench::MakePhoto(2400, 1350).save(file, "JPEG", 90);
         return file;
     }();
     return path;
