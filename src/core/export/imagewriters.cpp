@@ -178,22 +178,41 @@ struct Bytes
 // R, G, B differences to the row above (the first row against zeros). Empty when memory runs out.
 Bytes upFilteredRows(const RgbSource &rgb)
 {
-    const size_t rowBytes = size_t(rgb.image.width()) * 3;
+    const int width = rgb.image.width();
+    const size_t rowBytes = size_t(width) * 3;
     const size_t height = size_t(rgb.image.height());
     Bytes out;
     if (!out.allocate((rowBytes + 1) * height))
         return out;
-    std::vector<uchar> previous(rowBytes, 0);
-    std::vector<uchar> current(rowBytes);
+    if (rgb.image.format() == QImage::Format_RGB888) {
+        std::vector<uchar> zeros(rowBytes, 0);
+        for (size_t y = 0; y < height; ++y) {
+            const uchar *c = rgb.image.constScanLine(int(y));
+            const uchar *p = y > 0 ? rgb.image.constScanLine(int(y - 1)) : zeros.data();
+            uchar *o = out.data.get() + y * (rowBytes + 1);
+            o[0] = 2; // Up
+            ++o;
+            for (size_t i = 0; i < rowBytes; ++i)
+                o[i] = uchar(c[i] - p[i]);
+        }
+        return out;
+    }
+    // 32-bit pixels: the differences are taken from the side image's rows directly, byte by byte within
+    // the pixel word (each byte wraps around on its own, as the filter's arithmetic modulo 256 asks).
+    std::vector<QRgb> zeros(size_t(width), 0);
     for (size_t y = 0; y < height; ++y) {
-        rgb.row(int(y), current.data());
+        const auto *c = reinterpret_cast<const QRgb *>(rgb.image.constScanLine(int(y)));
+        const auto *p = y > 0 ? reinterpret_cast<const QRgb *>(rgb.image.constScanLine(int(y - 1))) : zeros.data();
         uchar *o = out.data.get() + y * (rowBytes + 1);
         o[0] = 2; // Up
-        const uchar *c = current.data();
-        const uchar *p = previous.data();
-        for (size_t i = 0; i < rowBytes; ++i)
-            o[1 + i] = uchar(c[i] - p[i]);
-        current.swap(previous);
+        ++o;
+        for (int x = 0; x < width; ++x, o += 3) {
+            const quint32 a = c[x], b = p[x];
+            const quint32 d = ((a | 0x80808080u) - (b & 0x7F7F7F7Fu)) ^ ((a ^ ~b) & 0x80808080u);
+            o[0] = uchar(d >> 16); // red
+            o[1] = uchar(d >> 8);  // green
+            o[2] = uchar(d);       // blue
+        }
     }
     return out;
 }
