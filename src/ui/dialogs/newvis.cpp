@@ -50,6 +50,9 @@ QStringList Previews(const QString &folder)
 QIcon Thumbnail(const QString &path)
 {
     QImageReader reader(path);
+    // Previews are raster pictures; an SVG one could make its reader open the files it names.
+    if (reader.format().startsWith("svg"))
+        return {};
     const QSize size = reader.size();
     if (size.isValid())
         reader.setScaledSize(size.scaled(kThumb, Qt::KeepAspectRatio));

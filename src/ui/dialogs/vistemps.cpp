@@ -40,6 +40,9 @@ QImage ReadThumbnail(const QString &path)
 {
     QImageReader reader(path);
     reader.setAllocationLimit(64);
+    // Previews are raster pictures; an SVG one could make its reader open the files it names.
+    if (reader.format().startsWith("svg"))
+        return {};
     const QSize size = reader.size();
     if (size.isValid())
         reader.setScaledSize(size.scaled(QSize(kThumb, kThumb), Qt::KeepAspectRatio));

@@ -87,6 +87,9 @@ QImage DecodeTile(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // A tile is a raster picture: an SVG answer is refused before its reader can open the files it names.
+    if (reader.format().startsWith("svg"))
+        return {};
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxTileSide || size.height() > kMaxTileSide)
         return {};

@@ -662,6 +662,11 @@ private Q_SLOTS:
         QTest::newRow("a picture of 2000 by 2000 pixels") << hugePng;
         QTest::newRow("not a picture") << QByteArray("<html>Tile not found</html>");
         QTest::newRow("empty") << QByteArray("");
+        // A tile server answering SVG that names a local file: refused before any reader follows the link.
+        QTest::newRow("an SVG naming a local file")
+            << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
+                          " width='256' height='256'><rect width='256' height='256' fill='red'/>"
+                          "<image xlink:href='file:///etc/hosts' width='10' height='10'/></svg>");
         // A good tile followed by three megabytes that a picture reader would skip.
         QTest::newRow("over two megabytes")
             << QByteArray(TilePng(1, 0, 0) + QByteArray(3 * 1024 * 1024, '\0'));
