@@ -127,9 +127,9 @@ QRectF TCropView::RBResizing(QRectF r, QSizeF picture, bool moving)
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
-int TCropView::EdgesAt(QPointF p) const
+int TCropView::GrabbedEdges(QRectF frame, QPointF p)
 {
-    const QRectF f(ToView(mFrame.topLeft()), ToView(mFrame.bottomRight()));
+    const QRectF f = frame.normalized();
     if (!f.adjusted(-kGrip, -kGrip, kGrip, kGrip).contains(p))
         return EdgeNone;
     int edges = EdgeNone;
@@ -142,6 +142,11 @@ int TCropView::EdgesAt(QPointF p) const
     else if (std::abs(p.y() - f.bottom()) <= kGrip)
         edges |= EdgeBottom;
     return edges == EdgeNone ? int(EdgeMove) : edges;
+}
+
+int TCropView::EdgesAt(QPointF p) const
+{
+    return GrabbedEdges(QRectF(ToView(mFrame.topLeft()), ToView(mFrame.bottomRight())), p);
 }
 
 void TCropView::paintEvent(QPaintEvent *)

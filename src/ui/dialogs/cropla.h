@@ -55,6 +55,9 @@ public:
     // The frame a drag by delta proposes: moved as a whole for EdgeMove, else the grabbed edges moved,
     // each stopping one pixel before the opposite one. RBResizing then keeps it on the picture.
     static QRectF DraggedFrame(QRectF frame, int edges, QPointF delta);
+    // The edges of a frame shown at |frame| (view pixels) that a press at |p| grabs within 6 pixels:
+    // EdgeMove inside away from the edges, EdgeNone outside.
+    static int GrabbedEdges(QRectF frame, QPointF p);
 
     QSize sizeHint() const override { return {640, 440}; }
 

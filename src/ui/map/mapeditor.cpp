@@ -41,9 +41,6 @@ const QString kMapLat = QStringLiteral("MapLat");
 const QString kMapLng = QStringLiteral("MapLng");
 const QString kMapZoom = QStringLiteral("MapZoom");
 
-// How near to an edge of the selected picture's frame (view pixels) a press grabs it.
-constexpr double kGrip = 6;
-
 // The grabbed edges of the selected picture's frame, as TCropView::DraggedFrame takes them.
 constexpr int EdgeNone = TCropView::EdgeNone;
 constexpr int EdgeLeft = TCropView::EdgeLeft;
@@ -234,19 +231,7 @@ int TMapStepView::FrameEdgesAt(QPointF p) const
 {
     if (!mSelection)
         return EdgeNone;
-    const QRectF f = ViewRect(*mSelection).normalized();
-    if (!f.adjusted(-kGrip, -kGrip, kGrip, kGrip).contains(p))
-        return EdgeNone;
-    int edges = EdgeNone;
-    if (std::abs(p.x() - f.left()) <= kGrip)
-        edges |= EdgeLeft;
-    else if (std::abs(p.x() - f.right()) <= kGrip)
-        edges |= EdgeRight;
-    if (std::abs(p.y() - f.top()) <= kGrip)
-        edges |= EdgeTop;
-    else if (std::abs(p.y() - f.bottom()) <= kGrip)
-        edges |= EdgeBottom;
-    return edges == EdgeNone ? int(EdgeMove) : edges;
+    return TCropView::GrabbedEdges(ViewRect(*mSelection), p);
 }
 
 void TMapStepView::mousePressEvent(QMouseEvent *event)
