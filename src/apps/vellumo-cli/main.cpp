@@ -19,6 +19,9 @@ struct CommandEntry
     vellumo::cli::Command run;
     // Renders text, which needs the font system of a GUI application.
     bool needsFonts;
+    // Reads its files while the program's fonts are added (all of its text is laid out by the card
+    // reader, which waits for them).
+    bool fontsWhileReading = false;
 };
 
 // Filled as commands are added.
@@ -26,7 +29,7 @@ const CommandEntry kCommands[] = {
     {"dump", "print a container's document (--entries: embedded files, --tree: elements)",
      vellumo::cli::dumpCommand, false},
     {"export", "write a project's sides as .jpg, .png, .tif or .pdf at 300, 600 or 1200 dpi",
-     vellumo::cli::exportCommand, true},
+     vellumo::cli::exportCommand, true, true},
     {"convert", "convert an old-format template (.vlt) into a project file beside it",
      vellumo::cli::convertCommand, false},
     {"lang-template", "print a language file of every text with its built-in text, for translators",
@@ -92,7 +95,9 @@ int main(int argc, char *argv[])
     // Cards are drawn with the program's own fonts, the face names files use mapped to them, as in the
     // program.
     vellumo::TProgramFonts fonts;
-    if (command && command->needsFonts)
+    if (command && command->fontsWhileReading)
+        fonts.SetUpInBackground(vellumo::ProgramFolders::programFolder());
+    else if (command && command->needsFonts)
         fonts.SetUp(vellumo::ProgramFolders::programFolder());
     if (command)
         return command->run(args);

@@ -260,12 +260,9 @@ QString ResolveBackgroundPicture(const QString &stored)
     return ProgramFolders::resolveProgramRelative(stored);
 }
 
-namespace {
-
-void paintSide(TPageBC &side, const TCardInfo &card, const CardGeometry &geometry, TSideRole role,
-               BackgroundPictureCache *cache)
+void PaintBackground(QImage &canvas, const TBCBackground &bg, const TCardInfo &card, const CardGeometry &geometry,
+                     TSideRole role, BackgroundPictureCache *cache)
 {
-    QImage &canvas = side.Canvas();
     if (canvas.isNull())
         return;
     if (canvas.format() != QImage::Format_ARGB32_Premultiplied)
@@ -285,15 +282,14 @@ void paintSide(TPageBC &side, const TCardInfo &card, const CardGeometry &geometr
             painter.fillRect(QRect(0, 0, SplitWidth(card.BGStyle, w), h),
                              QColor::fromRgb(Color32(card.BGColor1)));
         } else if (card.BGStyle <= kLastTwoColorStyle) {
-            GradFull(canvas, card.BGStyle, side.Background().Color1, side.Background().Color2);
+            GradFull(canvas, card.BGStyle, bg.Color1, bg.Color2);
         } else {
             // A style from a newer program: at least the first colour.
             fillOpaque(canvas, Color32(card.BGColor1));
         }
         break;
     case bgTexture: {
-        const QString name =
-            role == TSideRole::Preview ? side.Background().PictureTexture : card.BGPictureTexture;
+        const QString name = role == TSideRole::Preview ? bg.PictureTexture : card.BGPictureTexture;
         if (!TileImageB(ResolveBackgroundPicture(name), canvas, cache))
             fillWhite(canvas);
         break;
@@ -311,7 +307,7 @@ void paintSide(TPageBC &side, const TCardInfo &card, const CardGeometry &geometr
 
     PictureKindSettings kind;
     if (role == TSideRole::Editor)
-        kind = settingsOf(side.Background(), card.BGType);
+        kind = settingsOf(bg, card.BGType);
     FlipBitmap(canvas, kind.flipH, kind.flipV);
     ApplyContrastParams(canvas, kind.bcs.Brightness, kind.bcs.Contrast, kind.bcs.Saturation);
     ApplyTransparencyWash(canvas, kind.bcs.Transparent);
@@ -319,6 +315,16 @@ void paintSide(TPageBC &side, const TCardInfo &card, const CardGeometry &geometr
     if (card.UseFrame)
         DrawFrame(canvas, FrameLineCount(card.FrameSize, geometry.bleedMm, geometry.dpi),
                   Color32(card.FrameColor));
+}
+
+namespace {
+
+void paintSide(TPageBC &side, const TCardInfo &card, const CardGeometry &geometry, TSideRole role,
+               BackgroundPictureCache *cache)
+{
+    if (side.Canvas().isNull())
+        return;
+    PaintBackground(side.Canvas(), side.Background(), card, geometry, role, cache);
     side.CanvasChanged();
 }
 

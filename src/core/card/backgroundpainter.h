@@ -10,6 +10,7 @@
 namespace vellumo {
 
 class TPageBC;
+struct TBCBackground;
 struct TCardInfo;
 struct CardGeometry;
 struct RenderContext;
@@ -33,6 +34,12 @@ void SetVisaBack(TPageBC &side, const TCardInfo &card, const CardGeometry &geome
 // The same with the context's geometry, keeping decoded pictures in the context for the next repaint.
 void SetVisaBack(TPageBC &side, const TCardInfo &card, RenderContext &context,
                  TSideRole role = TSideRole::Editor);
+
+// Paints what SetVisaBack paints into `canvas` instead of the side's canvas, from the side's background
+// `bg` (a canvas of the side's size gives the same pixels), leaving the side alone: the card reader paints
+// a side's background on a second thread while it reads the side's objects.
+void PaintBackground(QImage &canvas, const TBCBackground &bg, const TCardInfo &card, const CardGeometry &geometry,
+                     TSideRole role, BackgroundPictureCache *cache = nullptr);
 
 // Width in pixels of the colour-1 part of a split style 0..4 on a canvas W pixels wide; -1 for a
 // style that is not a split.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persist/cardreader.h"
 
+#include "base/largeimage.h"
 #include "base/programfolders.h"
 #include "card/cardinfo.h"
 #include "card/pagebc.h"
@@ -12,6 +13,7 @@
 #include "persist/cardelements.h"
 #include "persist/cardschema.h"
 #include "persist/projectfile.h"
+#include "templates/programfonts.h"
 
 #include <QFileInfo>
 
@@ -68,10 +70,11 @@ void readShapes(TProjectFile &file, const TElementDocXML *parent, TPageBC &side,
     }
 }
 
-// The pictures of a side are read while the rest of it is built: a second thread decodes their files,
-// largest first (a large photo takes longer than all the other objects together), and the side's thread
-// takes what is left once its own work is done. The layers join the side at the end; until then they
-// belong to no side, and each is read by one thread alone, so neither thread touches what the other uses.
+// The background and the pictures of a side are made while the rest of it is built: a second thread paints
+// the background onto a canvas of its own, then decodes the pictures' files, largest first (a large photo
+// takes longer than all the other objects together), and the side's thread takes what is left once its own
+// work is done. The canvas and the layers join the side at the end; until then they belong to no side, and
+// each is made by one thread alone, so neither thread touches what the other uses.
 class TPictureReading
 {
 public:
@@ -85,10 +88,14 @@ public:
             mWork.wait();
     }
 
-    // Creates the picture layers (and the map's) from their elements and starts reading their files.
-    void start(TProjectFile &file, const TElementDocXML *parent, bool reverse, const SideFrame &f)
+    // Creates the picture layers (and the map's) from their elements and starts painting the background,
+    // which the side's background and card record describe, and reading the pictures' files.
+    void start(TProjectFile &file, const TElementDocXML *parent, bool reverse, const SideFrame &f,
+               const TPageBC &side, const TCardInfo &card, const CardGeometry &geometry, TSideRole role)
     {
         mProgramFolder = ProgramFolders::programFolder();
+        mBackground = std::make_unique<BackgroundJob>(
+            BackgroundJob{side.Background(), card, geometry, role, geometry.CanvasSize(), {}});
         std::vector<std::pair<qint64, TPicturesLayer *>> bySize;
         for (int id = CardIds::kPictureFirst; id <= CardIds::kPictureLast; ++id) {
             const TElementDocXML *e = layerElement(file, parent, id, kPictureLayId);
@@ -107,40 +114,71 @@ public:
             applyMap(file, e, *map, f);
             mLayers.emplace_back(std::move(map), e);
         }
-        if (bySize.empty())
-            return;
         std::stable_sort(bySize.begin(), bySize.end(),
                          [](const auto &a, const auto &b) { return a.first > b.first; });
+        mToRead.push_back(nullptr);
         for (const auto &[size, picture] : bySize)
             mToRead.push_back(picture);
         mWork = std::async(std::launch::async, [this] { readRemaining(); });
     }
 
-    // Reads what the other thread has not taken, waits for it and puts the layers into the side at `index`,
-    // in id order.
-    void finish(TPageBC &side, int index, std::map<TBitmapLayer *, const TElementDocXML *> &stored)
+    // Does what the other thread has not taken, waits for it, gives the side its painted canvas and puts
+    // the layers into the side at `index`, in id order. False when there was no memory for a second canvas:
+    // the side's own is still to be painted.
+    bool finish(TPageBC &side, int index, std::map<TBitmapLayer *, const TElementDocXML *> &stored)
     {
         if (mWork.valid()) {
             readRemaining();
             mWork.get();
+        }
+        const bool painted = !mBackground->canvas.isNull() || side.Canvas().isNull();
+        if (!mBackground->canvas.isNull()) {
+            side.Canvas() = std::move(mBackground->canvas);
+            side.CanvasChanged();
         }
         for (auto &[layer, e] : mLayers) {
             TBitmapLayer *added = side.Layers().Insert(index++, std::move(layer));
             stored[added] = e;
         }
         mLayers.clear();
+        return painted;
     }
 
 private:
+    // What the background is painted from, copied when the reading starts.
+    struct BackgroundJob
+    {
+        TBCBackground background;
+        TCardInfo card;
+        CardGeometry geometry;
+        TSideRole role;
+        QSize size;
+        QImage canvas;
+    };
+
     void readRemaining()
     {
-        for (size_t i = mNext++; i < mToRead.size(); i = mNext++)
-            readPictureBitmap(*mToRead[i], mProgramFolder);
+        for (size_t i = mNext++; i < mToRead.size(); i = mNext++) {
+            if (mToRead[i])
+                readPictureBitmap(*mToRead[i], mProgramFolder);
+            else
+                paintBackground();
+        }
+    }
+
+    // The side's canvas as CreateNewProject makes it, painted as SetVisaBack paints it.
+    void paintBackground()
+    {
+        BackgroundJob &job = *mBackground;
+        job.canvas = NewImage(job.size.expandedTo(QSize(0, 0)), QImage::Format_ARGB32_Premultiplied);
+        PaintBackground(job.canvas, job.background, job.card, job.geometry, job.role);
     }
 
     QString mProgramFolder;
     std::vector<std::pair<std::unique_ptr<TPicturesLayer>, const TElementDocXML *>> mLayers;
-    // The pictures to read, largest file first, and the next one not yet taken by either thread.
+    std::unique_ptr<BackgroundJob> mBackground;
+    // The work: the background (null) first, then the pictures to read, largest file first; and the next
+    // one not yet taken by either thread.
     std::vector<TPicturesLayer *> mToRead;
     std::atomic<size_t> mNext = 0;
     std::future<void> mWork;
@@ -338,7 +376,7 @@ TCreateSideResult CreateSide(int sideNumber, TProjectFile &file, TPageBC &side, 
     const QSize canvas = geometry.CanvasSize();
     const SideFrame f{canvas.width(), canvas.height(), Units::CardMmToPixels(geometry.bleedMm, geometry.dpi)};
     TPictureReading pictures;
-    pictures.start(file, parent, reverse, f);
+    pictures.start(file, parent, reverse, f, side, card, geometry, options.role);
 
     CreateNewProject(side, geometry);
     if (options.loadForEditing) {
@@ -347,7 +385,6 @@ TCreateSideResult CreateSide(int sideNumber, TProjectFile &file, TPageBC &side, 
                 side.setTxtEnable(id, false);
         }
     }
-    SetVisaBack(side, card, geometry, options.role);
 
     const int inset = Units::MmToPixels(card.Borders + geometry.bleedMm, geometry.dpi);
     std::map<TBitmapLayer *, const TElementDocXML *> stored;
@@ -355,8 +392,10 @@ TCreateSideResult CreateSide(int sideNumber, TProjectFile &file, TPageBC &side, 
     // Pictures come after the shapes and before the texts, as the stacking of files without "LayerIndex"
     // expects.
     const int picturesAt = side.Layers().Count();
+    TProgramFonts::WaitForSetUp();
     readTexts(file, parent, side, card, reverse, f, result.version, geometry.dpi, inset, options, stored);
-    pictures.finish(side, picturesAt, stored);
+    if (!pictures.finish(side, picturesAt, stored))
+        SetVisaBack(side, card, geometry, options.role);
     restoreStacking(file, side, stored);
     return result;
 }

@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QFontDatabase>
 
+#include <future>
+#include <mutex>
+
 namespace vellumo {
 
 namespace {
@@ -32,10 +35,15 @@ constexpr KnownFont kKnownFonts[] = {
     {"Arial Narrow.ttf", "Arial Narrow"},
 };
 
+// The set-up started by SetUpInBackground, if any.
+std::mutex gPendingMutex;
+std::shared_future<void> gPending;
+
 } // namespace
 
 TProgramFonts::~TProgramFonts()
 {
+    WaitForSetUp();
     RemoveAll();
 }
 
@@ -109,13 +117,32 @@ void TProgramFonts::InstallFaceSubstitutions()
         QFont::insertSubstitutions(face, {family});
 }
 
-void TProgramFonts::SetUp(const QString &programFolder)
+void TProgramFonts::SetUp(const QString &programFolder, const InstalledCheck &installed)
 {
     QString folder = programFolder;
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
-    Add(folder + QStringLiteral("Fonts/"));
+    Add(folder + QStringLiteral("Fonts/"), installed);
     InstallFaceSubstitutions();
+}
+
+void TProgramFonts::SetUpInBackground(const QString &programFolder, const InstalledCheck &installed)
+{
+    WaitForSetUp();
+    const std::lock_guard lock(gPendingMutex);
+    gPending =
+        std::async(std::launch::async, [this, programFolder, installed] { SetUp(programFolder, installed); }).share();
+}
+
+void TProgramFonts::WaitForSetUp()
+{
+    std::shared_future<void> pending;
+    {
+        const std::lock_guard lock(gPendingMutex);
+        pending = gPending;
+    }
+    if (pending.valid())
+        pending.wait();
 }
 
 } // namespace vellumo

@@ -47,7 +47,14 @@ public:
     static void InstallFaceSubstitutions();
 
     // The whole set-up of a run: the program folder's "Fonts/" added and the substitutions installed.
-    void SetUp(const QString &programFolder);
+    // `installed` as for Add.
+    void SetUp(const QString &programFolder, const InstalledCheck &installed = {});
+    // SetUp on a thread of its own, so a run can read its files meanwhile; returns at once. No text may be
+    // laid out until WaitForSetUp has returned (a font resolved before the fonts are in would stay in that
+    // thread's font cache): the card reader waits before it builds the texts, and the destructor waits.
+    void SetUpInBackground(const QString &programFolder, const InstalledCheck &installed = {});
+    // Waits until a set-up started by SetUpInBackground is complete; returns at once when none is running.
+    static void WaitForSetUp();
 
 private:
     QList<QPair<QString, int>> mAdded; // path and font id

@@ -2,6 +2,7 @@
 #include "persist/cardschema.h"
 #include "persist/cardunits.h"
 
+#include "card/backgroundpainter.h"
 #include "card/fixedposition.h"
 #include "cardfixtures.h"
 #include "persist/historyschema.h"
@@ -646,6 +647,18 @@ void TestCardSchema::roundTrip()
     if (doc.BCReverseCreated()) {
         compareSide(doc, loaded, true);
         QVERIFY(!QTest::currentTestFailed());
+    }
+    // The reader paints each background on a second thread while it reads the objects: the canvas it
+    // gives the side is the one the background painter makes from the side as read (fill, flips,
+    // adjustments, frame).
+    for (const bool reverse : {false, true}) {
+        TPageBC *side = loaded.Side(reverse);
+        if (!side)
+            continue;
+        const QImage read = side->Canvas().copy();
+        SetVisaBack(*side, reverse ? loaded.CardB() : loaded.CardA(), loaded.Geometry());
+        QCOMPARE(read.size(), side->CanvasSize());
+        QVERIFY(read == side->Canvas());
     }
 
     WriteCardContainer(path(QStringLiteral("second.prgi")), loaded);

@@ -5,7 +5,11 @@
 
 #include "base/appsettings.h"
 #include "base/programfolders.h"
+#include "card/carddocument.h"
+#include "card/pagebc.h"
+#include "card/textlayer.h"
 #include "persist/projectfile.h"
+#include "persist/projectio.h"
 #include "persist/simploxml.h"
 #include "templates/firststart.h"
 #include "templates/programfonts.h"
@@ -18,6 +22,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace vellumo;
@@ -79,6 +84,7 @@ private Q_SLOTS:
     void fontsAddedUnlessInstalled();
     void faceNamesResolveToShippedFamilies_data();
     void faceNamesResolveToShippedFamilies();
+    void cardReadWhileFontsAreAddedWaitsForThem();
 };
 
 void TestFirstStart::firstStartCopiesTheFolders()
@@ -260,6 +266,78 @@ void TestFirstStart::faceNamesResolveToShippedFamilies()
     // Qt keeps substitutes in lower case.
     QCOMPARE(QFont::substitutes(face).join(u'|').toLower(), family.toLower());
     QCOMPARE(QFontInfo(QFont(face)).family(), family);
+}
+
+namespace {
+
+// A card whose only free text is set in a shipped family no system has, the last one the program adds.
+void WriteShippedFontCard(const QString &path)
+{
+    TProjectFile file;
+    file.SetFileName(path);
+    file.OpenFile(false);
+    TElementDocXML *root = file.AddElementXML(u"DataBase"_s);
+    TElementDocXML *back = file.AddElementXML(u"Back"_s, root);
+    file.WriteString(back, u"Kind"_s, u"Solid"_s);
+    file.WriteString(back, u"Color"_s, u"clWhite"_s);
+    TElementDocXML *text = file.AddElementXML(u"21"_s, root);
+    file.WriteString(text, u"Text"_s, u"Miama Nueva"_s);
+    file.WriteString(text, u"Font_name"_s, u"Miama Nueva"_s);
+    file.WriteInteger(text, u"Size"_s, 600);
+    file.WriteInteger(text, u"PosX"_s, 20);
+    file.WriteInteger(text, u"PosY"_s, 20);
+    file.FlushXML();
+    file.CloseFile();
+}
+
+// The free text's picture of the card, read as the program reads it.
+QImage ShippedFontText(const QString &path)
+{
+    TCardDocument doc;
+    if (!LoadProjectFile(path, doc).ok)
+        return {};
+    const auto *text = dynamic_cast<const TTextLayer *>(doc.Imaga().Layers().FindByTag(21));
+    return text ? text->Bitmap() : QImage();
+}
+
+} // namespace
+
+void TestFirstStart::cardReadWhileFontsAreAddedWaitsForThem()
+{
+    QTemporaryDir dir;
+    const QString card = dir.filePath(u"card.prgi"_s);
+    WriteShippedFontCard(card);
+    QVERIFY(!QFontDatabase::families().contains(u"Miama Nueva"_s));
+    const QImage fallback = ShippedFontText(card);
+
+    QImage set;
+    {
+        TProgramFonts fonts;
+        fonts.SetUp(ProgramFolders::programFolder());
+        set = ShippedFontText(card);
+    }
+    QVERIFY(!set.isNull());
+    // Without the shipped font the text falls back to another face: the comparison below can tell.
+    QVERIFY(fallback != set);
+
+    // A program folder whose fonts are added slowly: a known face first, whose check takes 300 ms, then
+    // the card's family.
+    const QString program = dir.filePath(u"program/"_s);
+    QVERIFY(QDir().mkpath(program + u"Fonts"_s));
+    const QString shipped = ProgramFolders::programFolder() + u"Fonts/"_s;
+    QVERIFY(QFile::copy(shipped + u"LiberationSansNarrow-Regular.ttf"_s, program + u"Fonts/Arial Narrow.ttf"_s));
+    QVERIFY(QFile::copy(shipped + u"miama.otf"_s, program + u"Fonts/miama.otf"_s));
+    TProgramFonts fonts;
+    // The card is read at once, while the fonts are still being added on their thread.
+    fonts.SetUpInBackground(program, [](const QString &) {
+        QThread::msleep(300);
+        return false;
+    });
+    const QImage whileAdding = ShippedFontText(card);
+    QCOMPARE(whileAdding, set);
+    TProgramFonts::WaitForSetUp();
+    QCOMPARE(fonts.Added(), QStringList({program + u"Fonts/Arial Narrow.ttf"_s, program + u"Fonts/miama.otf"_s}));
+    QCOMPARE(QFontInfo(QFont(u"Arial"_s)).family(), u"Liberation Sans"_s);
 }
 
 QTEST_MAIN(TestFirstStart)
