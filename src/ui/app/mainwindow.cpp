@@ -371,6 +371,8 @@ void MainWindow::BuildMenus()
     tools->setToolButtonStyle(Qt::ToolButtonIconOnly);
     tools->setIconSize(QSize(24, 24));
     tools->addAction(newCard);
+    if (QAction *templates = findChild<QAction *>(QStringLiteral("actTemplates")))
+        tools->addAction(templates);
     tools->addAction(open);
     tools->addAction(save);
     // The save button saves the project when clicked and offers the picture formats on its arrow.

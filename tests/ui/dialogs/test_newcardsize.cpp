@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace vellumo;
@@ -577,6 +578,13 @@ void TestNewCardSize::templateFromTheMainWindow()
     const int steps = window->Editor().History().StepCount();
     auto *action = window->findChild<QAction *>(QStringLiteral("actTemplates"));
     QVERIFY(action);
+    // The tool bar's "Шаблоны визиток" button is the menu item's command, with an icon of its own.
+    auto *tools = window->findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+    QVERIFY(tools);
+    QVERIFY(tools->actions().contains(action));
+    QCOMPARE(action->toolTip(), QStringLiteral("Шаблоны визиток"));
+    QVERIFY(!action->icon().isNull());
+    QVERIFY(!action->icon().pixmap(24, 24).isNull());
     action->trigger();
     QVERIFY2(!applied.isEmpty(), "the shipped library has templates");
     QVERIFY(applied.endsWith(QStringLiteral(".prgi")));
