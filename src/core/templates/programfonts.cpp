@@ -2,8 +2,12 @@
 #include "templates/programfonts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <fontconfig/fontconfig.h>
 
 #include <future>
 #include <mutex>
@@ -34,6 +38,57 @@ constexpr KnownFont kKnownFonts[] = {
     {"Majestic.ttf", "Majestic"},
     {"Arial Narrow.ttf", "Arial Narrow"},
 };
+
+// The font files of the configuration's set of added fonts that lie in `folder` (a path without a slash at
+// the end), sorted, and the family of the first of them.
+QStringList addedFontFiles(const QByteArray &folder, QString *firstFamily)
+{
+    QStringList files;
+    FcFontSet *set = FcConfigGetFonts(nullptr, FcSetApplication);
+    const QByteArray prefix = folder + '/';
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8 *file = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
+            continue;
+        const QByteArray path(reinterpret_cast<const char *>(file));
+        if (!path.startsWith(prefix) || path.indexOf('/', prefix.size()) >= 0)
+            continue;
+        FcChar8 *family = nullptr;
+        if (firstFamily && firstFamily->isEmpty() &&
+            FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+            *firstFamily = QString::fromUtf8(reinterpret_cast<const char *>(family));
+        if (!files.contains(QFile::decodeName(path)))
+            files << QFile::decodeName(path);
+    }
+    files.sort();
+    return files;
+}
+
+bool addFolderToConfiguration(const QByteArray &folder)
+{
+    return FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8 *>(folder.constData()));
+}
+
+// Makes Qt read the system's font list anew when next asked: a font file added and removed again resets
+// its font database.
+void rereadFontList(const QString &fontFile)
+{
+    const int id = QFontDatabase::addApplicationFont(fontFile);
+    if (id >= 0)
+        QFontDatabase::removeApplicationFont(id);
+}
+
+// Whether Qt lists the family (as it is, or with a foundry in brackets after it).
+bool listed(const QString &family)
+{
+    const QStringList families = QFontDatabase::families();
+    for (const QString &f : families) {
+        if (f.compare(family, Qt::CaseInsensitive) == 0 ||
+            (f.startsWith(family, Qt::CaseInsensitive) && f.mid(family.size()).startsWith(u" [")))
+            return true;
+    }
+    return false;
+}
 
 // The set-up started by SetUpInBackground, if any.
 std::mutex gPendingMutex;
@@ -86,6 +141,43 @@ QStringList TProgramFonts::Add(const QString &fontsFolder, const InstalledCheck 
     return added;
 }
 
+bool TProgramFonts::AddFolder(const QString &fontsFolder)
+{
+    if (!mFolder.isEmpty() || !qGuiApp)
+        return false;
+    const QDir dir(fontsFolder);
+    const QStringList names = dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files);
+    // The configuration would take the fonts of subfolders as well, which Add leaves out.
+    if (!dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        return false;
+    for (const QString &name : names) {
+        if (KnownFace(name) != u"none")
+            return false;
+    }
+    const QByteArray folder = QFile::encodeName(dir.absolutePath());
+    if (names.isEmpty() || folder.isEmpty() || !addFolderToConfiguration(folder))
+        return false;
+    QString family;
+    const QStringList files = addedFontFiles(folder, &family);
+    if (files.isEmpty() || family.isEmpty())
+        return false;
+    // Qt empties the configuration's set whenever an application font comes or goes, and reads the list
+    // again when next asked: the folder goes back into the set first.
+    mReAdd = QObject::connect(
+        qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [folder] { addFolderToConfiguration(folder); },
+        Qt::DirectConnection);
+    mFolder = folder;
+    for (const QString &file : files)
+        mAdded.append({file, -1});
+    // Qt sees the fonts when it reads the system's list, which it may have read already.
+    rereadFontList(files.first());
+    if (!listed(family)) {
+        RemoveAll();
+        return false;
+    }
+    return true;
+}
+
 QStringList TProgramFonts::Added() const
 {
     QStringList paths;
@@ -96,9 +188,21 @@ QStringList TProgramFonts::Added() const
 
 void TProgramFonts::RemoveAll()
 {
-    for (const auto &font : std::as_const(mAdded))
-        QFontDatabase::removeApplicationFont(font.second);
+    const bool hadFolder = !mFolder.isEmpty();
+    const QString folderFile = mAdded.isEmpty() ? QString() : mAdded.first().first;
+    if (hadFolder) {
+        QObject::disconnect(mReAdd);
+        mFolder.clear();
+        FcConfigAppFontClear(nullptr);
+    }
+    for (const auto &font : std::as_const(mAdded)) {
+        if (font.second >= 0)
+            QFontDatabase::removeApplicationFont(font.second);
+    }
     mAdded.clear();
+    // Qt forgets the folder's fonts when it reads the list again.
+    if (hadFolder && qGuiApp && !folderFile.isEmpty())
+        rereadFontList(folderFile);
 }
 
 QList<QPair<QString, QString>> TProgramFonts::FaceSubstitutions()
@@ -122,7 +226,8 @@ void TProgramFonts::SetUp(const QString &programFolder, const InstalledCheck &in
     QString folder = programFolder;
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
-    Add(folder + QStringLiteral("Fonts/"), installed);
+    if (!AddFolder(folder + QStringLiteral("Fonts/")))
+        Add(folder + QStringLiteral("Fonts/"), installed);
     InstallFaceSubstitutions();
 }
 

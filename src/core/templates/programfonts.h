@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QList>
+#include <QMetaObject>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -46,8 +48,16 @@ public:
     // Makes each of those face names resolve to its family (QFont::insertSubstitutions).
     static void InstallFaceSubstitutions();
 
-    // The whole set-up of a run: the program folder's "Fonts/" added and the substitutions installed.
-    // `installed` as for Add.
+    // Adds the folder's fonts as a whole through the system's font configuration, which keeps what it
+    // learnt of the files in its cache: every run after the first has them in well under a millisecond
+    // instead of opening each file (about 25 ms for the shipped fonts). The fonts then show as installed
+    // ones. False, with nothing added, when the folder holds a file of the table of known files (Add
+    // passes over those one by one), a subfolder or no font, or the fonts cannot be had so; Add is the
+    // way then.
+    bool AddFolder(const QString &fontsFolder);
+
+    // The whole set-up of a run: the program folder's "Fonts/" added (AddFolder, else Add) and the
+    // substitutions installed. `installed` as for Add.
     void SetUp(const QString &programFolder, const InstalledCheck &installed = {});
     // SetUp on a thread of its own, so a run can read its files meanwhile; returns at once. No text may be
     // laid out until WaitForSetUp has returned (a font resolved before the fonts are in would stay in that
@@ -57,7 +67,11 @@ public:
     static void WaitForSetUp();
 
 private:
-    QList<QPair<QString, int>> mAdded; // path and font id
+    QList<QPair<QString, int>> mAdded; // path and font id (-1: added with the folder)
+    // The folder AddFolder added, and the connection that adds it again whenever Qt's font database is
+    // reset (which empties the configuration's set of added fonts).
+    QByteArray mFolder;
+    QMetaObject::Connection mReAdd;
 };
 
 } // namespace vellumo

@@ -85,6 +85,7 @@ private Q_SLOTS:
     void faceNamesResolveToShippedFamilies_data();
     void faceNamesResolveToShippedFamilies();
     void cardReadWhileFontsAreAddedWaitsForThem();
+    void folderOfFontsDrawsAsTheFilesOneByOne();
 };
 
 void TestFirstStart::firstStartCopiesTheFolders()
@@ -338,6 +339,52 @@ void TestFirstStart::cardReadWhileFontsAreAddedWaitsForThem()
     TProgramFonts::WaitForSetUp();
     QCOMPARE(fonts.Added(), QStringList({program + u"Fonts/Arial Narrow.ttf"_s, program + u"Fonts/miama.otf"_s}));
     QCOMPARE(QFontInfo(QFont(u"Arial"_s)).family(), u"Liberation Sans"_s);
+}
+
+void TestFirstStart::folderOfFontsDrawsAsTheFilesOneByOne()
+{
+    QTemporaryDir dir;
+    const QString card = dir.filePath(u"card.prgi"_s);
+    WriteShippedFontCard(card);
+    const QString shipped = ProgramFolders::programFolder() + u"Fonts/"_s;
+
+    QImage oneByOne;
+    {
+        TProgramFonts fonts;
+        QVERIFY(fonts.Add(shipped).contains(shipped + u"miama.otf"_s));
+        oneByOne = ShippedFontText(card);
+    }
+    QVERIFY(!QFontDatabase::families().contains(u"Miama Nueva"_s));
+
+    TProgramFonts fonts;
+    QVERIFY(fonts.AddFolder(shipped));
+    QVERIFY(fonts.Added().contains(shipped + u"miama.otf"_s));
+    QVERIFY(fonts.Added().contains(shipped + u"LiberationSans-Regular.ttf"_s));
+    QVERIFY(QFontDatabase::families().contains(u"Miama Nueva"_s));
+    QCOMPARE(ShippedFontText(card), oneByOne);
+
+    // An application font coming and going resets Qt's font database: the folder's fonts stay.
+    {
+        const QString other = dir.filePath(u"other/"_s);
+        QVERIFY(QDir().mkpath(other));
+        QVERIFY(QFile::copy(shipped + u"Comfortaa-Regular.ttf"_s, other + u"Comfortaa-Regular.ttf"_s));
+        TProgramFonts more;
+        QCOMPARE(more.Add(other).size(), 1);
+    }
+    QVERIFY(QFontDatabase::families().contains(u"Miama Nueva"_s));
+    QCOMPARE(ShippedFontText(card), oneByOne);
+
+    // A second folder is not taken; the files of the table of known files are added one by one.
+    QVERIFY(!fonts.AddFolder(shipped));
+    const QString known = dir.filePath(u"known/"_s);
+    QVERIFY(QDir().mkpath(known));
+    QVERIFY(QFile::copy(shipped + u"LiberationSansNarrow-Regular.ttf"_s, known + u"Arial Narrow.ttf"_s));
+    TProgramFonts other;
+    QVERIFY(!other.AddFolder(known));
+
+    fonts.RemoveAll();
+    QVERIFY(fonts.Added().isEmpty());
+    QVERIFY(!QFontDatabase::families().contains(u"Miama Nueva"_s));
 }
 
 QTEST_MAIN(TestFirstStart)
