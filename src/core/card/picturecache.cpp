@@ -3,6 +3,7 @@
 
 #include "pictures/pictureloader.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <QPainter>
@@ -29,6 +30,16 @@ bool isOpaque(const QImage &image)
     return true;
 }
 
+// A JPEG file, by its first bytes: its pictures have no alpha, so they need no check.
+bool isJpegFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(3);
+    return head == QByteArrayLiteral("\xFF\xD8\xFF");
+}
+
 } // namespace
 
 QImage LoadBackgroundPicture(const QString &path, QSize wished)
@@ -38,7 +49,7 @@ QImage LoadBackgroundPicture(const QString &path, QSize wished)
     if (path.isEmpty() || !LoadPictureToBitmap32(&picture, path, wished.width(), wished.height(), message) ||
         picture.isNull())
         return QImage();
-    if (!isOpaque(picture)) {
+    if (!isJpegFile(path) && !isOpaque(picture)) {
         QImage onWhite(picture.size(), QImage::Format_ARGB32_Premultiplied);
         onWhite.fill(0xFFFFFFFFu);
         QPainter(&onWhite).drawImage(0, 0, picture);
