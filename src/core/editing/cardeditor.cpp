@@ -1555,13 +1555,15 @@ int TCardEditor::ResizeCard(double widthMm, double heightMm)
     return kResizeDone;
 }
 
-bool TCardEditor::ApplyTemplate(int page, const QString &fileName, TTempManager *tempFiles)
+bool TCardEditor::ApplyTemplate(int page, const QString &fileName, TTempManager *tempFiles, int cardKind)
 {
     if (!Side(page) || !QFileInfo(fileName).isFile())
         return false;
     Q_EMIT deselectRequested();
     TLoadOptions options;
     options.tempManager = tempFiles;
+    if (IsValidCardKind(cardKind))
+        options.cardKind = cardKind;
     // One side of a two-sided card keeps the card's size, so that both sides stay one size.
     if (Side(1))
         options.templateCardSize = QSizeF(mDoc.CardA().CardW, mDoc.CardA().CardH);
@@ -1575,13 +1577,15 @@ bool TCardEditor::ApplyTemplate(int page, const QString &fileName, TTempManager 
     return true;
 }
 
-bool TCardEditor::ApplyTemplateBothSides(const QString &fileName, TTempManager *tempFiles)
+bool TCardEditor::ApplyTemplateBothSides(const QString &fileName, TTempManager *tempFiles, int cardKind)
 {
     if (!Side(1) || !QFileInfo(fileName).isFile())
         return false;
     Q_EMIT deselectRequested();
     TLoadOptions options;
     options.tempManager = tempFiles;
+    if (IsValidCardKind(cardKind))
+        options.cardKind = cardKind;
     // The face is read first: a file that cannot be read leaves the card as it was.
     if (!ApplyTemplateFile(fileName, mDoc, false, options).ok)
         return false;

@@ -387,11 +387,14 @@ public:
     // contact values stay; on a two-sided card the side keeps the card's size (the template giving only
     // the orientation). asSideFull with the page. False, changing and recording nothing, when the
     // file cannot be read or the page does not exist. Embedded pictures go to `tempFiles` when given.
-    bool ApplyTemplate(int page, const QString &fileName, TTempManager *tempFiles = nullptr);
+    // A card kind 1 to 4 (the template browser's choice) is the side's kind, unless the template names
+    // one; otherwise the side takes the face's kind.
+    bool ApplyTemplate(int page, const QString &fileName, TTempManager *tempFiles = nullptr, int cardKind = 0);
     // A template that turns a two-sided card the other way applied to both sides: each side is replaced
     // by the template, the card takes its size. One record (asSideFullDouble). False, changing and
     // recording nothing, when the card has no reverse or the file cannot be read.
-    bool ApplyTemplateBothSides(const QString &fileName, TTempManager *tempFiles = nullptr);
+    // `cardKind` as for ApplyTemplate, for both sides.
+    bool ApplyTemplateBothSides(const QString &fileName, TTempManager *tempFiles = nullptr, int cardKind = 0);
 
     // Map: the map editor's picture on the card ---------------------------------------------------------
 

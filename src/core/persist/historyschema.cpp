@@ -197,6 +197,8 @@ void WritePage(TProjectFile &file, TElementDocXML *page, const TPageBC &side, co
     file.WriteInteger(project, S(u"Width"), card.CardW);
     file.WriteInteger(project, S(u"Height"), card.CardH);
     file.WriteInteger(project, S(u"LogoType"), card.LogoType);
+    // The side's card kind, which a template applied from the browser's list can change.
+    file.WriteInteger(project, S(u"BCkind"), side.Kind());
     writeHistoryBack(file, file.AddElementXML(S(u"Back"), page), side, card, geometry);
     TElementDocXML *flags = file.AddElementXML(S(u"PageTxtEnable"), page);
     for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id)
@@ -288,6 +290,8 @@ void LoadSide(TProjectFile &file, const TElementDocXML *page, TPageBC &side, TCa
     card.CardW = w > 0 ? w : 90;
     card.CardH = h > 0 ? h : 50;
     card.LogoType = readInt(file, project, S(u"LogoType"), card.LogoType);
+    if (const int kind = readInt(file, project, S(u"BCkind"), 0); IsValidCardKind(kind))
+        side.setKind(kind);
     geometry.widthMm = card.CardW;
     geometry.heightMm = card.CardH;
 

@@ -104,7 +104,8 @@ TLoadResult ApplyTemplateFile(const QString &fileName, TCardDocument &document, 
     }
     return guarded([&] {
         TPageBC side;
-        side.setKind(document.Imaga().Kind());
+        side.setKind(options.cardKind && IsValidCardKind(*options.cardKind) ? *options.cardKind
+                                                                             : document.Imaga().Kind());
         TCardInfo card = document.Card(reverse);
         CardGeometry geometry = document.Geometry();
         TProjectFile file(options.tempManager);

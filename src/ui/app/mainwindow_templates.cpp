@@ -111,7 +111,9 @@ bool MainWindow::OpenTemplates(int kindIndex)
         browser.ShowCategory(mTemplateCategory);
     browser.setQuestionHandler([this](const QString &text) { return mAsk(text) == QMessageBox::Yes; });
     browser.setMessageHandler([this](const QString &text) { Tell(text); });
-    browser.setApplier([this, fromWizard](const QString &file) {
+    browser.setApplier([this, fromWizard, &browser](const QString &file) {
+        // The kind chosen in the browser's list (0 to 3) is the card kind (1 to 4) of the sides filled.
+        const int cardKind = browser.Kind() + 1;
         // A template of the other orientation on a two-sided card turns both sides, after a question.
         if (!fromWizard && mDoc->BCReverseCreated()) {
             const QSizeF size = TemplateLibrary::TemplateSize(file);
@@ -122,14 +124,14 @@ bool MainWindow::OpenTemplates(int kindIndex)
             if (otherSize && turns) {
                 if (mAsk(Tr(TCaption::MSG_CHANGE_ORIENT_ALL_SIDE)) != QMessageBox::Yes)
                     return false;
-                if (!mEditor->ApplyTemplateBothSides(file, &mTempFiles))
+                if (!mEditor->ApplyTemplateBothSides(file, &mTempFiles, cardKind))
                     return false;
                 mRightPanel->setCurrentIndex(0);
                 mBackgroundPanel->SetBCBackgroundPanel(ShownPage());
                 return true;
             }
         }
-        if (!mEditor->ApplyTemplate(ShownPage(), file, &mTempFiles))
+        if (!mEditor->ApplyTemplate(ShownPage(), file, &mTempFiles, cardKind))
             return false;
         mRightPanel->setCurrentIndex(0);
         mBackgroundPanel->SetBCBackgroundPanel(ShownPage());

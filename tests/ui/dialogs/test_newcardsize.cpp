@@ -75,6 +75,7 @@ private Q_SLOTS:
     void newCardFromTheMainWindow();
     void resizeFromTheMainWindow();
     void templateFromTheMainWindow();
+    void templateTakesTheBrowsersKind();
 
 private:
     QTemporaryDir mDir;
@@ -591,6 +592,56 @@ void TestNewCardSize::templateFromTheMainWindow()
     QCOMPARE(window->Editor().History().StepCount(), steps + 1);
     QCOMPARE(window->Editor().History().Action(), asSideFull);
     QVERIFY(window->Document().Imaga().Layers().Count() > 0);
+    QVERIFY(messages.isEmpty());
+}
+
+void TestNewCardSize::templateTakesTheBrowsersKind()
+{
+    QStringList messages;
+    std::unique_ptr<MainWindow> window(MakeQuietWindow(QDir(mDir.path()), messages));
+    window->Document().NewBlankCard(90, 50);
+    window->Editor().NewHistory();
+    QCOMPARE(window->Document().Imaga().Kind(), int(ckBusinessCard));
+    // The browser opens on the card's kind; the user picks "Бейджи" (the fourth) and applies a badge.
+    int shownKind = -1;
+    window->setDialogRunner([&shownKind](QDialog &dialog) {
+        auto *browser = qobject_cast<TVisTemps *>(&dialog);
+        if (!browser)
+            return int(QDialog::Rejected);
+        shownKind = browser->Kind();
+        browser->setKind(3);
+        for (int row = 0; browser->Shown().isEmpty() && row < 40; ++row)
+            browser->ShowCategory(row);
+        browser->ApplyButton()->click();
+        return browser->result();
+    });
+    auto *action = window->findChild<QAction *>(QStringLiteral("actTemplates"));
+    QVERIFY(action);
+    action->trigger();
+    QCOMPARE(shownKind, 0);
+    QCOMPARE(window->Document().Imaga().Kind(), int(ckBadge));
+    // A badge hides the slogan and the e-mail that a business card shows.
+    QVERIFY(!window->Document().Imaga().TxtEnable(CardIds::kSlogan));
+    QVERIFY(!window->Document().Imaga().TxtEnable(CardIds::kEmail));
+    QCOMPARE(window->Editor().History().Action(), asSideFull);
+    // Undone, the card is a business card again; redone, a badge.
+    auto *undo = window->findChild<QAction *>(QStringLiteral("actUndo"));
+    auto *redo = window->findChild<QAction *>(QStringLiteral("actRedo"));
+    QVERIFY(undo && redo);
+    undo->trigger();
+    QCOMPARE(window->Document().Imaga().Kind(), int(ckBusinessCard));
+    QVERIFY(window->Document().Imaga().TxtEnable(CardIds::kSlogan));
+    redo->trigger();
+    QCOMPARE(window->Document().Imaga().Kind(), int(ckBadge));
+    // The next opening shows the badges.
+    window->setDialogRunner([&shownKind](QDialog &dialog) {
+        if (auto *browser = qobject_cast<TVisTemps *>(&dialog))
+            shownKind = browser->Kind();
+        return int(QDialog::Rejected);
+    });
+    action->trigger();
+    QCOMPARE(shownKind, 3);
+    QCOMPARE(window->Document().Imaga().Kind(), int(ckBadge));
     QVERIFY(messages.isEmpty());
 }
 
