@@ -26,10 +26,6 @@ for tool in "$cli" "$maker"; do
         exit 2
     fi
 done
-if [ ! -x /usr/bin/time ]; then
-    echo "missing /usr/bin/time (Debian package: time)" >&2
-    exit 2
-fi
 inkscape=$(command -v inkscape || true)
 
 work=$(mktemp -d)
@@ -40,11 +36,13 @@ project=$work/card/card.prgi
 project2=$work/card/card2.prgi
 svg=$work/card/card.svg
 
-# Runs a command under /usr/bin/time and appends "cpu wall" (seconds; cpu = user + sys) to a file.
+# Runs a command and appends "cpu wall" (seconds to the millisecond; cpu = user + sys of the command and
+# its threads and children) to a file.
 measure() {
     local out=$1
     shift
-    /usr/bin/time -f "%U %S %e" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
+    local TIMEFORMAT="%3U %3S %3R"
+    { time "$@" >/dev/null 2>"$work/stderr"; } 2>"$work/time" || {
         echo "failed: $*" >&2
         cat "$work/stderr" >&2
         exit 1
