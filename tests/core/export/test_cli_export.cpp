@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs `vellumo-cli export` on a two-sided project and checks the files it writes.
-#include "persist/projectfile.h"
+#include "../print/solidproject.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,25 +20,6 @@
 using namespace vellumo;
 
 namespace {
-
-// A 90 x 50 mm card, red on the face and blue on the reverse.
-void writeTwoSidedProject(const QString &path)
-{
-    TProjectFile file;
-    file.SetFileName(path);
-    file.OpenFile(false);
-    TElementDocXML *root = file.AddElementXML(QStringLiteral("DataBase"));
-    TElementDocXML *back = file.AddElementXML(QStringLiteral("Back"), root);
-    file.WriteString(back, QStringLiteral("Kind"), QStringLiteral("Solid"));
-    file.WriteString(back, QStringLiteral("Color"), QStringLiteral("clRed"));
-    file.WriteBoolean(root, QStringLiteral("DoubleSided"), true);
-    TElementDocXML *reverse = file.AddElementXML(QStringLiteral("DataBaseReverse"), root);
-    TElementDocXML *backB = file.AddElementXML(QStringLiteral("Back"), reverse);
-    file.WriteString(backB, QStringLiteral("Kind"), QStringLiteral("Solid"));
-    file.WriteString(backB, QStringLiteral("Color"), QStringLiteral("clBlue"));
-    file.FlushXML();
-    file.CloseFile();
-}
 
 // A container of no embedded file holding the given document text as it is.
 QByteArray containerOf(const QString &xml)
@@ -104,7 +85,8 @@ private:
 void TestCliExport::initTestCase()
 {
     mProject = mDir.filePath(QStringLiteral("card.prgi"));
-    writeTwoSidedProject(mProject);
+    // A 90 x 50 mm card, red on the face and blue on the reverse.
+    testpdf::WriteProject(mProject, QStringLiteral("clRed"), QStringLiteral("clBlue"));
 }
 
 void TestCliExport::pictures_data()
