@@ -13,13 +13,19 @@
 
 #include <lcms2.h>
 #include <libdeflate.h>
+#ifdef VELLUMO_HAVE_ISAL
+#include <isa-l/igzip_lib.h>
+#endif
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -151,10 +157,16 @@ ExportResult writeJpeg(const QImage &rgb, const SideSink &sink)
     return ExportResult{true, {}};
 }
 
-// PNG and the PDF's picture are compressed with libdeflate, which gives a smaller stream than zlib at
-// the same level in a third of the time. Every row is filtered "Up" (the difference to the row above, tag
+// PNG and the PDF's picture are deflate streams of rows filtered "Up" (the difference to the row above, tag
 // byte 2): flat and gradient card areas compress nearly as well as with the per-row trial of all five PNG
-// filters, for a fraction of the work. The pixels are the same whatever the filter and level.
+// filters, for a fraction of the work. The pixels are the same whatever the filter and the compressor.
+//
+// At the fastest level the rows are cut into one band per core (up to four), each filtered and compressed
+// on a thread of its own with ISA-L's igzip: every band but the last ends on a byte boundary with an empty
+// stored block, so the bands join into one stream. This takes a tenth of the time one thread of libdeflate
+// needs for a file a few per cent larger. Other levels, and builds without ISA-L, compress the whole picture
+// in one piece with libdeflate, which gives a smaller stream than zlib at the same level in a third of the
+// time.
 struct DeflaterCloser
 {
     void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
@@ -174,36 +186,33 @@ struct Bytes
     }
 };
 
-// The rows of a side as PNG filter "Up" gives them: each row its filter byte, then width x 3 bytes of
-// R, G, B differences to the row above (the first row against zeros). Empty when memory runs out.
-Bytes upFilteredRows(const RgbSource &rgb)
+// Rows [first, end) of a side as PNG filter "Up" gives them, written to `to` (the filtered row `first`
+// comes first): each row its filter byte, then width x 3 bytes of R, G, B differences to the row above
+// (the first row of the picture against zeros).
+void upFilterRows(const RgbSource &rgb, size_t first, size_t end, uchar *to)
 {
     const int width = rgb.image.width();
     const size_t rowBytes = size_t(width) * 3;
-    const size_t height = size_t(rgb.image.height());
-    Bytes out;
-    if (!out.allocate((rowBytes + 1) * height))
-        return out;
     if (rgb.image.format() == QImage::Format_RGB888) {
-        std::vector<uchar> zeros(rowBytes, 0);
-        for (size_t y = 0; y < height; ++y) {
+        std::vector<uchar> zeros(first == 0 ? rowBytes : 0, 0);
+        for (size_t y = first; y < end; ++y) {
             const uchar *c = rgb.image.constScanLine(int(y));
             const uchar *p = y > 0 ? rgb.image.constScanLine(int(y - 1)) : zeros.data();
-            uchar *o = out.data.get() + y * (rowBytes + 1);
+            uchar *o = to + (y - first) * (rowBytes + 1);
             o[0] = 2; // Up
             ++o;
             for (size_t i = 0; i < rowBytes; ++i)
                 o[i] = uchar(c[i] - p[i]);
         }
-        return out;
+        return;
     }
     // 32-bit pixels: the differences are taken from the side image's rows directly, byte by byte within
     // the pixel word (each byte wraps around on its own, as the filter's arithmetic modulo 256 asks).
-    std::vector<QRgb> zeros(size_t(width), 0);
-    for (size_t y = 0; y < height; ++y) {
+    std::vector<QRgb> zeros(first == 0 ? size_t(width) : 0, 0);
+    for (size_t y = first; y < end; ++y) {
         const auto *c = reinterpret_cast<const QRgb *>(rgb.image.constScanLine(int(y)));
         const auto *p = y > 0 ? reinterpret_cast<const QRgb *>(rgb.image.constScanLine(int(y - 1))) : zeros.data();
-        uchar *o = out.data.get() + y * (rowBytes + 1);
+        uchar *o = to + (y - first) * (rowBytes + 1);
         o[0] = 2; // Up
         ++o;
         for (int x = 0; x < width; ++x, o += 3) {
@@ -214,21 +223,161 @@ Bytes upFilteredRows(const RgbSource &rgb)
             o[2] = uchar(d);       // blue
         }
     }
-    return out;
 }
 
-// A zlib stream of data at a zlib-like level 1 (fastest) to 9 (smallest); the stream's header names the
-// level class as zlib's would. Empty when memory runs out.
-Bytes zlibCompress(const Bytes &data, int level)
+// A zlib stream kept in the pieces it was made in, to be written one after another. No pieces when
+// memory ran out.
+struct ZlibStream
 {
-    Bytes out;
+    std::vector<Bytes> pieces;
+
+    size_t size() const
+    {
+        size_t n = 0;
+        for (const Bytes &piece : pieces)
+            n += piece.size;
+        return n;
+    }
+};
+
+// The whole picture filtered and compressed in one piece by libdeflate at a zlib-like level 1 (fastest)
+// to 9 (smallest); the stream's header names the level class as zlib's would.
+ZlibStream libdeflateStream(const RgbSource &rgb, int level)
+{
+    ZlibStream stream;
+    const size_t rowBytes = size_t(rgb.image.width()) * 3 + 1;
+    const size_t height = size_t(rgb.image.height());
+    Bytes filtered;
     std::unique_ptr<libdeflate_compressor, DeflaterCloser> compressor(
         libdeflate_alloc_compressor(qBound(1, level, 9)));
-    if (!compressor || data.size == 0 ||
-        !out.allocate(libdeflate_zlib_compress_bound(compressor.get(), data.size)))
-        return out;
-    out.size = libdeflate_zlib_compress(compressor.get(), data.data.get(), data.size, out.data.get(), out.size);
-    return out;
+    if (!compressor || !filtered.allocate(rowBytes * height))
+        return stream;
+    upFilterRows(rgb, 0, height, filtered.data.get());
+    Bytes out;
+    if (!out.allocate(libdeflate_zlib_compress_bound(compressor.get(), filtered.size)))
+        return stream;
+    out.size = libdeflate_zlib_compress(compressor.get(), filtered.data.get(), filtered.size, out.data.get(),
+                                        out.size);
+    if (out.size > 0)
+        stream.pieces.push_back(std::move(out));
+    return stream;
+}
+
+#ifdef VELLUMO_HAVE_ISAL
+// Raw deflate of data into `out` after `head` bytes kept free, with `tail` bytes free at the end: the final
+// block when `last`, else blocks ending on a byte boundary (an empty stored block) for the next band to
+// follow. False when memory runs out or the compressor fails.
+bool igzipBand(const uchar *data, size_t size, bool last, size_t head, size_t tail, Bytes &out)
+{
+    constexpr int kLevel = 2;
+    constexpr size_t kStep = size_t(1) << 30; // the compressor counts in 32 bits
+    std::unique_ptr<uchar[]> levelBuffer(new (std::nothrow) uchar[ISAL_DEF_LVL2_DEFAULT]());
+    size_t capacity = head + size + size / 64 + 4096 + tail;
+    if (!levelBuffer || !out.allocate(capacity))
+        return false;
+    // The initialiser leaves the input and output fields as they are.
+    isal_zstream s{};
+    isal_deflate_init(&s);
+    s.level = kLevel;
+    s.level_buf = levelBuffer.get();
+    s.level_buf_size = ISAL_DEF_LVL2_DEFAULT;
+    s.gzip_flag = IGZIP_DEFLATE;
+    size_t fed = 0;
+    size_t written = head;
+    for (;;) {
+        if (s.avail_in == 0 && fed < size) {
+            const size_t n = qMin(kStep, size - fed);
+            s.next_in = const_cast<uchar *>(data + fed);
+            s.avail_in = uint32_t(n);
+            fed += n;
+            const bool lastInput = fed == size;
+            s.end_of_stream = last && lastInput;
+            s.flush = !last && lastInput ? SYNC_FLUSH : NO_FLUSH;
+        }
+        if (capacity - tail - written < 4096) { // room for the compressor's next step
+            Bytes bigger;
+            capacity += capacity / 2;
+            if (!bigger.allocate(capacity))
+                return false;
+            std::memcpy(bigger.data.get(), out.data.get(), written);
+            out = std::move(bigger);
+        }
+        s.next_out = out.data.get() + written;
+        s.avail_out = uint32_t(qMin(kStep, capacity - tail - written));
+        const uint32_t inBefore = s.avail_in;
+        if (isal_deflate(&s) != COMP_OK)
+            return false;
+        const size_t produced = size_t(s.next_out - (out.data.get() + written));
+        written += produced;
+        if (fed == size && s.avail_in == 0 &&
+            (last ? s.internal_state.state == ZSTATE_END : s.avail_out > 0))
+            break;
+        if (produced == 0 && s.avail_in == inBefore && s.avail_out > 0)
+            return false; // no progress with room to write: the compressor is stuck
+    }
+    out.size = written + tail;
+    return true;
+}
+
+// The picture cut into up to `bands` bands of rows, filtered and compressed each on a thread of its own,
+// joined into one zlib stream (one piece per band).
+ZlibStream igzipStream(const RgbSource &rgb, int bands)
+{
+    ZlibStream stream;
+    const size_t rowBytes = size_t(rgb.image.width()) * 3 + 1;
+    const size_t height = size_t(rgb.image.height());
+    constexpr size_t kMinRows = 64; // a band short enough to compress badly is not worth a thread
+    const size_t count = qBound(size_t(1), qMin(size_t(bands), height / kMinRows), size_t(4));
+    Bytes filtered;
+    if (!filtered.allocate(rowBytes * height))
+        return stream;
+    std::vector<Bytes> pieces(count);
+    std::vector<char> done(count, 0);
+    auto band = [&](size_t i) {
+        const size_t first = height * i / count;
+        const size_t end = height * (i + 1) / count;
+        uchar *rows = filtered.data.get() + first * rowBytes;
+        upFilterRows(rgb, first, end, rows);
+        done[i] = igzipBand(rows, (end - first) * rowBytes, i + 1 == count, i == 0 ? 2 : 0,
+                            i + 1 == count ? 4 : 0, pieces[i]);
+    };
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < count; ++i) {
+        try {
+            workers.emplace_back(band, i);
+        } catch (const std::system_error &) {
+            band(i); // no thread to be had: this one does the band
+        }
+    }
+    band(0);
+    for (std::thread &worker : workers)
+        worker.join();
+    if (std::find(done.begin(), done.end(), 0) != done.end())
+        return stream;
+    // zlib's header (deflate with a 32 KiB window, the fastest level class) and the Adler-32 of all the
+    // filtered rows after the last band.
+    pieces.front().data[0] = 0x78;
+    pieces.front().data[1] = 0x01;
+    const quint32 adler = libdeflate_adler32(1, filtered.data.get(), filtered.size);
+    uchar *trailer = pieces.back().data.get() + pieces.back().size - 4;
+    for (int i = 0; i < 4; ++i)
+        trailer[i] = uchar(adler >> (24 - 8 * i));
+    stream.pieces = std::move(pieces);
+    return stream;
+}
+#endif
+
+// The side's rows filtered "Up" and compressed at `level` as one zlib stream. No pieces when memory runs
+// out.
+ZlibStream compressedRows(const RgbSource &rgb, int level)
+{
+    if (rgb.image.isNull())
+        return {};
+#ifdef VELLUMO_HAVE_ISAL
+    if (level <= 1)
+        return igzipStream(rgb, int(qMax(1u, std::thread::hardware_concurrency())));
+#endif
+    return libdeflateStream(rgb, level);
 }
 
 void appendBigEndian(QByteArray &to, quint32 v)
@@ -256,8 +405,8 @@ bool writePngChunk(QFile &file, const char type[4], const uchar *data, size_t le
 
 ExportResult writePng(const RgbSource &rgb, const SideSink &sink, const ExportOptions &options)
 {
-    const Bytes compressed = zlibCompress(upFilteredRows(rgb), options.pngCompressionLevel);
-    if (compressed.size == 0)
+    const ZlibStream compressed = compressedRows(rgb, options.pngCompressionLevel);
+    if (compressed.pieces.empty())
         return sink.failed(QStringLiteral("not enough memory for the PNG encoder"));
 
     static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
@@ -279,8 +428,10 @@ ExportResult writePng(const RgbSource &rgb, const SideSink &sink, const ExportOp
                             size_t(physical.size()));
     // Chunks hold less than 2^31 bytes; readers take the stream across any number of them.
     constexpr size_t kMaxChunk = size_t(1) << 30;
-    for (size_t at = 0; ok && at < compressed.size; at += kMaxChunk)
-        ok = writePngChunk(*sink.file, "IDAT", compressed.data.get() + at, qMin(kMaxChunk, compressed.size - at));
+    for (const Bytes &piece : compressed.pieces) {
+        for (size_t at = 0; ok && at < piece.size; at += kMaxChunk)
+            ok = writePngChunk(*sink.file, "IDAT", piece.data.get() + at, qMin(kMaxChunk, piece.size - at));
+    }
     ok = ok && writePngChunk(*sink.file, "IEND", nullptr, 0);
     if (!ok)
         return sink.failed(QStringLiteral("the PNG could not be written"));
@@ -434,8 +585,8 @@ ExportResult writePdf(const RgbSource &rgb, const SideSink &sink, const ExportOp
 {
     const int w = rgb.image.width();
     const int h = rgb.image.height();
-    const Bytes compressed = zlibCompress(upFilteredRows(rgb), options.pngCompressionLevel);
-    if (compressed.size == 0)
+    const ZlibStream compressed = compressedRows(rgb, options.pngCompressionLevel);
+    if (compressed.pieces.empty())
         return sink.failed(QStringLiteral("not enough memory for the PDF picture"));
 
     const QByteArray pageW = pdfNumber(w * 72.0 / options.dpi);
@@ -465,11 +616,12 @@ ExportResult writePdf(const RgbSource &rgb, const SideSink &sink, const ExportOp
            QByteArray::number(h) +
            " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 12 "
            "/Colors 3 /BitsPerComponent 8 /Columns " +
-           QByteArray::number(w) + " >> /Length " + QByteArray::number(qint64(compressed.size)) +
+           QByteArray::number(w) + " >> /Length " + QByteArray::number(qint64(compressed.size())) +
            " >>\nstream\n";
     flush();
-    ok = ok && writeAll(*sink.file, reinterpret_cast<const char *>(compressed.data.get()), qint64(compressed.size));
-    written += qint64(compressed.size);
+    for (const Bytes &piece : compressed.pieces)
+        ok = ok && writeAll(*sink.file, reinterpret_cast<const char *>(piece.data.get()), qint64(piece.size));
+    written += qint64(compressed.size());
     pdf += "\nendstream\nendobj\n";
     const QByteArray content = "q " + pageW + " 0 0 " + pageH + " 0 0 cm /Im0 Do Q";
     object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");

@@ -121,6 +121,7 @@ private Q_SLOTS:
     void pdfPageHasCardSize();
     void pngChunksAreWellFormed_data();
     void pngChunksAreWellFormed();
+    void pdfPictureIsLossless_data();
     void pdfPictureIsLossless();
     void unknownExtensionWritesNothing();
     void failedWriteKeepsOldFile();
@@ -277,6 +278,8 @@ void TestImageWriters::pngCompressionLevel()
     QVERIFY(idat > 0);
     QCOMPARE(uchar(bytes.at(idat + 4)), uchar(0x78));
     QCOMPARE(uchar(bytes.at(idat + 5)) >> 6, flevel);
+    QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32),
+             quarteredCard(200, 100).convertToFormat(QImage::Format_RGB32));
 }
 
 void TestImageWriters::tiffRgb()
@@ -427,12 +430,25 @@ void TestImageWriters::pngChunksAreWellFormed()
     QCOMPARE(back.convertToFormat(QImage::Format_RGB32), side.convertToFormat(QImage::Format_RGB32));
 }
 
+void TestImageWriters::pdfPictureIsLossless_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("level");
+    // The fastest level compresses a picture of more than 128 rows in bands on a machine with two cores
+    // or more; a short one, and the other levels, in one piece.
+    QTest::newRow("31 rows, fastest") << 31 << 1;
+    QTest::newRow("517 rows, fastest") << 517 << 1;
+    QTest::newRow("517 rows, level 6") << 517 << 6;
+}
+
 void TestImageWriters::pdfPictureIsLossless()
 {
-    const QImage side = noise(67, 31);
+    QFETCH(int, height);
+    QFETCH(int, level);
+    const QImage side = noise(67, height);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("card.pdf"));
-    QVERIFY(writeSideImage(side, path, ExportOptions{600, false, 1}).ok);
+    QVERIFY(writeSideImage(side, path, ExportOptions{600, false, level}).ok);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -453,12 +469,13 @@ void TestImageWriters::pdfPictureIsLossless()
     // qUncompress wants the expected size in front of the zlib stream.
     const int rowBytes = 67 * 3 + 1;
     QByteArray sized;
-    sized.append(char(0)).append(char(0)).append(char((rowBytes * 31) >> 8)).append(char(rowBytes * 31));
+    const int size = rowBytes * height;
+    sized.append(char(size >> 24)).append(char(size >> 16)).append(char(size >> 8)).append(char(size));
     const QByteArray rows = qUncompress(sized + stream);
-    QCOMPARE(rows.size(), rowBytes * 31);
+    QCOMPARE(rows.size(), rowBytes * height);
     // Undo the PNG predictors row by row (each row names its own; the writer uses Up) and compare.
     std::vector<uchar> previous(67 * 3, 0), current(67 * 3);
-    for (int y = 0; y < 31; ++y) {
+    for (int y = 0; y < height; ++y) {
         const uchar tag = uchar(rows[y * rowBytes]);
         QCOMPARE(tag, uchar(2));
         for (int i = 0; i < 67 * 3; ++i)
