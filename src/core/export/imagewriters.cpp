@@ -163,10 +163,10 @@ ExportResult writeJpeg(const QImage &rgb, const SideSink &sink)
 //
 // At the fastest level the rows are cut into one band per core (up to four), each filtered and compressed
 // on a thread of its own with ISA-L's igzip: every band but the last ends on a byte boundary with an empty
-// stored block, so the bands join into one stream. This takes a tenth of the time one thread of libdeflate
-// needs for a file a few per cent larger. Other levels, and builds without ISA-L, compress the whole picture
-// in one piece with libdeflate, which gives a smaller stream than zlib at the same level in a third of the
-// time.
+// stored block, so the bands join into one stream. On two cores this takes a third of the time libdeflate
+// needs on one, for a stream larger by 3 % (a photo card) to a fifth (flat colours). Other levels, and
+// builds without ISA-L, compress the whole picture in one piece with libdeflate, which gives a smaller
+// stream than zlib at the same level in a third of the time.
 struct DeflaterCloser
 {
     void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }

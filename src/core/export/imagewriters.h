@@ -25,8 +25,9 @@ struct ExportOptions
     bool cmyk = false;
     // Deflate level 1 (fastest) to 9 (smallest) of PNG files and of the PDF's picture, as zlib counts
     // them; other values are taken as the nearest of these. Level 1 is several times faster than level 6
-    // on a 1200-dpi card for files a few per cent larger, which is the better trade for an export the user
-    // waits for.
+    // on a 1200-dpi card for files larger by a few per cent (a photo) to a fifth (flat colours), which is
+    // the better trade for an export the user waits for. Where the build has ISA-L, level 1 compresses
+    // bands of rows on all cores with it; the other levels use libdeflate on one.
     int pngCompressionLevel = 1;
 };
 
