@@ -146,8 +146,11 @@ TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, kPrefix + file.errorString()};
-    QImageReader reader(&file, forceJpeg ? QByteArrayLiteral("jpeg") : QByteArray());
-    if (forceJpeg)
+    // A JPEG by its first bytes goes straight to the JPEG reader: finding it by content would load and ask
+    // every image plugin first, which costs more than reading the header.
+    const bool jpegFormat = forceJpeg || file.peek(3) == QByteArrayLiteral("\xFF\xD8\xFF");
+    QImageReader reader(&file, jpegFormat ? QByteArrayLiteral("jpeg") : QByteArray());
+    if (jpegFormat)
         reader.setAutoDetectImageFormat(false);
     else
         reader.setDecideFormatFromContent(true);
