@@ -68,13 +68,14 @@ void TPageBC::CanvasChanged()
     Q_EMIT canvasChanged();
 }
 
-void CreateNewProject(TPageBC &side, CardGeometry &geometry)
+void CreateNewProject(TPageBC &side, CardGeometry &geometry, NewCanvas pixels)
 {
     geometry.bleedPixels = geometry.BleedPixels();
     geometry.safeMarginPixels = geometry.SafeMarginPixels();
     const QSize size = geometry.CanvasSize();
     QImage canvas = NewImage(size.expandedTo(QSize(0, 0)), QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(0xFFFFFFFFu);
+    if (pixels == NewCanvas::White)
+        canvas.fill(0xFFFFFFFFu);
     side.Canvas() = std::move(canvas);
     side.CanvasChanged();
 }

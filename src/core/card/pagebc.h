@@ -73,9 +73,13 @@ private:
     int mKind = ckBusinessCard;
 };
 
-// Sizes the side's canvas for the card of the geometry, clears it to opaque white and stores the bleed
-// and safe-margin pixels in the geometry. The background is painted afterwards.
-void CreateNewProject(TPageBC &side, CardGeometry &geometry);
+// What a new canvas holds: opaque white, or pixels not yet set, for a caller that paints every one of them
+// before the side is drawn or shown (pixels never written take no memory).
+enum class NewCanvas { White, Unpainted };
+
+// Sizes the side's canvas for the card of the geometry, clears it to opaque white (unless told otherwise)
+// and stores the bleed and safe-margin pixels in the geometry. The background is painted afterwards.
+void CreateNewProject(TPageBC &side, CardGeometry &geometry, NewCanvas pixels = NewCanvas::White);
 
 // Empties a side before a card is built on it: all layers removed, canvas opaque white. The view then
 // resets its scale and fits the side again.

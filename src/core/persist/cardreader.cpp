@@ -124,7 +124,7 @@ public:
 
     // Does what the other thread has not taken, waits for it, gives the side its painted canvas and puts
     // the layers into the side at `index`, in id order. False when there was no memory for a second canvas:
-    // the side's own is still to be painted.
+    // the side's own (left unpainted until now) is white and still to be painted.
     bool finish(TPageBC &side, int index, std::map<TBitmapLayer *, const TElementDocXML *> &stored)
     {
         if (mWork.valid()) {
@@ -135,6 +135,8 @@ public:
         if (!mBackground->canvas.isNull()) {
             side.Canvas() = std::move(mBackground->canvas);
             side.CanvasChanged();
+        } else if (!painted) {
+            side.Canvas().fill(0xFFFFFFFFu);
         }
         for (auto &[layer, e] : mLayers) {
             TBitmapLayer *added = side.Layers().Insert(index++, std::move(layer));
@@ -378,7 +380,9 @@ TCreateSideResult CreateSide(int sideNumber, TProjectFile &file, TPageBC &side, 
     TPictureReading pictures;
     pictures.start(file, parent, reverse, f, side, card, geometry, options.role);
 
-    CreateNewProject(side, geometry);
+    // The other thread paints the background onto a canvas of its own, which replaces this one: its pixels
+    // are never written unless that thread had no memory for it.
+    CreateNewProject(side, geometry, NewCanvas::Unpainted);
     if (options.loadForEditing) {
         for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id) {
             if (CardKindHidesContactText(side.Kind(), id))
