@@ -193,14 +193,18 @@ void upFilterRows(const RgbSource &rgb, size_t first, size_t end, uchar *to)
 {
     const int width = rgb.image.width();
     const size_t rowBytes = size_t(width) * 3;
+    // The first row of the picture is taken against zeros: its differences are its bytes.
     if (rgb.image.format() == QImage::Format_RGB888) {
-        std::vector<uchar> zeros(first == 0 ? rowBytes : 0, 0);
         for (size_t y = first; y < end; ++y) {
             const uchar *c = rgb.image.constScanLine(int(y));
-            const uchar *p = y > 0 ? rgb.image.constScanLine(int(y - 1)) : zeros.data();
             uchar *o = to + (y - first) * (rowBytes + 1);
             o[0] = 2; // Up
             ++o;
+            if (y == 0) {
+                std::memcpy(o, c, rowBytes);
+                continue;
+            }
+            const uchar *p = rgb.image.constScanLine(int(y - 1));
             for (size_t i = 0; i < rowBytes; ++i)
                 o[i] = uchar(c[i] - p[i]);
         }
@@ -208,13 +212,20 @@ void upFilterRows(const RgbSource &rgb, size_t first, size_t end, uchar *to)
     }
     // 32-bit pixels: the differences are taken from the side image's rows directly, byte by byte within
     // the pixel word (each byte wraps around on its own, as the filter's arithmetic modulo 256 asks).
-    std::vector<QRgb> zeros(first == 0 ? size_t(width) : 0, 0);
     for (size_t y = first; y < end; ++y) {
         const auto *c = reinterpret_cast<const QRgb *>(rgb.image.constScanLine(int(y)));
-        const auto *p = y > 0 ? reinterpret_cast<const QRgb *>(rgb.image.constScanLine(int(y - 1))) : zeros.data();
         uchar *o = to + (y - first) * (rowBytes + 1);
         o[0] = 2; // Up
         ++o;
+        if (y == 0) {
+            for (int x = 0; x < width; ++x, o += 3) {
+                o[0] = uchar(c[x] >> 16);
+                o[1] = uchar(c[x] >> 8);
+                o[2] = uchar(c[x]);
+            }
+            continue;
+        }
+        const auto *p = reinterpret_cast<const QRgb *>(rgb.image.constScanLine(int(y - 1)));
         for (int x = 0; x < width; ++x, o += 3) {
             const quint32 a = c[x], b = p[x];
             const quint32 d = ((a | 0x80808080u) - (b & 0x7F7F7F7Fu)) ^ ((a ^ ~b) & 0x80808080u);
@@ -341,7 +352,9 @@ ZlibStream igzipStream(const RgbSource &rgb, int bands)
         done[i] = igzipBand(rows, (end - first) * rowBytes, i + 1 == count, i == 0 ? 2 : 0,
                             i + 1 == count ? 4 : 0, pieces[i]);
     };
+    // Nothing from here on throws but the start of a thread, so no thread is left running on the way out.
     std::vector<std::thread> workers;
+    workers.reserve(count);
     for (size_t i = 1; i < count; ++i) {
         try {
             workers.emplace_back(band, i);
