@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picturecache.h"
 
+#include "pictures/pictureheader.h"
 #include "pictures/pictureloader.h"
 
 #include <QFile>
@@ -36,8 +37,7 @@ bool isJpegFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray head = file.read(3);
-    return head == QByteArrayLiteral("\xFF\xD8\xFF");
+    return IsJpegHeader(file.read(3));
 }
 
 } // namespace

@@ -28,7 +28,7 @@ quint32 littleEndian32(const QByteArray &bytes, qsizetype at)
 
 bool isRasterHeader(const QByteArray &head)
 {
-    if (startsWith(head, "\xFF\xD8\xFF", 3))
+    if (IsJpegHeader(head))
         return true;
     if (startsWith(head, "\x89PNG\r\n\x1A\n", 8))
         return true;
@@ -79,6 +79,11 @@ bool linkStaysInside(QStringView value)
 }
 
 } // namespace
+
+bool IsJpegHeader(const QByteArray &head)
+{
+    return startsWith(head, "\xFF\xD8\xFF", 3);
+}
 
 QByteArray SvgText(const QByteArray &bytes)
 {

@@ -14,6 +14,9 @@ inline constexpr qint64 kMaxSvgBytes = 16 * 1024 * 1024;
 // at most kMaxSvgBytes either way) that names no other file. Of anything else only the first bytes are read.
 bool IsPictureFile(const QString &fileName);
 
+// Whether a file's first bytes (three suffice) are those of a JPEG picture.
+bool IsJpegHeader(const QByteArray &head);
+
 // The SVG text of file bytes: inflated when gzip-compressed, as they stand otherwise. Empty when the
 // compressed data is broken or inflates beyond kMaxSvgBytes.
 QByteArray SvgText(const QByteArray &bytes);

@@ -148,7 +148,7 @@ TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width
         return {{}, kPrefix + file.errorString()};
     // A JPEG by its first bytes goes straight to the JPEG reader: finding it by content would load and ask
     // every image plugin first, which costs more than reading the header.
-    const bool jpegFormat = forceJpeg || file.peek(3) == QByteArrayLiteral("\xFF\xD8\xFF");
+    const bool jpegFormat = forceJpeg || IsJpegHeader(file.peek(3));
     QImageReader reader(&file, jpegFormat ? QByteArrayLiteral("jpeg") : QByteArray());
     if (jpegFormat)
         reader.setAutoDetectImageFormat(false);
