@@ -7,6 +7,8 @@
 #include "i18n/captions.h"
 #include "print/formpagecatalog.h"
 #include "print/printcards.h"
+#include "print/printersetup.h"
+#include "print/sheetdrawing.h"
 #include "persist/tempmanager.h"
 
 #include <QApplication>
@@ -74,13 +76,6 @@ QDoubleSpinBox *LengthField(QWidget *parent, const char *name)
     f->setRange(0, 100);
     f->setDecimals(2);
     return f;
-}
-
-// Printer names become one settings key each; characters the settings store treats specially are escaped.
-QString PrinterKey(const QString &printerName, const char *axis)
-{
-    return QStringLiteral("PrinterOffset") + QString::fromLatin1(axis) + u'_'
-         + QString::fromLatin1(QUrl::toPercentEncoding(printerName.isEmpty() ? QStringLiteral("default") : printerName));
 }
 
 } // namespace
@@ -982,15 +977,7 @@ void TPrintPreview::Recompose()
     // The preview is drawn at its shown size, never above the sheet's own pixels.
     scale = std::clamp(scale, 0.02, 1.0);
     BusyCursor busy;
-    mPreview = QImage(std::max(1, int(std::lround(sheet.width() * scale))),
-                      std::max(1, int(std::lround(sheet.height() * scale))), QImage::Format_RGB32);
-    mPreview.fill(Qt::white);
-    {
-        QPainter painter(&mPreview);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.scale(scale, scale);
-        PaintSheet(painter, mLayout, mImages, mReverseShown ? TSheetSide::Reverse : TSheetSide::Front, true);
-    }
+    mPreview = DrawSheetPreview(mLayout, mImages, mReverseShown ? TSheetSide::Reverse : TSheetSide::Front, scale);
     shown->setPixmap(QPixmap::fromImage(mPreview));
     shown->resize(mPreview.size());
 }
@@ -1006,39 +993,18 @@ void TPrintPreview::setSaveMode(const QString &caption)
 
 QPointF TPrintPreview::printerOffsets(const QString &printerName) const
 {
-    return {settings().readFloat(PrinterKey(printerName, "X"), 0), settings().readFloat(PrinterKey(printerName, "Y"), 0)};
+    return StoredPrinterOffsets(settings(), printerName);
 }
 
 void TPrintPreview::setPrinterOffsets(const QString &printerName, QPointF offsetsMm)
 {
-    settings().writeFloat(PrinterKey(printerName, "X"), offsetsMm.x());
-    settings().writeFloat(PrinterKey(printerName, "Y"), offsetsMm.y());
+    StorePrinterOffsets(settings(), printerName, offsetsMm);
 }
 
 void TPrintPreview::PaintSide(QPainter &painter, QPrinter &printer, TSheetSide side)
 {
-    const QPointF offsets = printerOffsets(printer.printerName());
-    TPageOptions options;
-    options.offsetXMm = offsets.x();
-    options.offsetYMm = offsets.y();
-    PaintSheetOnPage(painter, printer.resolution(), mLayout.PaperSheetMain.laidOutWidthMm(),
-                     mLayout.PaperSheetMain.laidOutHeightMm(), mLayout, mImages, side, options);
+    PaintSideOnPrinter(painter, printer.resolution(), mLayout, mImages, side, printerOffsets(printer.printerName()));
 }
-
-namespace {
-
-// The job takes the project's name, which the print queue shows (and a PDF printer names its file by).
-void SetUpPrinter(QPrinter &printer, const TPaperSheet &sheet, const QString &jobName)
-{
-    printer.setDocName(jobName);
-    printer.setFullPage(true);
-    const double w = sheet.Width * sheet.mmPerUnit();
-    const double h = sheet.Height * sheet.mmPerUnit();
-    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                                      sheet.PortOrient ? QPageLayout::Portrait : QPageLayout::Landscape, QMarginsF()));
-}
-
-} // namespace
 
 bool TPrintPreview::ConfirmPrinter(QPrinter &printer)
 {
@@ -1173,26 +1139,7 @@ void TPrintPreview::PrintCalibrationSheet()
         tell(Tr(TCaption::MSG_PRINT_FAILED));
         return;
     }
-    // Two rulers in millimetres from 10 mm off the left and top edges; the offsets measured on the print
-    // go into the offset fields. The sheet is printed without the stored offsets.
-    const double dpmm = printer.resolution() / 25.4;
-    painter.setPen(QPen(Qt::black, std::max(1.0, 0.2 * dpmm)));
-    QFont font = painter.font();
-    font.setPixelSize(int(3 * dpmm));
-    painter.setFont(font);
-    for (int mm = 0; mm <= 100; ++mm) {
-        const double x = (10 + mm) * dpmm;
-        const double y = (10 + mm) * dpmm;
-        const double tick = (mm % 10 == 0 ? 6 : (mm % 5 == 0 ? 4 : 2)) * dpmm;
-        painter.drawLine(QPointF(x, 10 * dpmm), QPointF(x, 10 * dpmm + tick));
-        painter.drawLine(QPointF(10 * dpmm, y), QPointF(10 * dpmm + tick, y));
-        if (mm % 10 == 0 && mm > 0) {
-            painter.drawText(QPointF(x - 2 * dpmm, 20 * dpmm), QString::number(mm));
-            painter.drawText(QPointF(18 * dpmm, y + dpmm), QString::number(mm));
-        }
-    }
-    painter.drawText(QRectF(30 * dpmm, 130 * dpmm, 150 * dpmm, 60 * dpmm), Qt::TextWordWrap,
-                     Tr(TCaption::CAPTION_CALIBRATION));
+    PaintCalibrationSheet(painter, printer.resolution());
     painter.end();
 }
 
