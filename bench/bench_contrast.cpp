@@ -9,7 +9,7 @@
 #include "card/carddocument.h"
 #include "card/cardinfo.h"
 #include "card/pagebc.h"
-#include "dialogs/formcontrast.h"
+#include "pictures/formcontrast.h"
 #include "editing/cardeditor.h"
 #include "editor/sideview.h"
 

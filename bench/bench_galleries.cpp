@@ -2,8 +2,8 @@
 // The picture catalogues: the logo catalogue on a folder of 100 SVG logos and the background catalogue
 // on 60 pictures of the shipped size, from making the window until the first thumbnails show, and until
 // all of them are in.
-#include "dialogs/galleries.h"
-#include "dialogs/gallery.h"
+#include "pictures/galleries.h"
+#include "pictures/gallery.h"
 
 #include <QApplication>
 #include <QDir>

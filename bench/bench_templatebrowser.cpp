@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The template browser: opening it on a category of 250 templates until the first thumbnails show, and
 // a keyword search over 1,000 templates.
-#include "dialogs/vistemps.h"
+#include "templates/vistemps.h"
 #include "templates/cardkeywords.h"
 
 #include <QApplication>

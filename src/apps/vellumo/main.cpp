@@ -3,7 +3,7 @@
 #include "app/mainwindow.h"
 #include "base/appsettings.h"
 #include "base/programfolders.h"
-#include "dialogs/firststartform.h"
+#include "templates/firststartform.h"
 #include "i18n/language.h"
 #include "persist/tempmanager.h"
 #include "templates/programfonts.h"

@@ -3,7 +3,7 @@
 #include "app/mainwindow_p.h"
 
 #include "card/pagebc.h"
-#include "dialogs/designdialog.h"
+#include "design/designdialog.h"
 #include "editor/sideview.h"
 #include "panels/backgroundpanel.h"
 #include "panels/contactpanel.h"

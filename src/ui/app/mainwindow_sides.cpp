@@ -4,7 +4,7 @@
 #include "app/mainwindow_p.h"
 
 #include "card/pagebc.h"
-#include "dialogs/reverseselect.h"
+#include "sides/reverseselect.h"
 #include "editor/sideview.h"
 #include "i18n/captions.h"
 #include "panels/sideselector.h"

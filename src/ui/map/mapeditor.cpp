@@ -4,7 +4,7 @@
 #include "app/windowcaptions.h"
 #include "base/appsettings.h"
 #include "card/picturelayer.h"
-#include "dialogs/cropla.h"
+#include "pictures/cropla.h"
 #include "i18n/captions.h"
 #include "panels/colorswatch.h"
 #include "pictures/pictureloader.h"

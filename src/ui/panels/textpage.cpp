@@ -8,7 +8,7 @@
 #include "card/gradient.h"
 #include "card/pagebc.h"
 #include "card/textlayer.h"
-#include "dialogs/galleries.h"
+#include "pictures/galleries.h"
 #include "editing/cardeditor.h"
 #include "panels/kdspinedit.h"
 

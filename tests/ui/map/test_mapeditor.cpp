@@ -6,7 +6,7 @@
 #include "base/appsettings.h"
 #include "card/pagebc.h"
 #include "card/picturelayer.h"
-#include "dialogs/cropla.h"
+#include "pictures/cropla.h"
 #include "editor/sideview.h"
 #include "i18n/captions.h"
 #include "map/mappage.h"
