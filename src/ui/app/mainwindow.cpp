@@ -11,7 +11,7 @@
 #include "card/picturelayer.h"
 #include "editor/sideview.h"
 #include "i18n/captions.h"
-#include "map/mappage.h"
+#include "panels/mappage.h"
 #include "panels/backgroundpanel.h"
 #include "panels/colorswatch.h"
 #include "panels/contactpanel.h"

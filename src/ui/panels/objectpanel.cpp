@@ -3,7 +3,7 @@
 
 #include "card/bitmaplayer.h"
 #include "card/cardids.h"
-#include "map/mappage.h"
+#include "panels/mappage.h"
 #include "panels/linepage.h"
 #include "panels/picturepage.h"
 #include "panels/shapepage.h"

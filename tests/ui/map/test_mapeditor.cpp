@@ -9,7 +9,7 @@
 #include "pictures/cropla.h"
 #include "editor/sideview.h"
 #include "i18n/captions.h"
-#include "map/mappage.h"
+#include "panels/mappage.h"
 #include "map/tilemapview.h"
 #include "panels/colorswatch.h"
 

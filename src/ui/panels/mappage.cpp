@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "map/mappage.h"
+#include "panels/mappage.h"
 
 #include "card/picturelayer.h"
 #include "editing/cardeditor.h"
