@@ -5,7 +5,7 @@
 #include "app/registryext.h"
 #include "app/skins.h"
 #include "app/startform.h"
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 #include "base/programfolders.h"
 #include "templates/cardkeywords.h"
 

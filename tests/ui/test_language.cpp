@@ -16,7 +16,7 @@
 #include "app/formrecentlyproj.h"
 #include "app/mainwindow.h"
 #include "app/startform.h"
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 #include "base/appsettings.h"
 #include "base/programfolders.h"
 #include "i18n/captions.h"

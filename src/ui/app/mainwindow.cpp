@@ -4,7 +4,7 @@
 #include "app/commandicons.h"
 #include "app/mainwindow_p.h"
 #include "app/registryext.h"
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 #include "base/programfolders.h"
 #include "card/cardids.h"
 #include "card/pagebc.h"

@@ -3,7 +3,7 @@
 #include "app/mainwindow_p.h"
 
 #include "app/application.h"
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 #include "base/programfolders.h"
 #include "i18n/captions.h"
 #include "i18n/language.h"

@@ -2,7 +2,7 @@
 // Picture tools: the crop window, the logo catalogue and the logo commands.
 #include "app/mainwindow_p.h"
 
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 #include "base/programfolders.h"
 #include "card/carddocument.h"
 #include "card/cardinfo.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startform.h"
 
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "database/formimportexcel.h"
 
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 #include "database/vldatabase.h"
 #include "i18n/captions.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "design/designdialog.h"
 
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 #include "base/colors.h"
 #include "pictures/galleries.h"
 #include "panels/colorswatch.h"

@@ -2,7 +2,7 @@
 #include "help/aboutwindow.h"
 
 #include "app/application.h"
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 #include "i18n/captions.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/cropla.h"
 
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/galleries.h"
 
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 #include "i18n/captions.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/printpreview.h"
 
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 #include "base/appsettings.h"
 #include "card/carddocument.h"
 #include "i18n/captions.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sides/reverseselect.h"
 
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 #include "card/pagebc.h"
 #include "panels/sideselector.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "templates/newvis.h"
 
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 #include "templates/cardsizebox.h"
 #include "i18n/captions.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "templates/resizebc.h"
 
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 #include "card/carddocument.h"
 #include "templates/cardsizebox.h"
 #include "editing/cardeditor.h"

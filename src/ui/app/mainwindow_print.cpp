@@ -4,7 +4,7 @@
 #include "app/mainwindow_p.h"
 
 #include "app/formrecentlyproj.h"
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 #include "card/carddocument.h"
 #include "editor/sideview.h"
 #include "i18n/captions.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/windowcaptions.h"
+#include "common/windowcaptions.h"
 
 #include "i18n/captions.h"
 
