@@ -2,6 +2,7 @@
 #include "app/application.h"
 
 #include "app/exceptionform.h"
+#include "common/programicon.h"
 #include "base/programfolders.h"
 #include "i18n/language.h"
 #include "templates/cardkeywords.h"
@@ -38,18 +39,6 @@ void TApplication::FinishKeywords()
 {
     // The index writes itself back when it goes.
     mKeywords.reset();
-}
-
-QIcon TApplication::ProgramIcon()
-{
-    QIcon icon;
-    const QString hicolor = ProgramFolders::programFolder() + QStringLiteral("Resources/icons/hicolor/");
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QString file = hicolor + QStringLiteral("%1x%1/apps/vellumo.png").arg(size);
-        if (QFileInfo(file).isFile())
-            icon.addFile(file, QSize(size, size));
-    }
-    return icon.isNull() ? QIcon::fromTheme(QStringLiteral("vellumo")) : icon;
 }
 
 QLocale TApplication::InterfaceLanguage()

@@ -32,10 +32,6 @@ public:
     // Loads Qt's catalogue "qtbase_<language>.qm" from `folder` into `translator`; false when there is
     // none, and the dialogs then stay in Qt's English.
     static bool LoadQtCatalogue(QTranslator &translator, const QLocale &language, const QString &folder);
-    // The program's icon, from the program folder's "Resources/icons/hicolor/<n>x<n>/apps/vellumo.png"
-    // (16 to 256 pixels), or the desktop theme's "vellumo" when those files are missing. Every window of
-    // the program shows it.
-    static QIcon ProgramIcon();
 
     // Whether Qt's catalogue for the interface language was found and installed at start-up.
     bool QtCatalogueInstalled() const { return mQtCatalogueInstalled; }

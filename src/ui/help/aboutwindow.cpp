@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/aboutwindow.h"
 
-#include "app/application.h"
+#include "common/programicon.h"
 #include "common/windowcaptions.h"
 #include "i18n/captions.h"
 
@@ -52,7 +52,7 @@ TAbouto::TAbouto(const QString &programFolder, QWidget *parent) : QDialog(parent
     auto *header = new QHBoxLayout;
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("imgHeader"));
-    picture->setPixmap(TApplication::ProgramIcon().pixmap(96, 96));
+    picture->setPixmap(ProgramIcon().pixmap(96, 96));
     header->addWidget(picture, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     auto *name = new QLabel(QStringLiteral("Vellumo"), this);
