@@ -225,7 +225,7 @@ private:
     void ExportCard(int dpi, const QList<TExportFilter> &filters);
     // The interface language choice of the "Вид" menu (mainwindow_language.cpp).
     void BuildLanguageMenu(QMenu *view);
-    // The print commands of the "Файл" menu and the full-screen preview of "Вид" (print/mainwindow_print.cpp).
+    // The print commands of the "Файл" menu and the full-screen preview of "Вид" (mainwindow_print.cpp).
     void BuildPrintMenu(QMenu *file);
     void AddPrintButton(QToolBar *tools);
     void BuildFullScreenCommand(QMenu *view);
