@@ -3,11 +3,16 @@
 
 #include <QStringList>
 
+class QCommandLineParser;
+
 namespace vellumo::cli {
 
 // Each command takes its own arguments (the command name first) and returns the process exit status.
 // Messages go to standard error; results to standard output.
 using Command = int (*)(const QStringList &arguments);
+
+// A command's help with the usage line as the user types it: "Usage: vellumo-cli export [options] project".
+QString CommandHelp(const QCommandLineParser &parser, const QString &command);
 
 int dumpCommand(const QStringList &arguments);
 int convertCommand(const QStringList &arguments);

@@ -23,7 +23,7 @@ int convertCommand(const QStringList &arguments)
         return 2;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
+        QTextStream(stdout) << CommandHelp(parser, QStringLiteral("convert"));
         return 0;
     }
     const QStringList files = parser.positionalArguments();

@@ -84,7 +84,7 @@ int dumpCommand(const QStringList &arguments)
     if (!parser.parse(arguments))
         return fail(parser.errorText(), 2);
     if (parser.isSet(QStringLiteral("help"))) {
-        out(parser.helpText());
+        out(CommandHelp(parser, QStringLiteral("dump")));
         return 0;
     }
     const QStringList files = parser.positionalArguments();

@@ -43,7 +43,7 @@ int exportCommand(const QStringList &arguments)
         return 2;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
+        QTextStream(stdout) << CommandHelp(parser, QStringLiteral("export"));
         return 0;
     }
 

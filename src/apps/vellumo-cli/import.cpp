@@ -137,7 +137,7 @@ int importCommand(const QStringList &arguments)
     if (!parser.parse(arguments))
         return fail(parser.errorText(), 2);
     if (parser.isSet(QStringLiteral("help"))) {
-        out(parser.helpText());
+        out(CommandHelp(parser, QStringLiteral("import")));
         return 0;
     }
     ImportOptions o;

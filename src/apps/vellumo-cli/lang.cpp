@@ -61,10 +61,20 @@ QStringList placeholders(const QString &text)
     return found;
 }
 
+bool isHelp(const QString &argument)
+{
+    return argument == u"--help" || argument == u"-h";
+}
+
 } // namespace
 
 int langTemplateCommand(const QStringList &arguments)
 {
+    if (arguments.size() == 2 && isHelp(arguments.at(1))) {
+        out(QStringLiteral("Usage: vellumo-cli lang-template > Language.ini\n\n"
+                           "Prints a language file of every text with its built-in text, for translators.\n"));
+        return 0;
+    }
     if (arguments.size() != 1)
         return fail(QStringLiteral("Usage: vellumo-cli lang-template > Language.ini"), 2);
     out(QStringLiteral("; Vellumo language file. Translate each value and save the file as UTF-8 in the\n"
@@ -84,6 +94,13 @@ int langTemplateCommand(const QStringList &arguments)
 
 int langCheckCommand(const QStringList &arguments)
 {
+    if (arguments.size() == 2 && isHelp(arguments.at(1))) {
+        out(QStringLiteral("Usage: vellumo-cli lang-check FILE\n\n"
+                           "Lists the texts the language FILE lacks or leaves empty, those whose placeholders\n"
+                           "differ from the built-in text's, and the keys the program does not read. Exits 1\n"
+                           "when a text is missing, empty or has other placeholders.\n"));
+        return 0;
+    }
     if (arguments.size() != 2)
         return fail(QStringLiteral("Usage: vellumo-cli lang-check FILE"), 2);
     const std::optional<TLanguageFile> file = TLanguageFile::load(arguments.at(1));

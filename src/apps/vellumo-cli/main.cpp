@@ -43,13 +43,16 @@ const CommandEntry kCommands[] = {
     {nullptr, nullptr, nullptr, false},
 };
 
+// The list of commands: asked for, on standard output; after a wrong command line, on standard error.
 int usage(int status)
 {
-    QTextStream err(stderr);
-    err << "Usage: vellumo-cli <command> [options] FILE\n\nCommands:\n";
+    QTextStream stream(status == 0 ? stdout : stderr);
+    stream << "Usage: vellumo-cli COMMAND [options] FILE...\n"
+              "       vellumo-cli COMMAND --help\n"
+              "       vellumo-cli --help | --version\n\nCommands:\n";
     for (const CommandEntry &c : kCommands) {
         if (c.name)
-            err << "  " << c.name << "\t" << c.summary << "\n";
+            stream << "  " << QString::fromLatin1(c.name).leftJustified(15) << c.summary << "\n";
     }
     return status;
 }
@@ -92,6 +95,10 @@ int main(int argc, char *argv[])
         return usage(2);
     if (args.first() == u"--help" || args.first() == u"-h")
         return usage(0);
+    if (args.first() == u"--version" || args.first() == u"-v") {
+        QTextStream(stdout) << "vellumo-cli " << PROJECT_VERSION_STRING << "\n";
+        return 0;
+    }
     // Cards are drawn with the program's own fonts, the face names files use mapped to them, as in the
     // program.
     vellumo::TProgramFonts fonts;
@@ -101,6 +108,6 @@ int main(int argc, char *argv[])
         fonts.SetUp(vellumo::ProgramFolders::programFolder());
     if (command)
         return command->run(args);
-    QTextStream(stderr) << "Unknown command: " << args.first() << "\n";
+    QTextStream(stderr) << "vellumo-cli: unknown command \"" << args.first() << "\"\n\n";
     return usage(2);
 }

@@ -109,7 +109,7 @@ int printCommand(const QStringList &arguments)
     if (!parser.parse(arguments))
         return Fail(parser.errorText(), 2);
     if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
+        QTextStream(stdout) << CommandHelp(parser, QStringLiteral("print"));
         return 0;
     }
     const TPaperListResult papers = PaperList();
