@@ -5,10 +5,12 @@ BUILD_DIR ?= build
 FUZZ_DIR ?= build-fuzz
 # Seconds each fuzz target runs in `make test`.
 FUZZ_SECONDS ?= 40
+# Where `make deb` puts the Debian package.
+DEB_DIR ?= build-deb
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMO_WERROR=ON
 VELLUMO := $(BUILD_DIR)/src/apps/vellumo/vellumo
 
-.PHONY: all deps configure build run test unit-tests fuzz-build fuzz-smoke bench clean
+.PHONY: all deps configure build run test unit-tests fuzz-build fuzz-smoke bench deb clean
 
 all: build
 
@@ -50,5 +52,9 @@ fuzz-smoke: fuzz-build
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
 
+# The Debian package, built by debhelper from debian/ in a temporary copy of the tree.
+deb: deps
+	scripts/build-deb $(DEB_DIR)
+
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(DEB_DIR)

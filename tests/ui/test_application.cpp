@@ -63,6 +63,8 @@ private Q_SLOTS:
     void registryNamesTheIcons();
     void registryFailsWithoutAFolder();
     void installedFilesMatchTheRegistered();
+    void installedEntryStopsTheUsersOwn_data();
+    void installedEntryStopsTheUsersOwn();
     void keywordsAtStartAndExit_data();
     void keywordsAtStartAndExit();
     void keywordsStartedAgain();
@@ -666,9 +668,59 @@ void TestApplication::installedFilesMatchTheRegistered()
     QFile xml(apps + QStringLiteral("/vellumo-prgi.xml"));
     QVERIFY(xml.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(xml.readAll()), ProjectMimeTypeXml());
-    QFile desktop(apps + QStringLiteral("/vellumo.desktop"));
+    // The installed entry is named after the program's id and says what the user's own says but the path.
+    QFile desktop(apps + u'/' + QString::fromUtf16(kDesktopId) + QStringLiteral(".desktop"));
     QVERIFY(desktop.open(QIODevice::ReadOnly));
-    QVERIFY(QString::fromUtf8(desktop.readAll()).split(u'\n').contains(QStringLiteral("Icon=vellumo")));
+    const QStringList installed = QString::fromUtf8(desktop.readAll()).split(u'\n');
+    const QStringList own = DesktopEntry(QStringLiteral("/opt/vellumo/bin/vellumo"), QStringLiteral("vellumo")).split(u'\n');
+    for (const QString &key : {QStringLiteral("Icon="), QStringLiteral("MimeType="), QStringLiteral("Categories="),
+                               QStringLiteral("Name[ru]="), QStringLiteral("Comment="), QStringLiteral("Comment[ru]=")}) {
+        const auto line = [&key](const QStringList &lines) {
+            for (const QString &l : lines) {
+                if (l.startsWith(key))
+                    return l;
+            }
+            return QString();
+        };
+        QVERIFY2(!line(installed).isEmpty(), qPrintable(key));
+        QCOMPARE(line(own), line(installed));
+    }
+    QVERIFY(installed.contains(QStringLiteral("Exec=vellumo %f")));
+}
+
+void TestApplication::installedEntryStopsTheUsersOwn_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("installed");
+    const QString id = QStringLiteral("applications/") + QString::fromUtf16(kDesktopId) + QStringLiteral(".desktop");
+    QTest::newRow("package in the second folder") << QStringList{QString(), id} << true;
+    QTest::newRow("install into the user's prefix") << QStringList{id, QString()} << true;
+    // The entry the program writes for a build tree is not an installed one.
+    QTest::newRow("only the program's own entry") << QStringList{QStringLiteral("applications/vellumo.desktop"), QString()}
+                                                  << false;
+    QTest::newRow("nothing") << QStringList{QString(), QString()} << false;
+    QTest::newRow("a folder of that name") << QStringList{QString(), id + u'/'} << false;
+}
+
+void TestApplication::installedEntryStopsTheUsersOwn()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(bool, installed);
+    QTemporaryDir root;
+    QStringList dirs;
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString dir = root.filePath(QString::number(i));
+        QVERIFY(QDir().mkpath(dir + QStringLiteral("/applications")));
+        if (entries[i].endsWith(u'/')) {
+            QVERIFY(QDir().mkpath(dir + u'/' + entries[i]));
+        } else if (!entries[i].isEmpty()) {
+            QFile file(dir + u'/' + entries[i]);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Desktop Entry]\n");
+        }
+        dirs.append(dir);
+    }
+    QCOMPARE(DesktopEntryInstalled(dirs), installed);
 }
 
 namespace {

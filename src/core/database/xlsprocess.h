@@ -7,7 +7,7 @@
 namespace vellumo {
 
 // The reader program: the one set with SetXlsReaderProgram, else "vellumo-xls-reader" beside the running
-// executable; empty without a QCoreApplication.
+// executable, else the installed one in "../libexec/vellumo/" from it; empty without a QCoreApplication.
 QString XlsReaderProgram();
 // Points the .xls reader at another copy of the program (tests and fuzz targets use the build's copy);
 // an empty path restores the default.

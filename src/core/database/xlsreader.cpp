@@ -225,7 +225,15 @@ QString XlsReaderProgram()
     }
     if (!QCoreApplication::instance())
         return {};
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/vellumo-xls-reader");
+    // Beside the program in a build tree; an installed program keeps it with its other helpers.
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString beside = folder + QStringLiteral("/vellumo-xls-reader");
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = QDir::cleanPath(folder + QStringLiteral("/../libexec/vellumo/vellumo-xls-reader"));
+    if (QFileInfo::exists(installed))
+        return installed;
+    return beside;
 }
 
 void SetXlsReaderProgram(const QString &path)

@@ -72,7 +72,7 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
     // The window's name in the caption table.
     setObjectName(QStringLiteral("Form1"));
     setAcceptDrops(true);
-    if (mOptions.registerFileType)
+    if (mOptions.registerFileType && !DesktopEntryInstalled())
         RegistryExt(QString(), QCoreApplication::applicationFilePath());
     mEditor->setProgramFolder(ProgramFolders::programFolder());
     connect(mDoc, &TCardDocument::modifiedChanged, this, [this] {

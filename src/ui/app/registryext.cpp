@@ -83,13 +83,27 @@ QString DesktopEntry(const QString &executable, const QString &icon)
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Vellumo\n"
-                          "Comment=Business card designer\n"
+                          "Name[ru]=Vellumo\n"
+                          "Comment=Design and print business cards, badges and company cards\n"
+                          "Comment[ru]=Создание и печать визиток, бейджей и карточек компаний\n"
                           "Exec=\"%1\" %f\n"
                           "Icon=%2\n"
                           "MimeType=application/x-vellumo-project;\n"
-                          "Categories=Graphics;Office;\n"
+                          "Categories=Graphics;2DGraphics;VectorGraphics;Publishing;Qt;\n"
                           "Terminal=false\n")
         .arg(quoted, icon);
+}
+
+bool DesktopEntryInstalled(const QStringList &dataDirs)
+{
+    const QStringList dirs =
+        dataDirs.isEmpty() ? QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation) : dataDirs;
+    const QString entry = QStringLiteral("/applications/") + QString::fromUtf16(kDesktopId) + QStringLiteral(".desktop");
+    for (const QString &dir : dirs) {
+        if (!dir.isEmpty() && QFileInfo(dir + entry).isFile())
+            return true;
+    }
+    return false;
 }
 
 bool RegistryExt(const QString &dataHome, const QString &executable)

@@ -13,6 +13,15 @@ namespace vellumo {
 // every file was written; the desktop databases are told to refresh either way.
 bool RegistryExt(const QString &dataHome, const QString &executable);
 
+// The program's id on the desktop: the installed desktop entry's and software-centre description's name.
+inline constexpr char16_t kDesktopId[] = u"io.github.orvane.Vellumo";
+
+// True when an installed desktop entry of the program is in one of `dataDirs` ("applications/<id>.desktop";
+// the user's and the system's data folders when empty). Then the package or an install into a prefix the
+// desktop reads has registered the file type, and the program writes no entry of its own that would go stale
+// or stand beside the installed one.
+bool DesktopEntryInstalled(const QStringList &dataDirs = {});
+
 // The icon names in the desktop's icon theme: the program's and its project files'.
 inline constexpr char16_t kProgramIconName[] = u"vellumo";
 inline constexpr char16_t kProjectIconName[] = u"application-x-vellumo-project";
