@@ -14,6 +14,9 @@ using Command = int (*)(const QStringList &arguments);
 // A command's help with the usage line as the user types it: "Usage: vellumo-cli export [options] project".
 QString CommandHelp(const QCommandLineParser &parser, const QString &command);
 
+// A message about a file that names it: "FILE: message", unless the message already names it.
+QString AboutFile(const QString &file, const QString &message);
+
 int dumpCommand(const QStringList &arguments);
 int convertCommand(const QStringList &arguments);
 int exportCommand(const QStringList &arguments);

@@ -39,7 +39,7 @@ int convertCommand(const QStringList &arguments)
     try {
         QTextStream(stdout) << ImportLegacyFile(old) << "\n";
     } catch (const TFileError &e) {
-        QTextStream(stderr) << e.message() << "\n";
+        QTextStream(stderr) << AboutFile(old, e.message()) << "\n";
         return 1;
     }
     return 0;

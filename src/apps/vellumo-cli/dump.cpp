@@ -112,7 +112,7 @@ int dumpCommand(const QStringList &arguments)
             out(container.StoredXML() + u'\n');
     } catch (const TFileError &e) {
         std::fflush(stdout);
-        return fail(e.message());
+        return fail(AboutFile(file, e.message()));
     }
     return 0;
 }

@@ -67,7 +67,7 @@ int exportCommand(const QStringList &arguments)
     const CardExportResult result =
         ExportProjectFile(request.project, request.output, request.options, &temp);
     if (!result.ok) {
-        err << result.error << "\n";
+        err << AboutFile(request.project, result.error) << "\n";
         return 1;
     }
     QTextStream out(stdout);

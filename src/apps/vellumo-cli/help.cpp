@@ -26,4 +26,11 @@ QString CommandHelp(const QCommandLineParser &parser, const QString &command)
     return usage + QStringLiteral("vellumo-cli ") + command + rest + text.mid(end);
 }
 
+QString AboutFile(const QString &file, const QString &message)
+{
+    if (file.isEmpty() || message.contains(file))
+        return message;
+    return file + QStringLiteral(": ") + message;
+}
+
 } // namespace vellumo::cli

@@ -74,18 +74,18 @@ int runImport(const ImportOptions &o)
 {
     TSpreadsheet book;
     if (!book.Open(o.file))
-        return fail(book.ErrorString());
+        return fail(AboutFile(o.file, book.ErrorString()));
     if (o.sheet > book.SheetNames().size())
-        return fail(QStringLiteral("--sheet: the file has %1 sheet(s)").arg(book.SheetNames().size()));
+        return fail(AboutFile(o.file, QStringLiteral("--sheet: the file has %1 sheet(s)").arg(book.SheetNames().size())));
     const TSheetData *sheet = book.Sheet(o.sheet - 1);
     if (!sheet)
-        return fail(book.ErrorString());
+        return fail(AboutFile(o.file, book.ErrorString()));
     if (o.skipRows > sheet->RowCount)
-        return fail(Tr(TCaption::MESSAGE_EXCEL_ROW_NOT_DATA));
+        return fail(AboutFile(o.file, Tr(TCaption::MESSAGE_EXCEL_ROW_NOT_DATA)));
     const bool csv = book.Format() == TSpreadsheetFormat::Csv;
     const std::optional<TImportGrid> grid = MakeImportGrid(*sheet, csv, o.skipRows, o.skipCols, false);
     if (!grid)
-        return fail(Tr(TCaption::MESSAGE_IMPORT_FILE_NOT_LOAD));
+        return fail(AboutFile(o.file, Tr(TCaption::MESSAGE_IMPORT_FILE_NOT_LOAD)));
     QList<int> fields;
     const QString mapError = parseMap(o.map, grid->Columns, fields);
     if (!mapError.isEmpty())
@@ -97,12 +97,12 @@ int runImport(const ImportOptions &o)
     if (!o.database.isEmpty())
         database.SetFileName(o.database);
     if (!database.LoadNewDB())
-        return fail(database.LastError());
+        return fail(AboutFile(database.FileName(), database.LastError()));
     const TImportResult result = ImportRows(database, *grid, fields);
     if (result.Processed > 0 && !database.SaveDB())
-        return fail(database.LastError());
+        return fail(AboutFile(database.FileName(), database.LastError()));
     if (result.Full)
-        fail(Tr(TCaption::MSG_DB_FULL));
+        fail(AboutFile(database.FileName(), Tr(TCaption::MSG_DB_FULL)));
     out(QStringLiteral("Added %1 records to %2 (%3 rows read)\n")
             .arg(result.Added)
             .arg(database.FileName())

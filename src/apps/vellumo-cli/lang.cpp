@@ -105,7 +105,7 @@ int langCheckCommand(const QStringList &arguments)
         return fail(QStringLiteral("Usage: vellumo-cli lang-check FILE"), 2);
     const std::optional<TLanguageFile> file = TLanguageFile::load(arguments.at(1));
     if (!file)
-        return fail(QStringLiteral("Cannot read %1").arg(arguments.at(1)), 2);
+        return fail(QStringLiteral("Cannot read \"%1\"").arg(arguments.at(1)), 1);
 
     int missing = 0;
     int mismatched = 0;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void commandHelp();
     void usageErrors_data();
     void usageErrors();
+    void errorsNameTheFile_data();
+    void errorsNameTheFile();
     void appAnswersWithoutAWindow_data();
     void appAnswersWithoutAWindow();
 };
@@ -160,6 +163,54 @@ void TestCommandLine::usageErrors()
     QCOMPARE(run.status, 2);
     QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
+}
+
+void TestCommandLine::errorsNameTheFile_data()
+{
+    // %1 is a file of a few bytes that is no project, spreadsheet or language file; %2 one that is missing.
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("export of a broken project")
+        << QStringList{QStringLiteral("export"), QStringLiteral("%1"), QStringLiteral("-o"), QStringLiteral("%3")} << 1
+        << QStringLiteral("%1");
+    QTest::newRow("export of a missing project")
+        << QStringList{QStringLiteral("export"), QStringLiteral("%2"), QStringLiteral("-o"), QStringLiteral("%3")} << 1
+        << QStringLiteral("%2");
+    QTest::newRow("dump of a broken container") << QStringList{QStringLiteral("dump"), QStringLiteral("%1")} << 1
+                                                << QStringLiteral("%1");
+    QTest::newRow("print of a broken project")
+        << QStringList{QStringLiteral("print"), QStringLiteral("%1"), QStringLiteral("-o"), QStringLiteral("%3")} << 1
+        << QStringLiteral("%1");
+    QTest::newRow("import of a file that is no spreadsheet")
+        << QStringList{QStringLiteral("import"), QStringLiteral("%1"), QStringLiteral("--map"), QStringLiteral("1=Company")}
+        << 1 << QStringLiteral("%1");
+    // A file that cannot be read is a failure of the work, not a wrong command line.
+    QTest::newRow("lang-check of a missing file") << QStringList{QStringLiteral("lang-check"), QStringLiteral("%2")} << 1
+                                                  << QStringLiteral("%2");
+}
+
+void TestCommandLine::errorsNameTheFile()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("Визитка Ёлкина.prgi"));
+    {
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a card");
+    }
+    const QString missing = dir.filePath(QStringLiteral("нет такого.prgi"));
+    const QString output = dir.filePath(QStringLiteral("out.png"));
+    for (QString &arg : args)
+        arg = arg.replace(QStringLiteral("%1"), broken).replace(QStringLiteral("%2"), missing).replace(QStringLiteral("%3"), output);
+    named.replace(QStringLiteral("%1"), broken).replace(QStringLiteral("%2"), missing);
+    const Run run = RunCli(args);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(named), qPrintable(run.err));
+    QVERIFY(!QFile::exists(output));
 }
 
 void TestCommandLine::appAnswersWithoutAWindow_data()

@@ -65,19 +65,19 @@ void TestCliDump::dump_data()
         << QStringLiteral("--tree") << container({}, QStringLiteral("<?xml?>no elements")) << QByteArray()
         << QByteArray() << 0;
     QTest::newRow("not a container") << QString() << QByteArray("hello, world\n") << QByteArray()
-                                     << QByteArray("Invalid file header\n") << 1;
+                                     << QByteArray("%FILE: Invalid file header\n") << 1;
     QTest::newRow("empty file") << QStringLiteral("--tree") << QByteArray() << QByteArray()
-                                << QByteArray("Invalid file header\n") << 1;
+                                << QByteArray("%FILE: Invalid file header\n") << 1;
     QTest::newRow("truncated container") << QString() << withFiles.left(withFiles.size() - 3) << QByteArray()
-                                         << QByteArray("Invalid file header\n") << 1;
+                                         << QByteArray("%FILE: Invalid file header\n") << 1;
     QTest::newRow("entry longer than the file")
         << QStringLiteral("--entries")
         << container(i32(5) + u16(QStringLiteral("a.png")) + i64(1000) + "abc",
                      kDecl + QStringLiteral("<A></A>"))
-        << QByteArray() << QByteArray("Invalid file header\n") << 1;
+        << QByteArray() << QByteArray("%FILE: Invalid file header\n") << 1;
     QTest::newRow("entry name longer than the file")
         << QStringLiteral("--entries") << container(i32(0x7FFFFFFF) + "ab", kDecl + QStringLiteral("<A></A>"))
-        << QByteArray() << QByteArray("Invalid file header\n") << 1;
+        << QByteArray() << QByteArray("%FILE: Invalid file header\n") << 1;
 }
 
 void TestCliDump::dump()
@@ -95,6 +95,8 @@ void TestCliDump::dump()
     f.write(bytes);
     f.close();
 
+    // A message about the file names it.
+    stdErr.replace("%FILE", path.toUtf8());
     QStringList args{QStringLiteral("dump")};
     if (!option.isEmpty())
         args << option;
