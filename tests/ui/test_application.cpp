@@ -21,8 +21,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void registryNamesTheIcons();
     void registryFailsWithoutAFolder();
     void installedFilesMatchTheRegistered();
+    void ownEntryValidates();
     void installedEntryStopsTheUsersOwn_data();
     void installedEntryStopsTheUsersOwn();
     void keywordsAtStartAndExit_data();
@@ -686,6 +689,25 @@ void TestApplication::installedFilesMatchTheRegistered()
         QCOMPARE(line(own), line(installed));
     }
     QVERIFY(installed.contains(QStringLiteral("Exec=vellumo %f")));
+}
+
+void TestApplication::ownEntryValidates()
+{
+    // The entry written for a program run from a build tree passes the desktop's own check, hints included.
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty())
+        QSKIP("desktop-file-validate is not installed");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vellumo.desktop"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(DesktopEntry(QStringLiteral("/home/user/src/vellumo/build/vellumo"), QStringLiteral("vellumo")).toUtf8());
+    file.close();
+    QProcess check;
+    check.start(validator, {path});
+    QVERIFY(check.waitForFinished(30000));
+    const QByteArray said = check.readAllStandardOutput() + check.readAllStandardError();
+    QVERIFY2(check.exitCode() == 0 && said.isEmpty(), said.constData());
 }
 
 void TestApplication::installedEntryStopsTheUsersOwn_data()
