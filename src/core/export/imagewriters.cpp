@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagewriters.h"
 
+#include "export/jpegwriter.h"
 #include "persist/tempmanager.h"
 
 #include <QBuffer>
@@ -146,13 +147,11 @@ ExportResult writeJpeg(const QImage &rgb, const SideSink &sink)
 {
     // Encoded in memory (a few megabytes even at 1200 dpi), so that a refused write is reported with the
     // system's reason rather than the JPEG library's.
-    QBuffer encoded;
-    encoded.open(QIODevice::WriteOnly);
-    QImageWriter writer(&encoded, "jpeg");
-    writer.setQuality(100);
-    if (!writer.write(rgb))
-        return sink.failed(writer.errorString());
-    if (!writeAll(*sink.file, encoded.data().constData(), encoded.data().size()))
+    QString error;
+    const QByteArray encoded = EncodeJpeg(rgb, 100, &error);
+    if (encoded.isEmpty())
+        return sink.failed(error);
+    if (!writeAll(*sink.file, encoded.constData(), encoded.size()))
         return sink.failed(QStringLiteral("the JPEG could not be written"));
     return ExportResult{true, {}};
 }

@@ -3,6 +3,7 @@
 
 #include "base/programfolders.h"
 #include "export/imagewriters.h"
+#include "export/jpegwriter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -213,6 +214,9 @@ void PaintSheet(QPainter &painter, TPrintLayout &layout, TCardImageCache &images
     painter.save();
     painter.setTransform(layout.SheetTransform(side), true);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // A PDF or a print job keeps the cards as they were drawn: a lossy picture would put compression
+    // noise around every letter. Each distinct card image is still stored once.
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
     int dashCounter = 0;
     const QList<TCellPlacement> cells = layout.Placements(side);
     for (const TCellPlacement &p : cells) {
@@ -400,12 +404,17 @@ TSheetSaveResult SaveRaster(const QImage &sheet, TSheetFormat format, int dpi, c
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
             return Failed(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
-        QImageWriter writer(&file, format == TSheetFormat::Jpeg ? "jpeg" : "bmp");
-        if (format == TSheetFormat::Jpeg)
-            writer.setQuality(std::clamp(options.jpegQuality, 1, 100));
-        if (!writer.write(format == TSheetFormat::Bmp ? image.convertToFormat(QImage::Format_RGB888) : image)
-            || !file.commit())
-            return Failed(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, writer.errorString()));
+        if (format == TSheetFormat::Jpeg) {
+            QString error;
+            const QByteArray encoded = EncodeJpeg(image, options.jpegQuality, &error);
+            if (encoded.isEmpty() || file.write(encoded) != encoded.size() || !file.commit())
+                return Failed(QStringLiteral("Cannot write file \"%1\": %2")
+                                  .arg(fileName, encoded.isEmpty() ? error : file.errorString()));
+        } else {
+            QImageWriter writer(&file, "bmp");
+            if (!writer.write(image.convertToFormat(QImage::Format_RGB888)) || !file.commit())
+                return Failed(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, writer.errorString()));
+        }
     }
     TSheetSaveResult r;
     r.ok = true;

@@ -7,6 +7,7 @@
 #include "i18n/captions.h"
 #include "print/formpagecatalog.h"
 #include "print/printcards.h"
+#include "print/printablearea.h"
 #include "print/printersetup.h"
 #include "print/sheetdrawing.h"
 #include "persist/tempmanager.h"
@@ -103,6 +104,11 @@ TPrintPreview::TPrintPreview(const TCardDocument &document, QWidget *parent, App
     tell = [this](const QString &text) {
         QMessageBox::information(this, QApplication::applicationDisplayName(), text);
     };
+    askGoOn = [this](const QString &text) {
+        return QMessageBox::warning(this, QApplication::applicationDisplayName(), text,
+                                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+            == QMessageBox::Ok;
+    };
     chooseSheetName = [this](int filter, int *chosen) {
         // "JPEG|*.jpg|TIFF|*.tif|..." as Qt filters, in the same order as the filter indices.
         const QStringList parts = BuiltIn("dlgSheetFilter").split(u'|');
@@ -183,9 +189,7 @@ TPrintPreview::TPrintPreview(const TCardDocument &document, QWidget *parent, App
         break;
     }
     mLayout.marks = values.marks;
-    const QPointF offsets = printerOffsets(QPrinterInfo::defaultPrinterName());
-    dseOffsetX->setValue(offsets.x());
-    dseOffsetY->setValue(offsets.y());
+    LoadPrinterChoice(selectedPrinter());
     MainLoading = false;
     SetFieldsMain();
     if (!list.ok)
@@ -304,6 +308,28 @@ void TPrintPreview::BuildUi()
     grpPrinter = new QGroupBox(controls);
     grpPrinter->setObjectName(QStringLiteral("grpPrinter"));
     auto *printer = new QGridLayout(grpPrinter);
+    auto *lblPrinter = new QLabel(grpPrinter);
+    lblPrinter->setObjectName(QStringLiteral("lblPrinterName"));
+    cbPrinter = new QComboBox(grpPrinter);
+    cbPrinter->setObjectName(QStringLiteral("cbPrinterName"));
+    {
+        // The offsets, the duplex unit and its flip edge are kept for each printer; the group shows the
+        // printer the job starts on.
+        const QString defaultName = QPrinterInfo::defaultPrinterName();
+        for (const QString &name : QPrinterInfo::availablePrinterNames())
+            cbPrinter->addItem(name, name);
+        const int at = cbPrinter->findData(defaultName);
+        cbPrinter->setCurrentIndex(std::max(0, at));
+        cbPrinter->setEnabled(cbPrinter->count() > 1);
+    }
+    connect(cbPrinter, &QComboBox::currentIndexChanged, this, [this] {
+        if (MainLoading)
+            return;
+        MainLoading = true;
+        LoadPrinterChoice(selectedPrinter());
+        MainLoading = false;
+        StartRecompose();
+    });
     chkPrinterDoubleSide = new QCheckBox(grpPrinter);
     chkPrinterDoubleSide->setObjectName(QStringLiteral("chkPrinterDoubleSide"));
     CheckBoxPrintOnlyThisPage = new QCheckBox(grpPrinter);
@@ -327,23 +353,31 @@ void TPrintPreview::BuildUi()
         f->setSingleStep(0.1);
         connect(f, &QDoubleSpinBox::valueChanged, this, [this] {
             if (!MainLoading)
-                setPrinterOffsets(QPrinterInfo::defaultPrinterName(), QPointF(dseOffsetX->value(), dseOffsetY->value()));
+                StoreShownPrinterChoice();
         });
     }
     btnCalibration = new QPushButton(grpPrinter);
     btnCalibration->setObjectName(QStringLiteral("btnCalibration"));
     connect(btnCalibration, &QPushButton::clicked, this, &TPrintPreview::PrintCalibrationSheet);
-    printer->addWidget(chkPrinterDoubleSide, 0, 0, 1, 2);
-    printer->addWidget(CheckBoxPrintOnlyThisPage, 1, 0, 1, 2);
-    printer->addWidget(lblFlip, 2, 0);
-    printer->addWidget(cbFlipEdge, 2, 1);
-    printer->addWidget(lblX, 3, 0);
-    printer->addWidget(dseOffsetX, 3, 1);
-    printer->addWidget(lblY, 4, 0);
-    printer->addWidget(dseOffsetY, 4, 1);
-    printer->addWidget(btnCalibration, 5, 0, 1, 2);
+    printer->addWidget(lblPrinter, 0, 0);
+    printer->addWidget(cbPrinter, 0, 1);
+    printer->addWidget(chkPrinterDoubleSide, 1, 0, 1, 2);
+    printer->addWidget(CheckBoxPrintOnlyThisPage, 2, 0, 1, 2);
+    printer->addWidget(lblFlip, 3, 0);
+    printer->addWidget(cbFlipEdge, 3, 1);
+    printer->addWidget(lblX, 4, 0);
+    printer->addWidget(dseOffsetX, 4, 1);
+    printer->addWidget(lblY, 5, 0);
+    printer->addWidget(dseOffsetY, 5, 1);
+    printer->addWidget(btnCalibration, 6, 0, 1, 2);
+    connect(chkPrinterDoubleSide, &QCheckBox::toggled, this, [this] {
+        if (!MainLoading)
+            StoreShownPrinterChoice();
+    });
     connect(cbFlipEdge, &QComboBox::currentIndexChanged, this, [this](int index) {
         mLayout.flipEdge = index == 1 ? TFlipEdge::Short : TFlipEdge::Long;
+        if (!MainLoading)
+            StoreShownPrinterChoice();
         StartRecompose();
     });
     column->addWidget(grpPrinter);
@@ -1006,15 +1040,91 @@ void TPrintPreview::PaintSide(QPainter &painter, QPrinter &printer, TSheetSide s
     PaintSideOnPrinter(painter, printer.resolution(), mLayout, mImages, side, printerOffsets(printer.printerName()));
 }
 
+QString TPrintPreview::selectedPrinter() const
+{
+    return cbPrinter && cbPrinter->currentIndex() >= 0 ? cbPrinter->currentData().toString()
+                                                       : QPrinterInfo::defaultPrinterName();
+}
+
+void TPrintPreview::selectPrinter(const QString &printerName)
+{
+    const int at = cbPrinter->findData(printerName);
+    if (at >= 0)
+        cbPrinter->setCurrentIndex(at);
+}
+
+void TPrintPreview::LoadPrinterChoice(const QString &printerName)
+{
+    const TPrinterChoice choice = StoredPrinterChoice(settings(), printerName);
+    dseOffsetX->setValue(choice.offsetsMm.x());
+    dseOffsetY->setValue(choice.offsetsMm.y());
+    chkPrinterDoubleSide->setChecked(choice.duplex);
+    cbFlipEdge->setCurrentIndex(choice.flipEdge == TFlipEdge::Short ? 1 : 0);
+    mLayout.flipEdge = choice.flipEdge;
+}
+
+void TPrintPreview::StoreShownPrinterChoice()
+{
+    TPrinterChoice choice;
+    choice.offsetsMm = QPointF(dseOffsetX->value(), dseOffsetY->value());
+    choice.duplex = chkPrinterDoubleSide->isChecked();
+    choice.flipEdge = cbFlipEdge->currentIndex() == 1 ? TFlipEdge::Short : TFlipEdge::Long;
+    StorePrinterChoice(settings(), selectedPrinter(), choice);
+}
+
 bool TPrintPreview::ConfirmPrinter(QPrinter &printer)
 {
+    printer.setPrinterName(selectedPrinter());
+    SetUpPrinter(printer, mLayout.PaperSheetMain, mDocument.CurrentProjName());
     if (!runPrintDialog(printer))
         return false;
     // The sheets are composed for the paper chosen here; the system's print dialog sets the printer's
     // default paper instead of a size its list does not name (SRA4 became A4 on a CUPS printer), which
     // would print the sheet cut off on another page.
     SetUpPrinter(printer, mLayout.PaperSheetMain, mDocument.CurrentProjName());
+    // A printer other than the group's chosen in the dialog brings its own offsets, duplex unit and edge.
+    if (printer.printerName() != selectedPrinter() && cbPrinter->findData(printer.printerName()) >= 0)
+        selectPrinter(printer.printerName());
     return true;
+}
+
+QString TPrintPreview::PrintableAreaWarning(QPrinter &printer, bool bothSides)
+{
+    const QMarginsF margins = PrinterHardwareMarginsMm(printer);
+    if (margins.isNull())
+        return {};
+    const QPointF offsets = printerOffsets(printer.printerName());
+    const double w = mLayout.PaperSheetMain.laidOutWidthMm();
+    const double h = mLayout.PaperSheetMain.laidOutHeightMm();
+    QStringList lines;
+    const auto describe = [&](TSheetSide side, const QString &title) {
+        const TPrintableAreaCheck check = CheckPrintableArea(mLayout, side, w, h, margins, offsets);
+        if (check.clean())
+            return;
+        QStringList cells;
+        for (int cell : check.cells)
+            cells.append(QString::number(cell));
+        QString line = title + u": ";
+        if (!cells.isEmpty())
+            line += Tr(TCaption::MSG_PRINTABLE_CARDS).arg(cells.join(QStringLiteral(", ")));
+        if (check.marks)
+            line += (cells.isEmpty() ? QString() : QStringLiteral("; ")) + Tr(TCaption::MSG_PRINTABLE_MARKS);
+        lines.append(line);
+    };
+    const bool reverse = mLayout.IsDoubleSided() && (bothSides || mReverseShown);
+    if (bothSides || !mReverseShown)
+        describe(TSheetSide::Front, Tr(TCaption::PRINT_SIDE_FRONT));
+    if (reverse)
+        describe(TSheetSide::Reverse, Tr(TCaption::PRINT_SIDE_REVERSE));
+    if (lines.isEmpty())
+        return {};
+    return Tr(TCaption::MSG_PRINTABLE_AREA)
+        .arg(printer.printerName())
+        .arg(margins.left(), 0, 'f', 1)
+        .arg(margins.top(), 0, 'f', 1)
+        .arg(margins.right(), 0, 'f', 1)
+        .arg(margins.bottom(), 0, 'f', 1)
+        + QStringLiteral("\n\n") + lines.join(u'\n') + QStringLiteral("\n\n") + Tr(TCaption::MSG_PRINTABLE_GO_ON);
 }
 
 bool TPrintPreview::PrintSidesTo(QPrinter &printer, bool both, bool)
@@ -1042,22 +1152,29 @@ void TPrintPreview::PrintClick()
     mLayout.UpdateSheetMetrics();
     const bool onlyThis = CheckBoxPrintOnlyThisPage->isChecked();
     const bool twoSided = mLayout.IsDoubleSided();
+    QPrinter printer(QPrinter::HighResolution);
     if (mLayout.Capacity() == 0) {
         tell(PanelCardNotFit->text());
-    } else if (twoSided && chkPrinterDoubleSide->isChecked()) {
-        QPrinter printer(QPrinter::HighResolution);
-        SetUpPrinter(printer, mLayout.PaperSheetMain, mDocument.CurrentProjName());
-        printer.setDuplex(mLayout.flipEdge == TFlipEdge::Short ? QPrinter::DuplexShortSide
-                                                              : QPrinter::DuplexLongSide);
-        if (ConfirmPrinter(printer)) {
-            BusyCursor busy;
-            PrintSidesTo(printer, !onlyThis, true);
+    } else if (ConfirmPrinter(printer)) {
+        // What the job's printer does with the reverse is that printer's own: whether it turns the sheet
+        // itself and about which edge. The reverse sheet is composed for that edge.
+        TPrinterChoice choice = StoredPrinterChoice(settings(), printer.printerName());
+        // Two-sided printing asked for in the system's dialog counts as the printer's duplex unit.
+        const QPrinter::DuplexMode asked = printer.duplex();
+        if (asked == QPrinter::DuplexLongSide || asked == QPrinter::DuplexShortSide) {
+            choice.duplex = true;
+            choice.flipEdge = asked == QPrinter::DuplexShortSide ? TFlipEdge::Short : TFlipEdge::Long;
         }
-    } else {
-        QPrinter printer(QPrinter::HighResolution);
-        SetUpPrinter(printer, mLayout.PaperSheetMain, mDocument.CurrentProjName());
-        if (ConfirmPrinter(printer)) {
-            if (onlyThis || !twoSided) {
+        mLayout.flipEdge = choice.flipEdge;
+        const bool duplex = twoSided && !onlyThis && choice.duplex && SetUpDuplex(printer, choice.flipEdge);
+        if (!duplex)
+            printer.setDuplex(QPrinter::DuplexNone);
+        const QString warning = PrintableAreaWarning(printer, twoSided && !onlyThis);
+        if (warning.isEmpty() || askGoOn(warning)) {
+            if (duplex) {
+                BusyCursor busy;
+                PrintSidesTo(printer, true, true);
+            } else if (onlyThis || !twoSided) {
                 BusyCursor busy;
                 PrintSidesTo(printer, false, false);
             } else {
@@ -1131,7 +1248,6 @@ void TPrintPreview::ReplacePaperList(const TPaperList &list, int selected)
 void TPrintPreview::PrintCalibrationSheet()
 {
     QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer, mLayout.PaperSheetMain, mDocument.CurrentProjName());
     if (!ConfirmPrinter(printer))
         return;
     QPainter painter;

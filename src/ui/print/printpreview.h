@@ -62,6 +62,8 @@ public:
     std::function<bool(QPrinter &)> runPrintDialog;
     // The turn-over question between the front and the reverse; false when cancelled.
     std::function<bool()> askTurnOver;
+    // A warning that asks whether to go on (the printer cannot print part of the sheet); false goes back.
+    std::function<bool(const QString &)> askGoOn;
     // Information messages.
     std::function<void(const QString &)> tell;
     // The sheet file name for a save-dialog filter index (1 jpg, 2 tif, 3 bmp, 4 pdf); *filter receives
@@ -113,6 +115,12 @@ public:
     // The printer offsets stored for a printer name, in mm.
     QPointF printerOffsets(const QString &printerName) const;
     void setPrinterOffsets(const QString &printerName, QPointF offsetsMm);
+    // The printer chosen in the window's printer group (the system's default at first).
+    QString selectedPrinter() const;
+    void selectPrinter(const QString &printerName);
+    // What the chosen printer cannot print of the sheet, as the warning shown before printing says it;
+    // empty when everything lies inside its printable area.
+    QString PrintableAreaWarning(QPrinter &printer, bool bothSides);
 
     // Called by the paper-format editor after it saved: the new list and the index to select.
     void ReplacePaperList(const TPaperList &list, int selected);
@@ -136,6 +144,9 @@ private:
     void ShowCount(int card);
     // Runs the print dialog; when confirmed, the printer keeps the sheet's paper whatever the dialog set.
     bool ConfirmPrinter(QPrinter &printer);
+    // Fills the printer group from what is kept for the printer.
+    void LoadPrinterChoice(const QString &printerName);
+    void StoreShownPrinterChoice();
     bool PrintSidesTo(QPrinter &printer, bool both, bool duplex);
     QString TextOf(const char *component, const char16_t *fallback = u"") const;
     AppSettings &settings() const;
@@ -175,6 +186,7 @@ private:
     QRadioButton *Kres = nullptr;
     QRadioButton *StLine = nullptr;
     QGroupBox *grpPrinter = nullptr;
+    QComboBox *cbPrinter = nullptr;
     QCheckBox *chkPrinterDoubleSide = nullptr;
     QCheckBox *CheckBoxPrintOnlyThisPage = nullptr;
     QComboBox *cbFlipEdge = nullptr;
