@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// vellumo-cli print PROJECT... -o SHEET.pdf: sheets of cards with cut marks, as the print window saves them.
+// vellumo-cli print PROJECT... -o SHEET.pdf | --printer QUEUE: sheets of cards with cut marks, as the print
+// window saves or prints them.
 #include "commands.h"
+#include "printqueue.h"
+
+#include "base/appsettings.h"
 
 #include "print/papersheet.h"
 #include "print/printcards.h"
+#include "print/printerchoice.h"
 #include "print/printlayout.h"
 #include "print/printsheets.h"
+#include "print/sheetjob.h"
 #include "persist/tempmanager.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -28,8 +35,107 @@ struct PrintRequest
     TCutMarks marks = TCutMarks::Marks;
     int start = 0;
     TFlipEdge flip = TFlipEdge::Long;
+    bool flipGiven = false;
     int jpegQuality = 100;
+    // Printing through the print system instead of writing a file.
+    QString printer;
+    // "long", "short", "none" or empty (both sides when the queue can).
+    QString duplex;
+    int sheetCopies = 1;
+    // Which sheets go to the printer: both, front or reverse.
+    QString sides = QStringLiteral("both");
 };
+
+int Fail(const QString &message, int status = 1)
+{
+    QTextStream(stderr) << message << "\n";
+    return status;
+}
+
+int ListPrinters()
+{
+    TPrintSystem system;
+    if (!system.available())
+        return Fail(system.error());
+    QTextStream out(stdout);
+    for (const TPrintQueue &q : system.queues())
+        out << q.name << (q.isDefault ? " (default)" : "") << "\n";
+    return 0;
+}
+
+// Sends the sheets to a print queue as one job: front page then reverse page when both go and the queue
+// turns the sheet itself; otherwise the sides asked for, one-sided.
+int PrintToQueue(TPrintLayout &layout, TCardImageCache &images, const PrintRequest &request, const QString &title,
+                 TTempManager &temp)
+{
+    TPrintSystem system;
+    if (!system.available())
+        return Fail(system.error());
+    if (!system.hasQueue(request.printer))
+        return Fail(QStringLiteral("No print queue \"%1\" (see --list-printers)").arg(request.printer), 2);
+    AppSettings settings;
+    const TPrinterChoice stored = StoredPrinterChoice(settings, request.printer);
+    const bool twoSided = layout.IsDoubleSided();
+    // The edge the printer turns the sheet about: the command's, else the one kept for the printer.
+    TFlipEdge edge = request.flipGiven ? request.flip : stored.flipEdge;
+    if (request.duplex == u"long")
+        edge = TFlipEdge::Long;
+    else if (request.duplex == u"short")
+        edge = TFlipEdge::Short;
+    layout.flipEdge = edge;
+    const bool wantBoth = twoSided && request.sides == u"both";
+    bool duplex = false;
+    if (wantBoth && request.duplex != u"none") {
+        duplex = system.canPrintBothSides(request.printer, edge == TFlipEdge::Short);
+        if (!duplex && !request.duplex.isEmpty())
+            return Fail(QStringLiteral("The queue \"%1\" cannot print both sides (use --duplex none)").arg(request.printer), 2);
+    }
+    QList<TSheetSide> pages;
+    if (request.sides == u"reverse") {
+        if (!twoSided)
+            return Fail(QStringLiteral("The cards have no reverse side"), 2);
+        pages = {TSheetSide::Reverse};
+    } else if (duplex) {
+        pages = {TSheetSide::Front, TSheetSide::Reverse};
+    } else {
+        pages = {TSheetSide::Front};
+    }
+    const QString pdf = temp.AddFile(QStringLiteral(".pdf"));
+    if (pdf.isEmpty())
+        return Fail(QStringLiteral("No temporary folder for the print job"));
+    const TSheetSaveResult written = WriteSheetJobPdf(layout, images, pages, pdf, stored.offsetsMm);
+    if (!written.ok)
+        return Fail(written.error);
+    QList<QPair<QString, QString>> options;
+    options.append({QStringLiteral("sides"), duplex ? (edge == TFlipEdge::Short ? QStringLiteral("two-sided-short-edge")
+                                                                                : QStringLiteral("two-sided-long-edge"))
+                                                    : QStringLiteral("one-sided")});
+    // The page is the sheet's paper, placed as it is: the queue must not shrink it into its printable area.
+    options.append({QStringLiteral("print-scaling"), QStringLiteral("none")});
+    options.append({QStringLiteral("fit-to-page"), QStringLiteral("false")});
+    const double w = layout.PaperSheetMain.laidOutWidthMm();
+    const double h = layout.PaperSheetMain.laidOutHeightMm();
+    options.append({QStringLiteral("media"), QStringLiteral("Custom.%1x%2mm")
+                                                 .arg(std::min(w, h), 0, 'f', 2)
+                                                 .arg(std::max(w, h), 0, 'f', 2)});
+    if (w > h)
+        options.append({QStringLiteral("orientation-requested"), QStringLiteral("4")});
+    if (request.sheetCopies > 1) {
+        options.append({QStringLiteral("copies"), QString::number(request.sheetCopies)});
+        options.append({QStringLiteral("collate"), QStringLiteral("true")});
+    }
+    const int job = system.submit(request.printer, pdf, title, options);
+    QFile::remove(pdf);
+    if (job <= 0)
+        return Fail(QStringLiteral("The print queue \"%1\" refused the job: %2").arg(request.printer, system.error()));
+    QTextStream out(stdout);
+    out << request.printer << "-" << job << "\n";
+    if (wantBoth && !duplex)
+        QTextStream(stderr) << "The queue prints one side: the fronts were sent. Put the printed sheets back turned "
+                            << (edge == TFlipEdge::Short ? "over the short edge" : "over the long edge")
+                            << " and run the command again with --side reverse.\n";
+    return 0;
+}
 
 // The user's paper list when there is one, else the installed list; nothing is written.
 TPaperListResult PaperList()
@@ -59,12 +165,6 @@ int FindPaper(const TPaperList &list, const QString &name)
         }
     }
     return found;
-}
-
-int Fail(const QString &message, int status = 1)
-{
-    QTextStream(stderr) << message << "\n";
-    return status;
 }
 
 } // namespace
@@ -102,8 +202,25 @@ int printCommand(const QStringList &arguments)
     const QCommandLineOption qualityOption(QStringLiteral("quality"),
                                            QStringLiteral("JPEG quality 1 to 100 (default 100)."),
                                            QStringLiteral("q"), QStringLiteral("100"));
+    const QCommandLineOption printerOption(QStringLiteral("printer"),
+                                           QStringLiteral("Print through the system's print queue instead of writing "
+                                                          "a file."),
+                                           QStringLiteral("queue"));
+    const QCommandLineOption listPrintersOption(QStringLiteral("list-printers"),
+                                                QStringLiteral("List the print queues; the default is marked."));
+    const QCommandLineOption duplexOption(QStringLiteral("duplex"),
+                                          QStringLiteral("With --printer: long, short or none (default: both "
+                                                         "sides in one job when the queue can)."),
+                                          QStringLiteral("mode"));
+    const QCommandLineOption sheetCopiesOption(QStringLiteral("copies-of-sheet"),
+                                               QStringLiteral("With --printer: copies of every sheet (default 1)."),
+                                               QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption sideOption(QStringLiteral("side"),
+                                        QStringLiteral("With --printer: both (default), front or reverse."),
+                                        QStringLiteral("side"), QStringLiteral("both"));
     parser.addOptions({outputOption, paperOption, listOption, copiesOption, dpiOption, marksOption, startOption,
-                       flipOption, qualityOption});
+                       flipOption, qualityOption, printerOption, listPrintersOption, duplexOption,
+                       sheetCopiesOption, sideOption});
     parser.addPositionalArgument(QStringLiteral("projects"), QStringLiteral("Project files (.prgi)."),
                                  QStringLiteral("PROJECT..."));
     if (!parser.parse(arguments))
@@ -112,6 +229,8 @@ int printCommand(const QStringList &arguments)
         QTextStream(stdout) << CommandHelp(parser, QStringLiteral("print"));
         return 0;
     }
+    if (parser.isSet(listPrintersOption))
+        return ListPrinters();
     const TPaperListResult papers = PaperList();
     if (!papers.ok || papers.list.empty())
         return Fail(QStringLiteral("No paper formats: %1").arg(papers.error));
@@ -124,13 +243,23 @@ int printCommand(const QStringList &arguments)
 
     PrintRequest request;
     request.projects = parser.positionalArguments();
-    if (request.projects.isEmpty() || !parser.isSet(outputOption))
-        return Fail(QStringLiteral("Usage: vellumo-cli print PROJECT... -o SHEET.pdf|png|jpg|tif [--paper NAME] "
-                                   "[--copies N] [--dpi 300|600] [--marks none|lines|marks|cross] [--start N]"),
+    if (request.projects.isEmpty() || parser.isSet(outputOption) == parser.isSet(printerOption))
+        return Fail(QStringLiteral("Usage: vellumo-cli print PROJECT... -o SHEET.pdf|png|jpg|tif | --printer QUEUE "
+                                   "[--paper NAME] [--copies N] [--dpi 300|600] [--marks none|lines|marks|cross] "
+                                   "[--start N] [--duplex long|short|none] [--copies-of-sheet N]"),
                     2);
     request.output = parser.value(outputOption);
-    if (SheetFormatForFileName(request.output) == TSheetFormat::None)
+    request.printer = parser.value(printerOption);
+    if (!request.output.isEmpty() && SheetFormatForFileName(request.output) == TSheetFormat::None)
         return Fail(QStringLiteral("The output must end in .pdf, .png, .jpg, .tif or .bmp"), 2);
+    if (parser.isSet(duplexOption)) {
+        request.duplex = parser.value(duplexOption);
+        if (request.duplex != u"long" && request.duplex != u"short" && request.duplex != u"none")
+            return Fail(QStringLiteral("The duplex mode must be long, short or none"), 2);
+    }
+    request.sides = parser.value(sideOption);
+    if (request.sides != u"both" && request.sides != u"front" && request.sides != u"reverse")
+        return Fail(QStringLiteral("The side must be both, front or reverse"), 2);
     bool ok = false;
     request.dpi = parser.value(dpiOption).toInt(&ok);
     if (!ok || (request.dpi != 300 && request.dpi != 600))
@@ -161,6 +290,13 @@ int printCommand(const QStringList &arguments)
     if (flip != u"long" && flip != u"short")
         return Fail(QStringLiteral("The flip edge must be long or short"), 2);
     request.flip = flip == u"short" ? TFlipEdge::Short : TFlipEdge::Long;
+    request.flipGiven = parser.isSet(flipOption);
+    {
+        bool copiesOk = false;
+        request.sheetCopies = parser.value(sheetCopiesOption).toInt(&copiesOk);
+        if (!copiesOk || request.sheetCopies < 1 || request.sheetCopies > 999)
+            return Fail(QStringLiteral("The copies of a sheet must be a number from 1 to 999"), 2);
+    }
 
     int paperIndex = std::min<int>(1, int(papers.list.size()) - 1);
     if (parser.isSet(paperOption)) {
@@ -219,6 +355,9 @@ int printCommand(const QStringList &arguments)
     if (layout.TotalCount() < asked)
         QTextStream(stderr) << "The sheet holds " << layout.Capacity() << " cards; " << (asked - layout.TotalCount())
                             << " copies left out\n";
+
+    if (!request.printer.isEmpty())
+        return PrintToQueue(layout, images, request, QFileInfo(request.projects.first()).completeBaseName(), temp);
 
     TSheetSaveOptions options;
     options.jpegQuality = request.jpegQuality;

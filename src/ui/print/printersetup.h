@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "print/printerchoice.h"
 #include "print/printlayout.h"
 
 #include <QMarginsF>
@@ -12,7 +13,6 @@ class QPrinter;
 
 namespace vellumo {
 
-class AppSettings;
 struct TPaperSheet;
 
 // How a print job meets the system's printer: the sheet's own paper without margins, the job's name, and
@@ -27,22 +27,6 @@ bool SetUpPrinter(QPrinter &printer, const TPaperSheet &sheet, const QString &jo
 
 // The printer's hardware margins for its present paper, in mm (what it cannot print near each edge).
 QMarginsF PrinterHardwareMarginsMm(const QPrinter &printer);
-
-// What is kept for one printer.
-struct TPrinterChoice
-{
-    QPointF offsetsMm;
-    // The printer turns the sheet over itself (a duplex unit).
-    bool duplex = false;
-    TFlipEdge flipEdge = TFlipEdge::Long;
-};
-
-TPrinterChoice StoredPrinterChoice(const AppSettings &settings, const QString &printerName);
-void StorePrinterChoice(AppSettings &settings, const QString &printerName, const TPrinterChoice &choice);
-
-// The printer offsets stored for a printer name, in mm.
-QPointF StoredPrinterOffsets(const AppSettings &settings, const QString &printerName);
-void StorePrinterOffsets(AppSettings &settings, const QString &printerName, QPointF offsetsMm);
 
 // Asks the printer for a two-sided job turned about the edge. False, with the job left one-sided, when the
 // printer has no such mode; a PDF file always takes both sides.

@@ -2,6 +2,8 @@
 // Sheets as files: the PDF page of the paper's size with the cards where the layout puts them, the printer
 // offsets, the pictures of both sheets and their names.
 #include "pdfcontent.h"
+#include "export/jpegwriter.h"
+#include "print/printablearea.h"
 #include "print/printlayout.h"
 #include "print/printsheets.h"
 
@@ -87,6 +89,11 @@ private Q_SLOTS:
     void printerOffsetsMoveEveryCell();
     void picturesOfBothSheets();
     void jpegQuality();
+    void jpegChroma_data();
+    void jpegChroma();
+    void pdfCardsAreLossless();
+    void printableArea_data();
+    void printableArea();
     void namesForFilter_data();
     void namesForFilter();
     void failedWriteKeepsEarlierFile();
@@ -244,6 +251,102 @@ void TestPrintSheets::jpegQuality()
     QVERIFY(QFile(dir.filePath(QStringLiteral("q60.jpg"))).size()
             < QFile(dir.filePath(QStringLiteral("q100.jpg"))).size() / 2);
     QCOMPARE(QImage(dir.filePath(QStringLiteral("q60.jpg"))).size(), QSize(2482, 3511));
+}
+
+// The sampling factors of the first colour component (luma) in a baseline JPEG's frame header: 0x11 keeps
+// the colour at full resolution (4:4:4), 0x22 halves it both ways (4:2:0).
+int LumaSampling(const QByteArray &jpeg)
+{
+    for (qsizetype i = 2; i + 11 < jpeg.size(); ++i) {
+        if (uchar(jpeg[i]) == 0xFF && (uchar(jpeg[i + 1]) == 0xC0 || uchar(jpeg[i + 1]) == 0xC2))
+            return uchar(jpeg[i + 11]);
+    }
+    return -1;
+}
+
+void TestPrintSheets::jpegChroma_data()
+{
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<int>("sampling");
+    QTest::newRow("quality 100 keeps full colour") << 100 << 0x11;
+    QTest::newRow("quality 90 keeps full colour") << 90 << 0x11;
+    QTest::newRow("quality 89 halves the colour") << 89 << 0x22;
+    QTest::newRow("quality 60 halves the colour") << 60 << 0x22;
+}
+
+void TestPrintSheets::jpegChroma()
+{
+    QFETCH(int, quality);
+    QFETCH(int, sampling);
+    // Red text-like stripes on white: what 4:2:0 smears.
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int x = 0; x < 64; x += 2)
+        for (int y = 0; y < 32; ++y)
+            picture.setPixel(x, y, 0xFFFF0000);
+    picture.setDotsPerMeterX(qRound(600 / 0.0254));
+    picture.setDotsPerMeterY(qRound(600 / 0.0254));
+    const QByteArray jpeg = EncodeJpeg(picture, quality);
+    QVERIFY(!jpeg.isEmpty());
+    QCOMPARE(LumaSampling(jpeg), sampling);
+    const QImage back = QImage::fromData(jpeg);
+    QCOMPARE(back.size(), picture.size());
+    QCOMPARE(back.dotsPerMeterX(), qRound(600 / 0.0254));
+    if (sampling == 0x11) {
+        // Full colour keeps a red column red and a white one white.
+        QVERIFY(qRed(back.pixel(10, 10)) > 200 && qGreen(back.pixel(10, 10)) < 80);
+        QVERIFY(qGreen(back.pixel(11, 10)) > 180);
+    }
+}
+
+void TestPrintSheets::pdfCardsAreLossless()
+{
+    Fixture f(true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+    QVERIFY(SaveSheets(f.layout, f.images, path).ok);
+    for (const QString &file : {path, dir.filePath(QStringLiteral("sheetr.pdf"))}) {
+        const QByteArray pdf = ReadAll(file);
+        QVERIFY(pdf.startsWith("%PDF"));
+        QVERIFY2(!pdf.contains("/DCTDecode"), qPrintable(file));
+        QCOMPARE(ReadPdfPage(pdf).imageObjects, 1);
+    }
+}
+
+void TestPrintSheets::printableArea_data()
+{
+    QTest::addColumn<double>("marginMm");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QPointF>("offsetsMm");
+    QTest::addColumn<QList<int>>("cells");
+    QTest::addColumn<bool>("marks");
+    // The fixture's sheet: A4 with margins 3, two columns and five rows of 90 x 50 mm cards with 5 mm gaps
+    // from the top-left corner (22 mm stay free on the right, 24 mm at the bottom); the marks reach past the
+    // cards into the margins.
+    QTest::newRow("no hardware margins") << 0.0 << int(TSheetSide::Front) << QPointF() << QList<int>{} << false;
+    QTest::newRow("2 mm: only the marks") << 2.0 << int(TSheetSide::Front) << QPointF() << QList<int>{} << true;
+    QTest::newRow("4.23 mm: the left column and the top row")
+        << 4.23 << int(TSheetSide::Front) << QPointF() << QList<int>{1, 2, 3, 5, 7, 9} << true;
+    // Mirrored, the front's left column stands at the right edge, 3 mm from it.
+    QTest::newRow("4.23 mm on the reverse") << 4.23 << int(TSheetSide::Reverse) << QPointF()
+                                            << QList<int>{1, 2, 3, 5, 7, 9} << true;
+    QTest::newRow("offset 1.5 mm left, 2 mm margins: the left column")
+        << 2.0 << int(TSheetSide::Front) << QPointF(-1.5, 0) << QList<int>{1, 3, 5, 7, 9} << true;
+}
+
+void TestPrintSheets::printableArea()
+{
+    QFETCH(double, marginMm);
+    QFETCH(int, side);
+    QFETCH(QPointF, offsetsMm);
+    QFETCH(QList<int>, cells);
+    QFETCH(bool, marks);
+    Fixture f(true);
+    f.layout.UpdateSheetMetrics();
+    const TPrintableAreaCheck check = CheckPrintableArea(f.layout, TSheetSide(side), 210, 297,
+                                                         QMarginsF(marginMm, marginMm, marginMm, marginMm), offsetsMm);
+    QCOMPARE(check.cells, cells);
+    QCOMPARE(check.marks, marks);
 }
 
 void TestPrintSheets::namesForFilter_data()
