@@ -34,6 +34,14 @@ TPaperSheet Format(const char16_t *name, double width, double height, int measur
     return s;
 }
 
+// A card-stock sheet: the format with the size of its pre-cut cards.
+TPaperSheet Stock(TPaperSheet s, double cellWidth, double cellHeight)
+{
+    s.CellWidth = cellWidth;
+    s.CellHeight = cellHeight;
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -59,19 +67,19 @@ int main(int argc, char *argv[])
         // no gaps: Avery's template for 5371/8371 ("Business Cards 2" x 3-1/2", 10 per sheet") puts the
         // first card 0.75 in from the left and 0.5 in from the top edge, with a pitch of 3.5 x 2 in; gLabels'
         // avery-us-templates.xml part 5371 agrees (x0 0.75in, y0 0.5in, dx 3.5in, dy 2in).
-        Format(u"Avery 5371 / 8371 - Letter, 10 x 3.5 x 2 дюйма", 8.5, 11, 1, 0.5, 0.75, 0.5, 0.75, 0, 0),
+        Stock(Format(u"Avery 5371 / 8371 - Letter, 10 x 3.5 x 2 дюйма", 8.5, 11, 1, 0.5, 0.75, 0.5, 0.75, 0, 0), 3.5, 2),
         // Avery Zweckform C32010 (laser) and C32011 (inkjet, "Quick&Clean"), A4, ten 85 x 54 mm cards, 2 x 5:
         // Avery Zweckform's product sheet gives the card 85 x 54 mm, top margin 13.5 mm, side margins 15 mm,
         // horizontal pitch 95 mm (10 mm between the columns) and vertical pitch 54 mm (rows touching).
-        Format(u"Avery Zweckform C32010 - A4, 10 x 85 x 54 мм", 210, 297, 0, 13.5, 15, 13.5, 15, 10, 0),
-        Format(u"Avery Zweckform C32011 - A4, 10 x 85 x 54 мм", 210, 297, 0, 13.5, 15, 13.5, 15, 10, 0),
+        Stock(Format(u"Avery Zweckform C32010 - A4, 10 x 85 x 54 мм", 210, 297, 0, 13.5, 15, 13.5, 15, 10, 0), 85, 54),
+        Stock(Format(u"Avery Zweckform C32011 - A4, 10 x 85 x 54 мм", 210, 297, 0, 13.5, 15, 13.5, 15, 10, 0), 85, 54),
         // Avery J8414 (inkjet business cards, A4, ten cards 2 x 5): gLabels' avery-iso-templates.xml lists
         // J8414 as equivalent to its part 8414, "Business Cards, 50.8 x 87.0 mm": card 246.6 x 144 pt
         // (87.0 x 50.8 mm), first card at x0 42 pt (14.82 mm) and y0 57.89 pt (20.42 mm), pitch dx 264 pt
         // (93.13 mm, so 6.14 mm between the columns) and dy 144 pt (rows touching). Right and bottom margins
         // are what the A4 sheet leaves: 210 - 14.82 - 2 x 87 - 6.14 = 15.04 mm, 297 - 20.42 - 5 x 50.8 =
         // 22.58 mm. (Avery's own product sheet for J8414 was not at hand to compare.)
-        Format(u"Avery J8414 - A4, 10 x 87 x 50.8 мм", 210, 297, 0, 20.42, 14.82, 22.58, 15.04, 6.14, 0),
+        Stock(Format(u"Avery J8414 - A4, 10 x 87 x 50.8 мм", 210, 297, 0, 20.42, 14.82, 22.58, 15.04, 6.14, 0), 87, 50.8),
 
         // Generic ten-up layouts (2 x 5) centred on the sheet, for cards cut with a guillotine. The card
         // sizes are the common ones: 90 x 50 mm (Russia and Eastern Europe), 85 x 55 mm (Western Europe),

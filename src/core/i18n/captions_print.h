@@ -30,5 +30,7 @@
     X(Version900, MSG_PRINTABLE_MARKS, u"метки обреза") \
     X(Version900, MSG_PRINTABLE_GO_ON, u"Нажмите OK, чтобы печатать так (эти места не пропечатаются), или Отмена, чтобы изменить поля листа.") \
     X(Version900, PRINT_SIDE_FRONT, u"Лицевая сторона") \
+    X(Version900, MSG_STOCK_MISMATCH, u"Визитка %1 x %2 мм, а карточки этой бумаги %3 x %4 мм: визитки лягут мимо надсечек.") \
+    X(Version900, MSG_STOCK_GO_ON, u"Нажмите OK, чтобы печатать так, или Отмена, чтобы вернуться и изменить размер визитки.") \
     X(Version900, PRINT_SIDE_REVERSE, u"Оборотная сторона") \
     X(Version900, CAPTION_BUILDING_CARD, u"Идёт построение визитки...")

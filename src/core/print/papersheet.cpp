@@ -82,6 +82,17 @@ QString FormatTag(int index)
 
 } // namespace
 
+double CardStockMismatchMm(const TPaperSheet &sheet, double widthMm, double heightMm)
+{
+    if (!sheet.isCardStock())
+        return 0;
+    const double w = sheet.CellWidth * sheet.mmPerUnit();
+    const double h = sheet.CellHeight * sheet.mmPerUnit();
+    const double asIs = std::max(std::abs(widthMm - w), std::abs(heightMm - h));
+    const double turned = std::max(std::abs(widthMm - h), std::abs(heightMm - w));
+    return std::min(asIs, turned);
+}
+
 TPaperListResult ReadPaperFormats(const QString &fileName)
 {
     TPaperListResult result;
@@ -122,6 +133,9 @@ TPaperListResult ReadPaperFormats(const QString &fileName)
             s.RightMg = SaneSpacing(file.ReadDouble(e, QStringLiteral("RightMg"), 0));
             s.SpaceV = SaneSpacing(file.ReadDouble(e, QStringLiteral("SpaceV"), 0));
             s.SpaceH = SaneSpacing(file.ReadDouble(e, QStringLiteral("SpaceH"), 0));
+            // Older lists have no cells: every format is a plain sheet.
+            s.CellWidth = SaneLength(file.ReadDouble(e, QStringLiteral("CellWidth"), 0), side);
+            s.CellHeight = SaneLength(file.ReadDouble(e, QStringLiteral("CellHeight"), 0), side);
             result.list.push_back(s);
         }
         file.CloseFile();
@@ -157,6 +171,10 @@ QString WritePaperFormats(const QString &fileName, const TPaperList &list)
             file.WriteDouble(e, QStringLiteral("RightMg"), s.RightMg);
             file.WriteDouble(e, QStringLiteral("SpaceV"), s.SpaceV);
             file.WriteDouble(e, QStringLiteral("SpaceH"), s.SpaceH);
+            if (s.isCardStock()) {
+                file.WriteDouble(e, QStringLiteral("CellWidth"), s.CellWidth);
+                file.WriteDouble(e, QStringLiteral("CellHeight"), s.CellHeight);
+            }
         }
         file.WriteInteger(root, QStringLiteral("PFCount"), qint64(list.size()));
         file.FlushXML();

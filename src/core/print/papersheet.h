@@ -29,6 +29,12 @@ struct TPaperSheet
     double SpaceV = 5;
     // Gap between two columns of cards.
     double SpaceH = 5;
+    // A card-stock sheet's cell (the pre-cut card), in the format's unit, as the portrait sheet holds it;
+    // 0 for a plain sheet, which takes cards of any size.
+    double CellWidth = 0;
+    double CellHeight = 0;
+
+    bool isCardStock() const { return CellWidth > 0 && CellHeight > 0; }
 
     bool isInches() const { return Measure == 1; }
     // The sheet's size in millimetres as laid out (landscape exchanges width and height).
@@ -50,6 +56,12 @@ enum class TPaperCheck
     // Top + bottom margin reach the height, or left + right margin the width.
     pcMarginsTooLarge,
 };
+
+// How far a card of widthMm × heightMm is from the cell of a card-stock sheet, in mm (the larger of the two
+// differences, the card taken as it is or turned); 0 for a plain sheet.
+double CardStockMismatchMm(const TPaperSheet &sheet, double widthMm, double heightMm);
+// A card more than this far from the stock's cell does not fit the pre-cut cards.
+inline constexpr double kCardStockToleranceMm = 0.5;
 
 // The save check of one format, on its stored (portrait) height and width.
 TPaperCheck CheckPaperSheet(const TPaperSheet &sheet);

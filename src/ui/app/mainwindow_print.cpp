@@ -31,8 +31,11 @@ void MainWindow::BuildPrintMenu(QMenu *file)
             QAction *item = findChild<QAction *>(QStringLiteral("actSavePrintLayout"));
             window.setSaveMode(item ? item->text().remove(QStringLiteral("...")) : QString());
         }
-        window.exec();
+        const int result = window.exec();
         window.WriteSettings();
+        // The card is resized to the card stock's cells from the resize dialog, as the user asked.
+        if (result == TPrintPreview::ResizeRequested)
+            sbResizeBCClick();
     };
     AddCommand(this, file, "actPrintCards", [open] { open(false); }, QKeySequence::Print);
     AddCommand(this, file, "actSavePrintLayout", [open] { open(true); });

@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -382,6 +383,24 @@ void TPrintPreview::BuildUi()
     });
     column->addWidget(grpPrinter);
 
+    // Card stock has pre-cut cards of one size: a card of another size would be cut across.
+    pnlStockMismatch = new QFrame(controls);
+    pnlStockMismatch->setObjectName(QStringLiteral("pnlStockMismatch"));
+    pnlStockMismatch->setFrameShape(QFrame::StyledPanel);
+    {
+        auto *rows = new QVBoxLayout(pnlStockMismatch);
+        lblStockMismatch = new QLabel(pnlStockMismatch);
+        lblStockMismatch->setObjectName(QStringLiteral("lblStockMismatch"));
+        lblStockMismatch->setWordWrap(true);
+        auto *resize = new QPushButton(pnlStockMismatch);
+        resize->setObjectName(QStringLiteral("btnStockResize"));
+        connect(resize, &QPushButton::clicked, this, [this] { done(ResizeRequested); });
+        rows->addWidget(lblStockMismatch);
+        rows->addWidget(resize);
+    }
+    pnlStockMismatch->hide();
+    column->addWidget(pnlStockMismatch);
+
     auto *startRow = new QHBoxLayout;
     auto *lblStart = new QLabel(controls);
     lblStart->setObjectName(QStringLiteral("lblStartCell"));
@@ -681,7 +700,28 @@ void TPrintPreview::SelectPaper(int index)
     mLayout.FitCardCounts(false);
     for (int i = 0; i < int(mLayout.PrintCardArr.size()); ++i)
         ShowCount(i);
+    ShowStockMismatch();
     StartRecompose();
+}
+
+QString TPrintPreview::StockMismatchText() const
+{
+    const TPaperSheet &sheet = mLayout.PaperSheetMain;
+    const double w = mDocument.CardA().CardW;
+    const double h = mDocument.CardA().CardH;
+    if (CardStockMismatchMm(sheet, w, h) <= kCardStockToleranceMm)
+        return {};
+    const double k = sheet.mmPerUnit();
+    return Tr(TCaption::MSG_STOCK_MISMATCH)
+        .arg(QLocale().toString(w, 'g', 4), QLocale().toString(h, 'g', 4),
+             QLocale().toString(sheet.CellWidth * k, 'g', 4), QLocale().toString(sheet.CellHeight * k, 'g', 4));
+}
+
+void TPrintPreview::ShowStockMismatch()
+{
+    const QString text = StockMismatchText();
+    lblStockMismatch->setText(text);
+    pnlStockMismatch->setVisible(!text.isEmpty() && !mSaveMode);
 }
 
 void TPrintPreview::StartRecompose()
@@ -1169,8 +1209,10 @@ void TPrintPreview::PrintClick()
         const bool duplex = twoSided && !onlyThis && choice.duplex && SetUpDuplex(printer, choice.flipEdge);
         if (!duplex)
             printer.setDuplex(QPrinter::DuplexNone);
+        const QString stock = StockMismatchText();
         const QString warning = PrintableAreaWarning(printer, twoSided && !onlyThis);
-        if (warning.isEmpty() || askGoOn(warning)) {
+        if ((stock.isEmpty() || askGoOn(stock + QStringLiteral("\n\n") + Tr(TCaption::MSG_STOCK_GO_ON)))
+            && (warning.isEmpty() || askGoOn(warning))) {
             if (duplex) {
                 BusyCursor busy;
                 PrintSidesTo(printer, true, true);

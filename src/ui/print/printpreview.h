@@ -73,6 +73,12 @@ public:
     std::function<QString()> chooseProjectFile;
     std::function<QString()> chooseRecentProject;
 
+    // The result of exec() when the user asked to resize the card to the paper's pre-cut cards.
+    static constexpr int ResizeRequested = 2;
+    // Why the open card does not fit the pre-cut cards of the chosen card stock; empty when it does (or the
+    // paper is a plain sheet).
+    QString StockMismatchText() const;
+
     // ---- the layout and its state, for the owner and tests
     TPrintLayout &layout() { return mLayout; }
     const TPaperList &paperList() const { return mPapers; }
@@ -147,6 +153,7 @@ private:
     // Fills the printer group from what is kept for the printer.
     void LoadPrinterChoice(const QString &printerName);
     void StoreShownPrinterChoice();
+    void ShowStockMismatch();
     bool PrintSidesTo(QPrinter &printer, bool both, bool duplex);
     QString TextOf(const char *component, const char16_t *fallback = u"") const;
     AppSettings &settings() const;
@@ -187,6 +194,8 @@ private:
     QRadioButton *StLine = nullptr;
     QGroupBox *grpPrinter = nullptr;
     QComboBox *cbPrinter = nullptr;
+    QFrame *pnlStockMismatch = nullptr;
+    QLabel *lblStockMismatch = nullptr;
     QCheckBox *chkPrinterDoubleSide = nullptr;
     QCheckBox *CheckBoxPrintOnlyThisPage = nullptr;
     QComboBox *cbFlipEdge = nullptr;

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void installedList();
     void stockSheetsHoldTenCards_data();
     void stockSheetsHoldTenCards();
+    void cardStockMismatch_data();
+    void cardStockMismatch();
     void firstUseCopiesAndResets();
     void selectedFormatTakesSettings();
     void laidOutSize();
@@ -144,6 +146,9 @@ void TestPaperSheet::roundTrip()
     b.PortOrient = false;
     b.LandOrient = true;
     b.TopMg = 0.25;
+    // A card-stock sheet keeps its cells; a plain one writes none.
+    b.CellWidth = 3.5;
+    b.CellHeight = 2;
     QVERIFY(WritePaperFormats(path, {a, b}).isEmpty());
     const TPaperListResult read = ReadPaperFormats(path);
     QVERIFY2(read.ok, qPrintable(read.error));
@@ -328,10 +333,51 @@ void TestPaperSheet::stockSheetsHoldTenCards()
     layout.UpdateSheetMetrics();
     QCOMPARE(layout.GetMaxCardVal(), QPoint(2, 5));
     QCOMPARE(layout.TotalCount(), 10);
+    // The installed entry knows its pre-cut cards.
+    QVERIFY(sheet->isCardStock());
+    QVERIFY(qAbs(sheet->CellWidth * sheet->mmPerUnit() - cardWidthMm) < 0.01);
+    QVERIFY(qAbs(sheet->CellHeight * sheet->mmPerUnit() - cardHeightMm) < 0.01);
+    QVERIFY(CardStockMismatchMm(*sheet, cardWidthMm, cardHeightMm) < 0.01);
     // The layout's 0.0394 pixels per mm and dot stretches the sheet by 0.08 %, within a pixel here.
     const QRect first = layout.Placements(TSheetSide::Front).first().cardRect;
     QVERIFY2(qAbs(first.left() - leftMm * 0.0394 * 600) <= 1.0, qPrintable(QString::number(first.left())));
     QVERIFY2(qAbs(first.top() - topMm * 0.0394 * 600) <= 1.0, qPrintable(QString::number(first.top())));
+}
+
+void TestPaperSheet::cardStockMismatch_data()
+{
+    QTest::addColumn<double>("cellWidth");
+    QTest::addColumn<double>("cellHeight");
+    QTest::addColumn<int>("measure");
+    QTest::addColumn<double>("cardWidthMm");
+    QTest::addColumn<double>("cardHeightMm");
+    QTest::addColumn<double>("mismatchMm");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("90 x 50 card on 85 x 54 stock") << 85.0 << 54.0 << 0 << 90.0 << 50.0 << 5.0 << false;
+    QTest::newRow("85 x 54 card on 85 x 54 stock") << 85.0 << 54.0 << 0 << 85.0 << 54.0 << 0.0 << true;
+    QTest::newRow("upright 54 x 85 card") << 85.0 << 54.0 << 0 << 54.0 << 85.0 << 0.0 << true;
+    QTest::newRow("0.4 mm off is within") << 85.0 << 54.0 << 0 << 85.4 << 54.0 << 0.4 << true;
+    QTest::newRow("0.6 mm off is not") << 85.0 << 54.0 << 0 << 85.0 << 54.6 << 0.6 << false;
+    QTest::newRow("3.5 x 2 in stock, 89 x 51 card") << 3.5 << 2.0 << 1 << 89.0 << 51.0 << 0.2 << true;
+    QTest::newRow("plain sheet takes any card") << 0.0 << 0.0 << 0 << 90.0 << 50.0 << 0.0 << true;
+}
+
+void TestPaperSheet::cardStockMismatch()
+{
+    QFETCH(double, cellWidth);
+    QFETCH(double, cellHeight);
+    QFETCH(int, measure);
+    QFETCH(double, cardWidthMm);
+    QFETCH(double, cardHeightMm);
+    QFETCH(double, mismatchMm);
+    QFETCH(bool, fits);
+    TPaperSheet sheet = NewPaperSheet(QStringLiteral("stock"));
+    sheet.Measure = measure;
+    sheet.CellWidth = cellWidth;
+    sheet.CellHeight = cellHeight;
+    const double mismatch = CardStockMismatchMm(sheet, cardWidthMm, cardHeightMm);
+    QVERIFY2(qAbs(mismatch - mismatchMm) < 1e-6, qPrintable(QString::number(mismatch)));
+    QCOMPARE(mismatch <= kCardStockToleranceMm, fits);
 }
 
 void TestPaperSheet::firstUseCopiesAndResets()

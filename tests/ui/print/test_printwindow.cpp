@@ -90,6 +90,7 @@ private Q_SLOTS:
     void printsThroughQPrinter();
     void duplexPrintsBothPagesInOneDocument();
     void printerKeepsTheSheetsPaper();
+    void cardStockOfAnotherSizeIsPointedOut();
     void savesBothSheets();
     void noFitShowsThePanel();
     void closingWritesTheSettings();
@@ -380,6 +381,50 @@ void TestPrintWindow::printerKeepsTheSheetsPaper()
     QVERIFY2(qAbs(page.sizePt.width() / 72 * 25.4 - 225) < 0.5 && qAbs(page.sizePt.height() / 72 * 25.4 - 320) < 0.5,
              qPrintable(QStringLiteral("%1 x %2 pt").arg(page.sizePt.width()).arg(page.sizePt.height())));
     QCOMPARE(page.images.size(), 10);
+}
+
+// A 90 x 50 mm card on a sheet of pre-cut 85 x 54 mm cards: the window says so, printing asks first, and
+// its button hands the card back to be resized.
+void TestPrintWindow::cardStockOfAnotherSizeIsPointedOut()
+{
+    Window w(settingsFile("stock.ini"), mTwoSided);
+    auto *panel = w.window->findChild<QFrame *>(QStringLiteral("pnlStockMismatch"));
+    QVERIFY(panel);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(w.window->StockMismatchText().isEmpty());
+    auto *picker = w.window->findChild<QComboBox *>(QStringLiteral("BumBox"));
+    const int stock = picker->findText(QStringLiteral("Avery Zweckform C32010"), Qt::MatchStartsWith);
+    QVERIFY(stock >= 0);
+    picker->setCurrentIndex(stock);
+    w.window->FlushTimers();
+    QVERIFY(panel->isVisible());
+    const QString text = w.window->StockMismatchText();
+    QVERIFY2(text.contains(QStringLiteral("90")) && text.contains(QStringLiteral("85")), qPrintable(text));
+    QStringList asked;
+    w.window->askGoOn = [&](const QString &question) {
+        asked.append(question);
+        return false;
+    };
+    bool printed = false;
+    w.window->runPrintDialog = [&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(mDir.filePath(QStringLiteral("stock.pdf")));
+        printed = true;
+        return true;
+    };
+    w.window->PrintClick();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked.first().startsWith(text));
+    QVERIFY(printed);
+    QVERIFY(!QFile::exists(mDir.filePath(QStringLiteral("stock.pdf"))));
+    // Back on a plain sheet the warning goes.
+    picker->setCurrentIndex(1);
+    w.window->FlushTimers();
+    QVERIFY(!panel->isVisible());
+    picker->setCurrentIndex(stock);
+    w.window->FlushTimers();
+    w.window->findChild<QPushButton *>(QStringLiteral("btnStockResize"))->click();
+    QCOMPARE(w.window->result(), TPrintPreview::ResizeRequested);
 }
 
 void TestPrintWindow::savesBothSheets()
