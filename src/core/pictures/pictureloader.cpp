@@ -3,16 +3,17 @@
 
 #include "pictures/jpegreader.h"
 #include "pictures/pictureheader.h"
+#include "pictures/svgpicture.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QTransform>
 
 #include <cmath>
 #include <exception>
+#include <memory>
 
 namespace vellumo {
 
@@ -63,8 +64,8 @@ QSize shrinkToPixels(const QSize &size, qint64 maxPixels)
     return s;
 }
 
-// Reads a vector picture into the renderer, checked; the message when it cannot be drawn, else empty.
-QString openVector(const QString &fileName, QSvgRenderer &renderer)
+// Reads a vector picture, checked; the message when it cannot be drawn, else empty.
+QString openVector(const QString &fileName, std::unique_ptr<TSvgPicture> &picture)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -74,8 +75,8 @@ QString openVector(const QString &fileName, QSvgRenderer &renderer)
     const QByteArray text = SvgText(file.readAll());
     if (text.isEmpty())
         return invalidFormat();
-    // The renderer would read the pictures and style sheets an SVG names; a picture from outside must not
-    // make the program read another file.
+    // The renderer resolves no link to another file (it has no base file), but a picture that names one
+    // would be drawn without it: it is refused with a message instead.
     switch (CheckSvg(text)) {
     case TSvgCheck::SelfContained:
         break;
@@ -84,37 +85,58 @@ QString openVector(const QString &fileName, QSvgRenderer &renderer)
     case TSvgCheck::NotSvg:
         return invalidFormat();
     }
-    if (!renderer.load(text) || !renderer.isValid())
-        return invalidFormat();
-    const QSize natural = renderer.defaultSize();
-    if (natural.width() <= 0 || natural.height() <= 0)
+    if (!EmbeddedPicturesFit(text, kMaxPicturePixels))
+        return kPrefix + QStringLiteral("A picture inside the vector picture is too large");
+    picture = std::make_unique<TSvgPicture>(text);
+    if (!picture->isValid())
         return invalidFormat();
     return {};
 }
 
+// The natural size of a vector picture in whole pixels, at least one each way; a size beyond the pixel
+// limit is brought under it here, in floating point, before anything can overflow.
+QSize naturalPixels(const QSizeF &natural)
+{
+    double w = natural.width();
+    double h = natural.height();
+    if (w * h > double(kMaxPicturePixels)) {
+        const double f = std::sqrt(double(kMaxPicturePixels) / (w * h));
+        // A sliver one pixel high (or wide) cannot shrink in that direction: the long side gives way.
+        if (h * f < 1) {
+            w = std::min(w, double(kMaxPicturePixels) / std::max(1.0, h));
+        } else if (w * f < 1) {
+            h = std::min(h, double(kMaxPicturePixels) / std::max(1.0, w));
+        } else {
+            w *= f;
+            h *= f;
+        }
+    }
+    return QSize(std::max(1, roundEven(std::min(w, double(kMaxPicturePixels)))),
+                 std::max(1, roundEven(std::min(h, double(kMaxPicturePixels)))));
+}
+
 TPictureLoadResult loadVector(const QString &fileName, int width, int height)
 {
-    QSvgRenderer renderer;
-    if (const QString message = openVector(fileName, renderer); !message.isEmpty())
+    std::unique_ptr<TSvgPicture> picture;
+    if (const QString message = openVector(fileName, picture); !message.isEmpty())
         return {{}, message};
-    const QSize natural = renderer.defaultSize();
-    QSize size = natural;
+    const QSizeF natural = picture->naturalSize();
+    QSize size = naturalPixels(natural);
+    // The picture is drawn again at the size it is shown, never scaled from a drawing at another size.
     if (height < width) {
-        size = QSize(width, std::max(1, roundEven(double(width) * natural.height() / natural.width())));
+        size = QSize(width, std::max(1, roundEven(std::min(double(width) * natural.height() / natural.width(),
+                                                           double(kMaxPicturePixels)))));
     } else if (height > 0) {
-        size = QSize(std::max(1, roundEven(double(height) * natural.width() / natural.height())), height);
+        size = QSize(std::max(1, roundEven(std::min(double(height) * natural.width() / natural.height(),
+                                                    double(kMaxPicturePixels)))),
+                     height);
     }
     // A vector picture can be drawn at any size: an oversized one is drawn smaller instead of refused.
     if (pixelCount(size) > kMaxPicturePixels)
         size = shrinkToPixels(size, kMaxPicturePixels);
-    QImage image(size, kPictureFormat);
+    QImage image = picture->render(size);
     if (image.isNull())
-        return {{}, tooLarge(size)};
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    painter.end();
+        return {{}, kPrefix + picture->error()};
     return {image, {}};
 }
 
@@ -256,10 +278,10 @@ QSize VectorPictureSize(const QString &FileName)
     const QString ext = QFileInfo(FileName).suffix().toLower();
     if (ext != u"svg" && ext != u"svgz")
         return {};
-    QSvgRenderer renderer;
-    if (!openVector(FileName, renderer).isEmpty())
+    std::unique_ptr<TSvgPicture> picture;
+    if (!openVector(FileName, picture).isEmpty())
         return {};
-    return renderer.defaultSize();
+    return naturalPixels(picture->naturalSize());
 }
 
 bool LoadPictureToBitmap32(QImage *Bitmap32, const QString &FileName, int Width, int Height, QString &Message)

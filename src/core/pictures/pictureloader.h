@@ -32,7 +32,8 @@ inline constexpr int kReaderAllocationLimitMb = 512;
 // least that size, and a vector picture is rendered at width Width when Height < Width, else at height
 // Height, keeping its proportions. JPEG pictures are turned upright by their EXIF orientation; ".mask" files
 // are read as JPEG;
-// ".svg"/".svgz" are rendered through QtSvg (text in them needs a QGuiApplication); ".wmf"/".emf" are not
+// ".svg"/".svgz" are drawn by librsvg from memory (clip paths, masks, filters), at the wished size and never
+// scaled from a drawing at another size; an SVG that names other files is refused. ".wmf"/".emf" are not
 // supported. A missing file leaves the bitmap as it was; any other failure leaves it empty. Message holds
 // one of:
 //   "Bitmap32 for LoadPictureToBitmap32 is nil", "File not found", "Invalid image format",

@@ -2,6 +2,7 @@
 #include "pictures/pictureloader.h"
 
 #include "pictures/pictureheader.h"
+#include "pictures/svgpicture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -147,6 +148,11 @@ private Q_SLOTS:
     void pictureByHeader();
     void svgNamingOtherFilesIsNotDrawn_data();
     void svgNamingOtherFilesIsNotDrawn();
+    void svgFeatures_data();
+    void svgFeatures();
+    void svgRendererReadsNoOtherFile_data();
+    void svgRendererReadsNoOtherFile();
+    void svgWithOversizedEmbeddedPicture();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -764,6 +770,162 @@ void TestPictureLoader::svgNamingOtherFilesIsNotDrawn()
     QVERIFY2(LoadPictureToBitmap32(&bitmap, write(name, plain), -1, -1, message), qPrintable(message));
     QCOMPARE(bitmap.size(), QSize(20, 10));
     QCOMPARE(bitmap.pixel(10, 5), qRgb(0, 0, 255));
+}
+
+namespace {
+
+QByteArray svg100(const QByteArray &inside)
+{
+    return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+           "width='100' height='100' viewBox='0 0 100 100'>" +
+           inside + "</svg>";
+}
+
+} // namespace
+
+void TestPictureLoader::svgFeatures_data()
+{
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<QPoint>("inside");
+    QTest::addColumn<QRgb>("insideColour");
+    QTest::addColumn<QPoint>("outside");
+    QTest::addColumn<QRgb>("outsideColour");
+    // A logo cut to a circle of radius 25 around the centre: green inside, nothing at the corner.
+    QTest::newRow("clip path")
+        << svg100("<clipPath id='c'><circle cx='50' cy='50' r='25'/></clipPath>"
+                  "<rect width='100' height='100' fill='#00ff00' clip-path='url(#c)'/>")
+        << QPoint(50, 50) << qRgba(0, 255, 0, 255) << QPoint(20, 20) << qRgba(0, 0, 0, 0);
+    QTest::newRow("clip path in user units of the object")
+        << svg100("<clipPath id='c' clipPathUnits='objectBoundingBox'><rect width='0.5' height='1'/></clipPath>"
+                  "<rect x='20' y='20' width='60' height='60' fill='#ff8000' clip-path='url(#c)'/>")
+        << QPoint(30, 50) << qRgba(255, 128, 0, 255) << QPoint(70, 50) << qRgba(0, 0, 0, 0);
+    // A white mask over the left half lets the left half through; black hides the right half.
+    QTest::newRow("mask")
+        << svg100("<mask id='m'><rect width='50' height='100' fill='white'/>"
+                  "<rect x='50' width='50' height='100' fill='black'/></mask>"
+                  "<rect width='100' height='100' fill='#0000ff' mask='url(#m)'/>")
+        << QPoint(25, 50) << qRgba(0, 0, 255, 255) << QPoint(75, 50) << qRgba(0, 0, 0, 0);
+    // A mask of grey #808080 lets half of the colour through (its luminance is 128 / 255).
+    QTest::newRow("grey mask")
+        << svg100("<mask id='m'><rect width='100' height='100' fill='#808080'/></mask>"
+                  "<rect width='100' height='100' fill='#ffffff' mask='url(#m)'/>")
+        << QPoint(50, 50) << qRgba(255, 255, 255, 128) << QPoint(-1, -1) << QRgb(0);
+    // A radial gradient without cx, cy and r spans the object: centre 50 %, radius 50 %.
+    QTest::newRow("radial gradient without cx, cy, r")
+        << svg100("<radialGradient id='g'><stop offset='0' stop-color='#ff0000'/>"
+                  "<stop offset='1' stop-color='#0000ff'/></radialGradient>"
+                  "<rect width='100' height='100' fill='url(#g)'/>")
+        << QPoint(50, 50) << qRgba(255, 0, 0, 255) << QPoint(2, 2) << qRgba(0, 0, 255, 255);
+    // A filter that floods the object's shape with yellow.
+    QTest::newRow("filter")
+        << svg100("<filter id='f'><feFlood flood-color='#ffff00'/>"
+                  "<feComposite in2='SourceGraphic' operator='in'/></filter>"
+                  "<rect x='25' y='25' width='50' height='50' fill='#000000' filter='url(#f)'/>")
+        << QPoint(50, 50) << qRgba(255, 255, 0, 255) << QPoint(10, 10) << qRgba(0, 0, 0, 0);
+    // A blur of standard deviation 4 spreads the square's edge: the first pixel inside, whose centre lies half a
+    // pixel in, keeps 55 % of the colour (the normal distribution at 0.5 / 4).
+    QTest::newRow("blur")
+        << svg100("<filter id='f' x='-1' y='-1' width='3' height='3'><feGaussianBlur stdDeviation='4'/>"
+                  "</filter><rect x='25' y='25' width='50' height='50' fill='#000000' filter='url(#f)'/>")
+        << QPoint(50, 50) << qRgba(0, 0, 0, 255) << QPoint(25, 50) << qRgba(0, 0, 0, 140);
+    // A picture carried in the document is drawn.
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    QTest::newRow("picture carried as data")
+        << svg100("<image width='100' height='100' preserveAspectRatio='none' xlink:href='data:image/png;base64," +
+                  encode(red, "PNG").toBase64() + "'/>")
+        << QPoint(50, 50) << qRgba(255, 0, 0, 255) << QPoint(-1, -1) << QRgb(0);
+}
+
+void TestPictureLoader::svgFeatures()
+{
+    QFETCH(QByteArray, svg);
+    QFETCH(QPoint, inside);
+    QFETCH(QRgb, insideColour);
+    QFETCH(QPoint, outside);
+    QFETCH(QRgb, outsideColour);
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("logo.svg"), svg), -1, -1, message),
+             qPrintable(message));
+    QCOMPARE(bitmap.size(), QSize(100, 100));
+    QCOMPARE(bitmap.format(), kPictureFormat);
+    const auto near = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) <= 6 && qAbs(qGreen(a) - qGreen(b)) <= 6 &&
+               qAbs(qBlue(a) - qBlue(b)) <= 6 && qAbs(qAlpha(a) - qAlpha(b)) <= 6;
+    };
+    // Colours are compared as stored, premultiplied.
+    const QRgb in = bitmap.pixel(inside);
+    const QRgb expectIn = qPremultiply(insideColour);
+    QVERIFY2(near(in, expectIn) || near(QRgb(bitmap.pixelColor(inside).rgba()), insideColour),
+             qPrintable(QString::number(in, 16)));
+    if (outside.x() >= 0) {
+        const QRgb out = bitmap.pixelColor(outside).rgba();
+        QVERIFY2(near(out, outsideColour) || (qAlpha(outsideColour) == 0 && qAlpha(out) == 0),
+                 qPrintable(QString::number(out, 16)));
+    }
+}
+
+void TestPictureLoader::svgRendererReadsNoOtherFile_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("absolute path") << QStringLiteral("%1");
+    QTest::newRow("file address") << QStringLiteral("file://%1");
+    QTest::newRow("relative name") << QStringLiteral("red.png");
+}
+
+// The renderer itself, without the check that refuses such pictures, reads no file a link names: it has no
+// base file to resolve the link against.
+void TestPictureLoader::svgRendererReadsNoOtherFile()
+{
+    QFETCH(QString, link);
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    const QString other = write(QStringLiteral("red.png"), encode(red, "PNG"));
+    const QString target = link.contains(u"%1") ? link.arg(other) : link;
+    const QByteArray svg = svg100("<rect width='100' height='100' fill='#0000ff'/>"
+                                  "<image width='100' height='100' preserveAspectRatio='none' xlink:href='" +
+                                  target.toUtf8() + "'/>");
+    QCOMPARE(CheckSvg(svg), TSvgCheck::NamesOtherFiles);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(mDir->path());
+    TSvgPicture picture(svg);
+    QVERIFY(picture.isValid());
+    const QImage image = picture.render(QSize(100, 100));
+    QDir::setCurrent(previous);
+    QVERIFY(!image.isNull());
+    // The blue square shows, not the red picture over it.
+    QCOMPARE(image.pixel(50, 50), qRgb(0, 0, 255));
+
+    // The same picture carried as data is drawn.
+    const QByteArray carried =
+        svg100("<rect width='100' height='100' fill='#0000ff'/><image width='100' height='100' "
+               "preserveAspectRatio='none' xlink:href='data:image/png;base64," +
+               encode(red, "PNG").toBase64() + "'/>");
+    TSvgPicture withData(carried);
+    QCOMPARE(withData.render(QSize(100, 100)).pixel(50, 50), qRgb(255, 0, 0));
+}
+
+void TestPictureLoader::svgWithOversizedEmbeddedPicture()
+{
+    const QByteArray svg = svg100("<image width='100' height='100' xlink:href='data:image/png;base64," +
+                                  pngDeclaring(100000, 100000).toBase64() + "'/>");
+    QVERIFY(!EmbeddedPicturesFit(svg, kMaxPicturePixels));
+    QImage bitmap;
+    QString message;
+    QVERIFY(!LoadPictureToBitmap32(&bitmap, write(QStringLiteral("logo.svg"), svg), -1, -1, message));
+    QCOMPARE(message,
+             QStringLiteral("LoadPictureToBitmap32: A picture inside the vector picture is too large"));
+    QVERIFY(bitmap.isNull());
+
+    // An SVG carried inside that names a file is refused as the outer picture would be.
+    const QByteArray inner = svg100("<image width='10' height='10' xlink:href='/etc/hosts'/>");
+    QVERIFY(!EmbeddedPicturesFit(
+        svg100("<image width='10' height='10' xlink:href='data:image/svg+xml;base64," + inner.toBase64() + "'/>"),
+        kMaxPicturePixels));
+    QVERIFY(EmbeddedPicturesFit(svg100("<image width='10' height='10' xlink:href='data:image/png;base64," +
+                                       pngDeclaring(100, 100).toBase64() + "'/>"),
+                                kMaxPicturePixels));
 }
 
 QTEST_MAIN(TestPictureLoader)
