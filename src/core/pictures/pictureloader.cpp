@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/pictureloader.h"
 
+#include "pictures/colorprofile.h"
 #include "pictures/jpegreader.h"
 #include "pictures/pictureheader.h"
+#include "pictures/picturemeta.h"
+#include "pictures/pngreader.h"
 #include "pictures/svgpicture.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QTransform>
 
 #include <cmath>
 #include <exception>
@@ -147,18 +150,47 @@ QSize reducedJpegSize(const QSize &size, int k)
     return QSize(std::max(1, size.width() >> k), std::max(1, size.height() >> k));
 }
 
-// A picture as stored turned upright by its EXIF orientation, as the image reader turns it.
-QImage upright(QImage image, QImageIOHandler::Transformations turn)
+// The picture in the loader's format, no larger than the pixel limit.
+TPictureLoadResult finished(QImage image, const QSize &stored, bool damaged)
 {
-    if (turn == QImageIOHandler::TransformationNone)
-        return image;
-    if (turn == QImageIOHandler::TransformationRotate270)
-        return image.transformed(QTransform(0, -1, 1, 0, 0, 0));
-    image.mirror(turn.testFlag(QImageIOHandler::TransformationMirror),
-                 turn.testFlag(QImageIOHandler::TransformationFlip));
-    if (turn.testFlag(QImageIOHandler::TransformationRotate90))
-        image = image.transformed(QTransform(0, 1, -1, 0, 0, 0));
-    return image;
+    if (image.width() <= 0 || image.height() <= 0)
+        return {{}, invalidFormat()};
+    if (pixelCount(image.size()) > kMaxPicturePixels)
+        image = image.scaled(shrinkToPixels(image.size(), kMaxPicturePixels), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    if (image.format() != kPictureFormat)
+        image.convertTo(kPictureFormat);
+    if (image.isNull())
+        return {{}, tooLarge(stored)};
+    return {image, {}, damaged};
+}
+
+bool isPngHeader(const QByteArray &head)
+{
+    return head.startsWith("\x89PNG\r\n\x1A\n");
+}
+
+// PNG pictures are decoded with libpng: the image library garbles 16-bit pictures with a transparent
+// colour and neither turns them by their EXIF orientation nor hands over their colour profile whole.
+TPictureLoadResult loadPng(QFile &file)
+{
+    TPngRead read = ReadPng(file, kMaxPicturePixels);
+    if (read.image.isNull()) {
+        if (read.error.startsWith(u"Picture too large"))
+            return {{}, kPrefix + read.error};
+        return {{}, read.error.isEmpty() ? invalidFormat() : kPrefix + read.error};
+    }
+    const QSize stored = read.image.size();
+    ConvertToSrgb(read.image, read.icc);
+    return finished(Upright(std::move(read.image), OrientationTransformation(read.orientation)), stored,
+                    read.damaged);
+}
+
+// The colour profile the image library found in a picture (it tags the picture with it, keeping the bytes
+// even of a profile it cannot use itself).
+QByteArray profileOf(const QImage &image)
+{
+    return image.colorSpace().iccProfile();
 }
 
 // jpegDecoder: JPEG pictures go to ReadJpeg; the image library reads those it leaves.
@@ -169,8 +201,11 @@ TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width
     if (!file.open(QIODevice::ReadOnly))
         return {{}, kPrefix + file.errorString()};
     // A JPEG by its first bytes goes straight to the JPEG reader: finding it by content would load and ask
-    // every image plugin first, which costs more than reading the header.
-    const bool jpegFormat = forceJpeg || IsJpegHeader(file.peek(3));
+    // every image plugin first, which costs more than reading the header. A PNG goes to libpng.
+    const QByteArray head = file.peek(8);
+    if (!forceJpeg && isPngHeader(head))
+        return loadPng(file);
+    const bool jpegFormat = forceJpeg || IsJpegHeader(head);
     QImageReader reader(&file, jpegFormat ? QByteArrayLiteral("jpeg") : QByteArray());
     if (jpegFormat)
         reader.setAutoDetectImageFormat(false);
@@ -216,6 +251,7 @@ TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width
         }
     }
     QImage image;
+    bool damaged = false;
     if (jpegDecoder && jpeg && stored.isValid() && !stored.isEmpty()) {
         const QImageIOHandler::Transformations turn = reader.transformation();
         TJpegRead read = ReadJpeg(file, k, kReaderAllocationLimitMb);
@@ -224,14 +260,34 @@ TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width
         if (read.image.isNull())
             return {{}, kPrefix + read.error};
         image = std::move(read.image);
+        damaged = read.damaged;
         // The decoder rounds a reduced side up; the picture keeps the size the reduction names.
         if (decode.isValid() && image.size() != decode)
             image = image.scaled(decode, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        image = upright(std::move(image), turn);
+        image = Upright(std::move(image), turn);
     } else {
         if (decode.isValid())
             reader.setScaledSize(decode);
+        const bool webp = reader.format() == "webp";
+        // The image library turns JPEG and TIFF pictures by their EXIF orientation, not WebP pictures.
+        const bool turnedByReader = reader.transformation() != QImageIOHandler::TransformationNone;
         image = reader.read();
+        if (!image.isNull()) {
+            QByteArray icc = profileOf(image);
+            int orientation = 1;
+            if (webp) {
+                const TWebpExtras extras = ReadWebpExtras(file);
+                if (icc.isEmpty())
+                    icc = extras.icc;
+                orientation = extras.orientation;
+            }
+            if (!icc.isEmpty()) {
+                // CMYK pictures of other formats come already turned into RGB by the image library.
+                ConvertToSrgb(image, icc);
+            }
+            if (!turnedByReader && orientation != 1)
+                image = Upright(std::move(image), OrientationTransformation(orientation));
+        }
     }
     if (image.isNull()) {
         if (reader.error() == QImageReader::UnsupportedFormatError ||
@@ -239,16 +295,7 @@ TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width
             return {{}, invalidFormat()};
         return {{}, kPrefix + reader.errorString()};
     }
-    if (image.width() <= 0 || image.height() <= 0)
-        return {{}, invalidFormat()};
-    if (pixelCount(image.size()) > kMaxPicturePixels)
-        image = image.scaled(shrinkToPixels(image.size(), kMaxPicturePixels), Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
-    if (image.format() != kPictureFormat)
-        image.convertTo(kPictureFormat);
-    if (image.isNull())
-        return {{}, tooLarge(stored)};
-    return {image, {}};
+    return finished(std::move(image), stored, damaged);
 }
 
 } // namespace

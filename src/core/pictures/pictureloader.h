@@ -47,6 +47,9 @@ struct TPictureLoadResult
 {
     QImage Bitmap;
     QString Message;
+    // The file ends early or holds damaged data: Bitmap shows what could be decoded (a JPEG is grey below
+    // that, a PNG transparent), and the print check can name the picture.
+    bool Damaged = false;
 
     bool ok() const { return Message.isEmpty(); }
 };

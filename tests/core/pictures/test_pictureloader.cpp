@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/pictureloader.h"
 
+#include "export/imagewriters.h"
 #include "pictures/pictureheader.h"
 #include "pictures/svgpicture.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -12,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <lcms2.h>
 
 using namespace vellumo;
 
@@ -153,6 +157,15 @@ private Q_SLOTS:
     void svgRendererReadsNoOtherFile_data();
     void svgRendererReadsNoOtherFile();
     void svgWithOversizedEmbeddedPicture();
+    void colourProfileToSrgb_data();
+    void colourProfileToSrgb();
+    void cmykJpeg_data();
+    void cmykJpeg();
+    void pictureTurnedByExif_data();
+    void pictureTurnedByExif();
+    void png16BitColourKey();
+    void damagedPictureShowsWhatIsRead_data();
+    void damagedPictureShowsWhatIsRead();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -641,7 +654,7 @@ void TestPictureLoader::jpegKinds_data()
         }() << QSize(-1, -1) << QSize(40, 20)
                                  << qRgb(0, 200, 0) << qRgb(0, 200, 0);
     // The data ends early: what was read shows, as the image library's reader shows it.
-    QTest::newRow("cut short") << redBlueJpeg(256, 256).left(2000) << QSize(-1, -1) << QSize(256, 256)
+    QTest::newRow("cut short") << redBlueJpeg(256, 256).left(900) << QSize(-1, -1) << QSize(256, 256)
                                << qRgb(255, 0, 0) << QRgb(0);
 }
 
@@ -926,6 +939,366 @@ void TestPictureLoader::svgWithOversizedEmbeddedPicture()
     QVERIFY(EmbeddedPicturesFit(svg100("<image width='10' height='10' xlink:href='data:image/png;base64," +
                                        pngDeclaring(100, 100).toBase64() + "'/>"),
                                 kMaxPicturePixels));
+}
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(VELLUMO_TEST_FIXTURES "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture");
+    return file.readAll();
+}
+
+// The AdobeRGB (1998) compatible profile of Debian's icc-profiles-free (see fixtures/README).
+QByteArray adobeRgb()
+{
+    return fixture(QStringLiteral("compatibleWithAdobeRGB1998.icc"));
+}
+
+QImage solid(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// A JPEG of one colour without chroma subsampling, so that its pixels keep the colour within a step or two.
+QByteArray solidJpeg(QRgb colour)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(100);
+    writer.setSubType(QByteArrayLiteral("4:4:4"));
+    writer.write(solid(16, 16, colour));
+    return bytes;
+}
+
+// Inserts a colour profile right after the JPEG's start marker, in as many APP2 markers as it needs (one holds
+// at most 65519 bytes of it).
+QByteArray jpegWithProfile(const QByteArray &jpeg, const QByteArray &icc)
+{
+    constexpr qsizetype kPiece = 65519;
+    const int count = int((icc.size() + kPiece - 1) / kPiece);
+    QByteArray markers;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray payload = QByteArray("ICC_PROFILE\0", 12) + char(i + 1) + char(count) +
+                                   icc.mid(i * kPiece, kPiece);
+        QByteArray marker = QByteArray::fromHex("FFE2") + QByteArray(2, '\0');
+        qToBigEndian<quint16>(quint16(payload.size() + 2), marker.data() + 2);
+        markers += marker + payload;
+    }
+    return jpeg.left(2) + markers + jpeg.mid(2);
+}
+
+// Inserts a chunk right after a PNG's header chunk.
+QByteArray pngWithChunk(const QByteArray &png, const QByteArray &type, const QByteArray &data)
+{
+    const qsizetype afterHeader = 8 + 25;
+    return png.left(afterHeader) + pngChunk(type, data) + png.mid(afterHeader);
+}
+
+QByteArray pngWithProfile(const QByteArray &png, const QByteArray &icc)
+{
+    // Name, compression method 0, then the zlib stream (qCompress puts the length in front of it).
+    return pngWithChunk(png, "iCCP", QByteArray("AdobeRGB\0\0", 10) + qCompress(icc).mid(4));
+}
+
+// A TIFF block holding only the orientation tag.
+QByteArray exifBlock(quint16 orientation)
+{
+    return QByteArray::fromHex("4D4D002A00000008" "0001" "011200030000000100") + char(orientation) +
+           QByteArray::fromHex("0000" "00000000");
+}
+
+QByteArray riffChunk(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray chunk = type + QByteArray(4, '\0');
+    qToLittleEndian<quint32>(quint32(data.size()), chunk.data() + 4);
+    chunk += data;
+    if (data.size() & 1)
+        chunk += '\0';
+    return chunk;
+}
+
+// A lossless WebP of the picture in the extended layout, with a colour profile and an EXIF block when given.
+QByteArray webpWith(const QImage &image, const QByteArray &icc, const QByteArray &exif)
+{
+    QByteArray simple;
+    QBuffer buffer(&simple);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "webp");
+    writer.setQuality(100);
+    if (!writer.write(image))
+        qFatal("cannot write WebP");
+    const QByteArray frame = simple.mid(12); // the VP8L chunk
+    QByteArray vp8x(10, '\0');
+    vp8x[0] = char((icc.isEmpty() ? 0 : 0x20) | (exif.isEmpty() ? 0 : 0x08));
+    const quint32 w = quint32(image.width() - 1);
+    const quint32 h = quint32(image.height() - 1);
+    vp8x[4] = char(w & 0xFF);
+    vp8x[5] = char((w >> 8) & 0xFF);
+    vp8x[6] = char((w >> 16) & 0xFF);
+    vp8x[7] = char(h & 0xFF);
+    vp8x[8] = char((h >> 8) & 0xFF);
+    vp8x[9] = char((h >> 16) & 0xFF);
+    QByteArray body = QByteArray("WEBP") + riffChunk("VP8X", vp8x);
+    if (!icc.isEmpty())
+        body += riffChunk("ICCP", icc);
+    body += frame;
+    if (!exif.isEmpty())
+        body += riffChunk("EXIF", exif);
+    QByteArray riff = QByteArray("RIFF") + QByteArray(4, '\0');
+    qToLittleEndian<quint32>(quint32(body.size()), riff.data() + 4);
+    return riff + body;
+}
+
+// A picture written by the image library with a colour profile attached (PNG iCCP, TIFF tag).
+QByteArray encodeWithProfile(const QImage &image, const char *format, const QByteArray &icc)
+{
+    QImage tagged = image;
+    tagged.setColorSpace(QColorSpace::fromIccProfile(icc));
+    if (!tagged.colorSpace().isValid())
+        qFatal("the image library does not take the profile");
+    return encode(tagged, format);
+}
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
+           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QString rgbText(QRgb c)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+} // namespace
+
+void TestPictureLoader::colourProfileToSrgb_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QRgb>("expected");
+    QTest::addColumn<int>("tolerance");
+    // Expected colours from the published primaries (AdobeRGB and Display P3 to XYZ to sRGB, D65) with
+    // the profiles' tone curves: AdobeRGB gamma 563/256, Display P3 the sRGB curve; a colour outside sRGB
+    // is clipped.
+    const QRgb orange = qRgb(200, 100, 50);
+    QTest::newRow("JPEG, AdobeRGB orange") << QStringLiteral("adobe.jpg")
+                                           << jpegWithProfile(solidJpeg(orange), adobeRgb())
+                                           << qRgb(227, 100, 42) << 3;
+    QTest::newRow("JPEG, AdobeRGB sky blue") << QStringLiteral("adobe.jpg")
+                                             << jpegWithProfile(solidJpeg(qRgb(40, 160, 220)), adobeRgb())
+                                             << qRgb(0, 162, 223) << 3;
+    QTest::newRow("JPEG, AdobeRGB pure green")
+        << QStringLiteral("adobe.jpg") << jpegWithProfile(solidJpeg(qRgb(0, 255, 0)), adobeRgb())
+        << qRgb(0, 255, 0) << 3;
+    QTest::newRow("JPEG without a profile") << QStringLiteral("plain.jpg") << solidJpeg(orange) << orange << 2;
+    QTest::newRow("PNG, AdobeRGB orange")
+        << QStringLiteral("adobe.png") << pngWithProfile(encode(solid(8, 8, orange), "PNG"), adobeRgb())
+        << qRgb(227, 100, 42) << 1;
+    QTest::newRow("PNG, Display P3 orange")
+        << QStringLiteral("p3.png")
+        << pngWithProfile(encode(solid(8, 8, orange), "PNG"),
+                          QColorSpace(QColorSpace::DisplayP3).iccProfile())
+        << qRgb(215, 93, 31) << 1;
+    QTest::newRow("PNG with an sRGB profile")
+        << QStringLiteral("srgb.png")
+        << pngWithProfile(encode(solid(8, 8, orange), "PNG"), QColorSpace(QColorSpace::SRgb).iccProfile())
+        << orange << 0;
+    QTest::newRow("PNG with a broken profile")
+        << QStringLiteral("broken.png")
+        << pngWithProfile(encode(solid(8, 8, orange), "PNG"), adobeRgb().left(200)) << orange << 0;
+    QTest::newRow("TIFF, AdobeRGB orange") << QStringLiteral("adobe.tif")
+                                           << encodeWithProfile(solid(8, 8, orange), "TIFF", adobeRgb())
+                                           << qRgb(227, 100, 42) << 1;
+    QTest::newRow("WebP, AdobeRGB orange") << QStringLiteral("adobe.webp")
+                                           << webpWith(solid(8, 8, orange), adobeRgb(), {})
+                                           << qRgb(227, 100, 42) << 1;
+}
+
+void TestPictureLoader::colourProfileToSrgb()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QRgb, expected);
+    QFETCH(int, tolerance);
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(name, bytes), -1, -1, message), qPrintable(message));
+    QCOMPARE(bitmap.format(), kPictureFormat);
+    const QRgb got = bitmap.pixel(4, 4);
+    QVERIFY2(near(got, expected, tolerance), qPrintable(rgbText(got) + u" for " + rgbText(expected)));
+    QCOMPARE(qAlpha(got), 255);
+}
+
+void TestPictureLoader::cmykJpeg_data()
+{
+    QTest::addColumn<bool>("withProfile");
+    QTest::newRow("without a profile") << false;
+    QTest::newRow("with a CMYK profile") << true;
+}
+
+// fixtures/cmyk-cyan.jpg: 8 x 8 pixels of full cyan ink, CMYK with the Adobe marker (inverted values), made
+// with ImageMagick.
+void TestPictureLoader::cmykJpeg()
+{
+    QFETCH(bool, withProfile);
+    QByteArray jpeg = fixture(QStringLiteral("cmyk-cyan.jpg"));
+    QRgb expected = qRgb(0, 255, 255); // the plain formula: no red, full green and blue
+    if (withProfile) {
+        const QByteArray profile = ReadCmykProfile(cmykProfilePath());
+        if (profile.isEmpty())
+            QSKIP("no CMYK profile is installed");
+        jpeg = jpegWithProfile(jpeg, profile);
+        // What LittleCMS makes of full cyan through that profile.
+        cmsHPROFILE cmyk = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsHTRANSFORM t = cmsCreateTransform(cmyk, TYPE_CMYK_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL,
+                                             cmsFLAGS_BLACKPOINTCOMPENSATION);
+        QVERIFY(t);
+        const uchar ink[4] = {255, 0, 0, 0};
+        uchar rgb[3] = {};
+        cmsDoTransform(t, ink, rgb, 1);
+        cmsDeleteTransform(t);
+        cmsCloseProfile(srgb);
+        cmsCloseProfile(cmyk);
+        expected = qRgb(rgb[0], rgb[1], rgb[2]);
+        // Printed cyan is duller than the screen's.
+        QVERIFY(qGreen(expected) < 230);
+    }
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("cyan.jpg"), jpeg), -1, -1, message),
+             qPrintable(message));
+    QCOMPARE(bitmap.size(), QSize(8, 8));
+    const QRgb got = bitmap.pixel(4, 4);
+    QVERIFY2(near(got, expected, 3), qPrintable(rgbText(got) + u" for " + rgbText(expected)));
+    QCOMPARE(qAlpha(got), 255);
+}
+
+void TestPictureLoader::pictureTurnedByExif_data()
+{
+    // Stored 40 x 20, red left and blue right; where red ends up after turning upright.
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("red");
+    QTest::addColumn<QPoint>("blue");
+    for (const QString &format : {QStringLiteral("png"), QStringLiteral("webp")}) {
+        const QByteArray f = format.toUtf8();
+        QTest::addRow("%s, 1: as stored", f.constData())
+            << format << 1 << QSize(40, 20) << QPoint(5, 10) << QPoint(35, 10);
+        QTest::addRow("%s, 2: mirrored", f.constData())
+            << format << 2 << QSize(40, 20) << QPoint(35, 10) << QPoint(5, 10);
+        QTest::addRow("%s, 3: turned 180", f.constData())
+            << format << 3 << QSize(40, 20) << QPoint(35, 10) << QPoint(5, 10);
+        QTest::addRow("%s, 6: turned 90 clockwise", f.constData())
+            << format << 6 << QSize(20, 40) << QPoint(10, 5) << QPoint(10, 35);
+        QTest::addRow("%s, 8: turned 90 anticlockwise", f.constData())
+            << format << 8 << QSize(20, 40) << QPoint(10, 35) << QPoint(10, 5);
+    }
+}
+
+void TestPictureLoader::pictureTurnedByExif()
+{
+    QFETCH(QString, format);
+    QFETCH(int, orientation);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, red);
+    QFETCH(QPoint, blue);
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 0));
+    QPainter(&image).fillRect(20, 0, 20, 20, QColor(0, 0, 255));
+    const QByteArray exif = exifBlock(quint16(orientation));
+    const QByteArray bytes = format == u"png" ? pngWithChunk(encode(image, "PNG"), "eXIf", exif)
+                                              : webpWith(image, {}, exif);
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("turned.") + format, bytes), -1, -1, message),
+             qPrintable(message));
+    QCOMPARE(bitmap.size(), size);
+    QVERIFY(near(bitmap.pixel(red), qRgb(255, 0, 0), 2));
+    QVERIFY(near(bitmap.pixel(blue), qRgb(0, 0, 255), 2));
+}
+
+// A 16-bit RGB picture whose transparent colour differs from an opaque pixel only in the low bytes.
+void TestPictureLoader::png16BitColourKey()
+{
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<quint32>(2, ihdr.data());
+    qToBigEndian<quint32>(1, ihdr.data() + 4);
+    ihdr[8] = 16; // bit depth
+    ihdr[9] = 2;  // RGB
+    const QByteArray key = QByteArray::fromHex("123456789ABC");
+    // Filter byte 0, then the key colour and a colour one step above it in blue.
+    const QByteArray row = QByteArray(1, '\0') + key + QByteArray::fromHex("123456789ABD");
+    const QByteArray png = QByteArray::fromHex("89504E470D0A1A0A") + pngChunk("IHDR", ihdr) +
+                           pngChunk("tRNS", key) + pngChunk("IDAT", qCompress(row).mid(4)) +
+                           pngChunk("IEND", {});
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("key.png"), png), -1, -1, message),
+             qPrintable(message));
+    QCOMPARE(bitmap.size(), QSize(2, 1));
+    QCOMPARE(qAlpha(bitmap.pixel(0, 0)), 0);
+    // 16-bit values scaled to 8 bits: 0x1234 -> 18, 0x5678 -> 86, 0x9ABD -> 154.
+    QCOMPARE(bitmap.pixel(1, 0), qRgba(18, 86, 154, 255));
+}
+
+void TestPictureLoader::damagedPictureShowsWhatIsRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("damaged");
+    // Colour of the first row and, for a damaged picture, of the last (0 for transparent).
+    QTest::addColumn<QRgb>("top");
+    QTest::addColumn<QRgb>("bottom");
+    // Noise, which does not compress: half the file holds about half the rows.
+    QImage noise(64, 64, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, qRgb(int(seed >> 24), int(seed >> 16) & 0xFF, int(seed >> 8) & 0xFF));
+        }
+    }
+    noise.setPixel(0, 0, qRgb(255, 0, 0));
+    const QByteArray png = encode(noise, "PNG");
+    const QByteArray jpeg = redBlueJpeg(256, 256);
+    QTest::newRow("whole JPEG") << QStringLiteral("whole.jpg") << jpeg << false << qRgb(255, 0, 0)
+                                << qRgb(0, 0, 255);
+    QTest::newRow("JPEG cut short") << QStringLiteral("cut.jpg") << jpeg.left(jpeg.size() / 2) << true
+                                    << qRgb(255, 0, 0)
+                                    << qRgb(128, 128, 128);
+    QTest::newRow("whole PNG") << QStringLiteral("whole.png") << png << false << qRgb(255, 0, 0)
+                               << noise.pixel(62, 63);
+    QTest::newRow("PNG cut short") << QStringLiteral("cut.png") << png.left(png.size() / 2) << true
+                                   << qRgb(255, 0, 0) << QRgb(0);
+}
+
+void TestPictureLoader::damagedPictureShowsWhatIsRead()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, damaged);
+    QFETCH(QRgb, top);
+    QFETCH(QRgb, bottom);
+    const TPictureLoadResult result = LoadPicture(write(name, bytes));
+    QVERIFY2(result.ok(), qPrintable(result.Message));
+    QCOMPARE(result.Damaged, damaged);
+    const QImage &bitmap = result.Bitmap;
+    QVERIFY(near(bitmap.pixel(0, 0), top, 8));
+    const QRgb last = bitmap.pixel(bitmap.width() - 2, bitmap.height() - 1);
+    if (qAlpha(bottom) == 0)
+        QCOMPARE(qAlpha(last), 0);
+    else
+        QVERIFY2(near(last, bottom, 8), qPrintable(rgbText(last)));
 }
 
 QTEST_MAIN(TestPictureLoader)
