@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/pictureloader.h"
 
+#include "pictures/bmpreader.h"
 #include "pictures/colorprofile.h"
 #include "pictures/jpegreader.h"
 #include "pictures/pictureheader.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace vellumo {
 
@@ -186,6 +188,25 @@ TPictureLoadResult loadPng(QFile &file)
                     read.damaged);
 }
 
+// Uncompressed BMP pictures are decoded here: the image library scales 16-bit colours short of white
+// (248, 252, 248), draws masks wider than 8 bits black and refuses several header versions. Run lengths and
+// the rest it reads as before.
+std::optional<TPictureLoadResult> loadBmp(QFile &file)
+{
+    // The file is read no further than its largest picture could reach.
+    const qint64 most = 4 * kMaxPicturePixels + 64 * 1024;
+    const QByteArray bytes = file.read(std::min(file.size(), most));
+    TBmpRead read = ReadBmp(bytes, kMaxPicturePixels);
+    if (!read.handled) {
+        file.seek(0);
+        return std::nullopt;
+    }
+    if (read.image.isNull())
+        return TPictureLoadResult{{}, kPrefix + read.error};
+    const QSize stored = read.image.size();
+    return finished(std::move(read.image), stored, read.damaged);
+}
+
 // The colour profile the image library found in a picture (it tags the picture with it, keeping the bytes
 // even of a profile it cannot use itself).
 QByteArray profileOf(const QImage &image)
@@ -205,6 +226,10 @@ TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width
     const QByteArray head = file.peek(8);
     if (!forceJpeg && isPngHeader(head))
         return loadPng(file);
+    if (!forceJpeg && head.startsWith("BM")) {
+        if (std::optional<TPictureLoadResult> bmp = loadBmp(file))
+            return *std::move(bmp);
+    }
     const bool jpegFormat = forceJpeg || IsJpegHeader(head);
     QImageReader reader(&file, jpegFormat ? QByteArrayLiteral("jpeg") : QByteArray());
     if (jpegFormat)

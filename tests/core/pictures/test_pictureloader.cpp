@@ -166,6 +166,8 @@ private Q_SLOTS:
     void png16BitColourKey();
     void damagedPictureShowsWhatIsRead_data();
     void damagedPictureShowsWhatIsRead();
+    void bmpVariants_data();
+    void bmpVariants();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -1299,6 +1301,123 @@ void TestPictureLoader::damagedPictureShowsWhatIsRead()
         QCOMPARE(qAlpha(last), 0);
     else
         QVERIFY2(near(last, bottom, 8), qPrintable(rgbText(last)));
+}
+
+namespace {
+
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<quint32>(v, b.data());
+    return b;
+}
+
+QByteArray le16(quint16 v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian<quint16>(v, b.data());
+    return b;
+}
+
+// A BMP file built field by field: the info header of the given size (12: OS/2 1; 40 to 124: Windows and
+// OS/2 2), bit-field masks after a 40-byte header or inside a longer one, the palette, then the rows as given
+// (each padded to four bytes by the caller).
+QByteArray bmpFile(quint32 headerSize, qint32 width, qint32 height, quint16 bits, quint32 compression,
+                   const QList<quint32> &masks, const QByteArray &palette, const QByteArray &rows)
+{
+    QByteArray info = le32(headerSize);
+    if (headerSize == 12) {
+        info += le16(quint16(width)) + le16(quint16(height)) + le16(1) + le16(bits);
+    } else {
+        info += le32(quint32(width)) + le32(quint32(height)) + le16(1) + le16(bits) + le32(compression) +
+                le32(quint32(rows.size())) + le32(2835) + le32(2835) +
+                le32(quint32(palette.size() / 4)) + le32(0);
+        QByteArray maskBytes;
+        for (quint32 m : masks)
+            maskBytes += le32(m);
+        if (headerSize == 40)
+            info += maskBytes;
+        else
+            info += maskBytes.left(qsizetype(headerSize) - 40);
+        if (headerSize > 40)
+            info += QByteArray(qsizetype(headerSize) + 4 - info.size(), '\0');
+    }
+    const quint32 dataAt = quint32(14 + info.size() + palette.size());
+    return QByteArray("BM") + le32(dataAt + quint32(rows.size())) + le32(0) + le32(dataAt) + info + palette +
+           rows;
+}
+
+} // namespace
+
+void TestPictureLoader::bmpVariants_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QRgb>("colour"); // straight alpha
+    // Every channel scaled so that its largest value is 255: v * 255 / (2^bits - 1), rounded.
+    const QByteArray white555red555 = QByteArray::fromHex("FF7F007C");
+    QTest::newRow("16 bits 5-5-5: white") << bmpFile(40, 2, 1, 16, 0, {}, {}, white555red555) << QSize(2, 1)
+                                          << QPoint(0, 0) << qRgb(255, 255, 255);
+    QTest::newRow("16 bits 5-5-5: red") << bmpFile(40, 2, 1, 16, 0, {}, {}, white555red555) << QSize(2, 1)
+                                        << QPoint(1, 0) << qRgb(255, 0, 0);
+    QTest::newRow("16 bits 5-6-5 bit fields: white")
+        << bmpFile(40, 2, 1, 16, 3, {0xF800, 0x07E0, 0x001F}, {}, QByteArray::fromHex("FFFF0004"))
+        << QSize(2, 1) << QPoint(0, 0) << qRgb(255, 255, 255);
+    // 0x0400: green 32 of 63.
+    QTest::newRow("16 bits 5-6-5 bit fields: half green")
+        << bmpFile(40, 2, 1, 16, 3, {0xF800, 0x07E0, 0x001F}, {}, QByteArray::fromHex("FFFF0004"))
+        << QSize(2, 1) << QPoint(1, 0) << qRgb(0, 130, 0);
+    // 0x8F00: red 15 of 15, alpha 8 of 15.
+    QTest::newRow("16 bits 4-4-4-4 with alpha")
+        << bmpFile(40, 1, 1, 16, 6, {0x0F00, 0x00F0, 0x000F, 0xF000}, {}, QByteArray::fromHex("008F0000"))
+        << QSize(1, 1) << QPoint(0, 0) << qRgba(255, 0, 0, 136);
+    // Red 1023 and green 512 of 1023 in a version 4 header.
+    QTest::newRow("32 bits 10-10-10")
+        << bmpFile(108, 1, 1, 32, 3, {0x3FF00000, 0x000FFC00, 0x000003FF, 0}, {},
+                   le32(0x3FF00000u | (512u << 10)))
+        << QSize(1, 1) << QPoint(0, 0) << qRgb(255, 128, 0);
+    QTest::newRow("32 bits with alpha, 56-byte header")
+        << bmpFile(56, 1, 1, 32, 3, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, {},
+                   QByteArray::fromHex("30201080"))
+        << QSize(1, 1) << QPoint(0, 0) << qRgba(0x10, 0x20, 0x30, 0x80);
+    QTest::newRow("24 bits, 52-byte header")
+        << bmpFile(52, 1, 1, 24, 0, {}, {}, QByteArray::fromHex("30201000")) << QSize(1, 1) << QPoint(0, 0)
+        << qRgb(0x10, 0x20, 0x30);
+    QTest::newRow("24 bits, OS/2 2 header")
+        << bmpFile(64, 1, 1, 24, 0, {}, {}, QByteArray::fromHex("30201000")) << QSize(1, 1) << QPoint(0, 0)
+        << qRgb(0x10, 0x20, 0x30);
+    // Palette of three-byte entries; row of two indices.
+    QTest::newRow("8 bits, OS/2 1 header")
+        << bmpFile(12, 2, 1, 8, 0, {}, QByteArray::fromHex("000000" "FF8000") + QByteArray(254 * 3, '\0'),
+                   QByteArray::fromHex("00010000"))
+        << QSize(2, 1) << QPoint(1, 0) << qRgb(0x00, 0x80, 0xFF);
+    // Rows bottom-up (the usual order) and top-down: the first row of the file is red.
+    const QByteArray redThenBlue = QByteArray::fromHex("0000FF00" "FF000000");
+    QTest::newRow("24 bits bottom-up") << bmpFile(40, 1, 2, 24, 0, {}, {}, redThenBlue) << QSize(1, 2)
+                                       << QPoint(0, 1) << qRgb(255, 0, 0);
+    QTest::newRow("24 bits top-down") << bmpFile(40, 1, -2, 24, 0, {}, {}, redThenBlue) << QSize(1, 2)
+                                      << QPoint(0, 0) << qRgb(255, 0, 0);
+    QTest::newRow("1 bit with a palette")
+        << bmpFile(40, 8, 1, 1, 0, {}, QByteArray::fromHex("00000000" "FFFFFF00"), QByteArray::fromHex("40000000"))
+        << QSize(8, 1) << QPoint(1, 0) << qRgb(255, 255, 255);
+}
+
+void TestPictureLoader::bmpVariants()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, at);
+    QFETCH(QRgb, colour);
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("variant.bmp"), bytes), -1, -1, message),
+             qPrintable(message));
+    QCOMPARE(bitmap.size(), size);
+    const QRgb got = bitmap.pixelColor(at).rgba();
+    QCOMPARE(qAlpha(got), qAlpha(colour));
+    QVERIFY2(near(got, colour, qAlpha(colour) == 255 ? 0 : 1),
+             qPrintable(rgbText(got) + u" for " + rgbText(colour)));
 }
 
 QTEST_MAIN(TestPictureLoader)
