@@ -103,7 +103,9 @@ bool ConvertToSrgb(QImage &image, const QByteArray &icc)
         uchar *line = image.scanLine(y);
         cmsDoTransform(transform.get(), line, line, cmsUInt32Number(image.width()));
     }
-    if (image.format() != format)
+    // Back to premultiplied pixels; pictures of other formats (palettes, 16 bits a channel) stay in 32-bit
+    // ARGB, which the loader turns into its own format next: a palette would be made again, and lossily.
+    if (format == QImage::Format_ARGB32_Premultiplied && image.format() != format)
         image.convertTo(format);
     image.setColorSpace(QColorSpace(QColorSpace::SRgb));
     return true;

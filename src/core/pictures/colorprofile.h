@@ -13,7 +13,8 @@ inline constexpr qsizetype kMaxIccProfileBytes = 4 * 1024 * 1024;
 // Converts the colours of a picture from its embedded RGB colour profile to sRGB, in place, as LittleCMS
 // gives them (perceptual intent: for the common matrix profiles the colorimetric mapping). Alpha is kept.
 // A profile that is broken, larger than kMaxIccProfileBytes, not an RGB profile, or the same as sRGB
-// changes nothing. True when the colours were converted.
+// changes nothing. True when the colours were converted; the picture is then in ARGB32 (premultiplied when
+// it was so before).
 bool ConvertToSrgb(QImage &image, const QByteArray &icc);
 
 // Turns CMYK pixels, stored four bytes (C, M, Y, K) per pixel in the rows of a 32-bit picture, into opaque

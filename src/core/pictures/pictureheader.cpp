@@ -183,6 +183,16 @@ QByteArray dataOfLink(QStringView link, bool &svg)
     return QByteArray::fromPercentEncoding(payload);
 }
 
+// Whether "data:" stands anywhere in the text, in any letter case (as a link's scheme may be written).
+bool mayHoldData(const QByteArray &svg)
+{
+    for (qsizetype at = svg.indexOf(':'); at >= 0; at = svg.indexOf(':', at + 1)) {
+        if (at >= 4 && svg.mid(at - 4, 4).toLower() == "data")
+            return true;
+    }
+    return false;
+}
+
 bool embeddedFit(const QByteArray &svg, qint64 maxPixels, int depth)
 {
     QXmlStreamReader xml(svg);
@@ -220,6 +230,9 @@ bool embeddedFit(const QByteArray &svg, qint64 maxPixels, int depth)
 
 bool EmbeddedPicturesFit(const QByteArray &svg, qint64 maxPixels)
 {
+    // Most logos carry no picture: they are not read a second time.
+    if (!mayHoldData(svg))
+        return true;
     return embeddedFit(svg, maxPixels, 0);
 }
 
