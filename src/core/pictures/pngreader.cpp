@@ -60,7 +60,7 @@ void readData(png_structp png, png_bytep data, png_size_t length)
     r->endedEarly = true;
 }
 
-// Reads the header and sets the output to 8-bit BGRA; false on a fatal error.
+// Reads the header; false on a fatal error.
 bool readHeader(Reader &r, png_uint_32 &width, png_uint_32 &height)
 {
     if (setjmp(r.jump))
@@ -68,6 +68,15 @@ bool readHeader(Reader &r, png_uint_32 &width, png_uint_32 &height)
     png_read_info(r.png, r.info);
     width = png_get_image_width(r.png, r.info);
     height = png_get_image_height(r.png, r.info);
+    return true;
+}
+
+// Sets the output to 8-bit BGRA; false on a fatal error. The decoder allocates its row buffers here, so the
+// size is checked before.
+bool setOutput(Reader &r)
+{
+    if (setjmp(r.jump))
+        return false;
     const int colourType = png_get_color_type(r.png, r.info);
     png_set_expand(r.png); // palette to RGB, grey below 8 bits to 8 bits
     if (png_get_valid(r.png, r.info, PNG_INFO_tRNS))
@@ -152,6 +161,8 @@ TPngRead ReadPng(QIODevice &device, qint64 maxPixels)
     } else if (width == 0 || height == 0 || qint64(width) * qint64(height) > maxPixels ||
                width > 0x7FFFFFFFu / 4) {
         result.error = QStringLiteral("Picture too large (%1 x %2 pixels)").arg(width).arg(height);
+    } else if (!setOutput(r)) {
+        result.error = QString::fromLocal8Bit(r.message);
     } else {
         QImage image(int(width), int(height), QImage::Format_ARGB32);
         if (image.isNull()) {
