@@ -157,6 +157,7 @@ private Q_SLOTS:
     void svgRendererReadsNoOtherFile_data();
     void svgRendererReadsNoOtherFile();
     void svgWithOversizedEmbeddedPicture();
+    void svgRendererIncludesNoFile();
     void colourProfileToSrgb_data();
     void colourProfileToSrgb();
     void cmykJpeg_data();
@@ -919,6 +920,33 @@ void TestPictureLoader::svgRendererReadsNoOtherFile()
                encode(red, "PNG").toBase64() + "'/>");
     TSvgPicture withData(carried);
     QCOMPARE(withData.render(QSize(100, 100)).pixel(50, 50), qRgb(255, 0, 0));
+}
+
+// Text taken in from another file (XInclude) is not read either: without a base file there is nothing to
+// resolve the name against.
+void TestPictureLoader::svgRendererIncludesNoFile()
+{
+    const QString other = write(QStringLiteral("words.txt"), QByteArray("WWWWWWWW"));
+    const auto svgIncluding = [](const QByteArray &inside) {
+        return svg100("<text xmlns:xi='http://www.w3.org/2001/XInclude' x='0' y='70' font-size='60' "
+                      "fill='#ff0000'>" +
+                      inside + "</text>");
+    };
+    const auto redPixels = [](const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qAlpha(image.pixel(x, y)) > 128;
+        return n;
+    };
+    const QByteArray including = svgIncluding("<xi:include href='" + other.toUtf8() + "' parse='text'/>");
+    QCOMPARE(CheckSvg(including), TSvgCheck::NamesOtherFiles);
+    TSvgPicture picture(including);
+    QVERIFY(picture.isValid());
+    QCOMPARE(redPixels(picture.render(QSize(100, 100))), 0);
+    // The same words written in the picture show.
+    TSvgPicture written(svgIncluding("WWWWWWWW"));
+    QVERIFY(redPixels(written.render(QSize(100, 100))) > 500);
 }
 
 void TestPictureLoader::svgWithOversizedEmbeddedPicture()
