@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/jpegreader.h"
 
+#include "pictures/colorprofile.h"
+
 #include <QIODevice>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <jpeglib.h>
@@ -39,6 +42,7 @@ struct DeviceSource
     jpeg_source_mgr pub;
     QIODevice *device;
     std::vector<JOCTET> buffer;
+    bool endedEarly;
 };
 
 constexpr size_t kSourceChunk = 256 * 1024;
@@ -56,6 +60,7 @@ boolean fillInputBuffer(j_decompress_ptr info)
         // library's reader does.
         source->pub.next_input_byte = kEndOfImage;
         source->pub.bytes_in_buffer = 2;
+        source->endedEarly = true;
         return TRUE;
     }
     source->pub.next_input_byte = source->buffer.data();
@@ -83,6 +88,10 @@ struct Decoder
     jpeg_decompress_struct info;
     ErrorManager errors;
     DeviceSource source;
+    // The embedded colour profile (malloc'ed by the decoder) and its length.
+    JOCTET *icc;
+    unsigned int iccLength;
+    bool cmyk;
 };
 
 // Reads the header and fixes the output; false on a fatal error.
@@ -90,21 +99,34 @@ bool readHeader(Decoder &d, int reduction, bool &handled)
 {
     if (setjmp(d.errors.jump))
         return false;
+    // The colour profile travels in APP2 markers (several when it is larger than one marker holds).
+    jpeg_save_markers(&d.info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&d.info, TRUE);
     switch (d.info.jpeg_color_space) {
     case JCS_GRAYSCALE:
     case JCS_RGB:
     case JCS_YCbCr:
         handled = true;
+        // Opaque BGRA is the byte order of a 32-bit ARGB pixel in memory on this platform, and
+        // premultiplied already.
+        d.info.out_color_space = JCS_EXT_BGRA;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        handled = true;
+        d.cmyk = true;
+        // Four bytes a pixel as well: the rows are turned into colours once they are all decoded.
+        d.info.out_color_space = JCS_CMYK;
         break;
     default:
         return true;
     }
+    if (!jpeg_read_icc_profile(&d.info, &d.icc, &d.iccLength)) {
+        d.icc = nullptr;
+        d.iccLength = 0;
+    }
     d.info.scale_num = 1;
     d.info.scale_denom = 1u << reduction;
-    // Opaque BGRA is the byte order of a 32-bit ARGB pixel in memory on this platform, and premultiplied
-    // already.
-    d.info.out_color_space = JCS_EXT_BGRA;
     jpeg_calc_output_dimensions(&d.info);
     return true;
 }
@@ -146,7 +168,11 @@ TJpegRead ReadJpeg(QIODevice &device, int reduction, int memoryLimitMb)
     d.source.pub.term_source = termSource;
     d.source.pub.next_input_byte = nullptr;
     d.source.pub.bytes_in_buffer = 0;
+    d.source.endedEarly = false;
     d.info.src = &d.source.pub;
+    d.icc = nullptr;
+    d.iccLength = 0;
+    d.cmyk = false;
 
     bool handled = false;
     if (!readHeader(d, std::clamp(reduction, 0, 3), handled)) {
@@ -161,11 +187,20 @@ TJpegRead ReadJpeg(QIODevice &device, int reduction, int memoryLimitMb)
                                .arg(d.info.output_width)
                                .arg(d.info.output_height);
         } else if (readRows(d, image)) {
+            result.damaged = d.source.endedEarly || d.errors.pub.num_warnings > 0;
+            const QByteArray icc = d.iccLength <= kMaxIccProfileBytes
+                                       ? QByteArray(reinterpret_cast<const char *>(d.icc), qsizetype(d.iccLength))
+                                       : QByteArray();
+            if (d.cmyk)
+                CmykToSrgb(image, icc, d.info.saw_Adobe_marker);
+            else if (!icc.isEmpty())
+                ConvertToSrgb(image, icc);
             result.image = std::move(image);
         } else {
             result.error = QString::fromLocal8Bit(d.errors.message);
         }
     }
+    free(d.icc);
     jpeg_destroy_decompress(&d.info);
     return result;
 }

@@ -10,10 +10,15 @@ namespace vellumo {
 
 struct TJpegRead
 {
-    // False: a JPEG this reader leaves to the image library (colour spaces other than grey, RGB and YCbCr).
+    // False: a JPEG this reader leaves to the image library (colour spaces other than grey, RGB, YCbCr, CMYK
+    // and YCCK).
     bool handled = false;
-    // The picture, opaque, as stored (before any EXIF turn); null on failure.
+    // The picture, opaque, as stored (before any EXIF turn), its colours in sRGB: an embedded RGB or CMYK
+    // colour profile is applied; null on failure.
     QImage image;
+    // The data ended early or was damaged: the picture shows what could be decoded (the rest grey, as the
+    // decoder fills it).
+    bool damaged = false;
     // Why it failed: the decoder's message.
     QString error;
 };

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/pictureheader.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QXmlStreamReader>
 
 #include <zlib.h>
@@ -163,6 +165,75 @@ TSvgCheck CheckSvg(const QByteArray &svg)
         }
     }
     return xml.hasError() || root ? TSvgCheck::NotSvg : TSvgCheck::SelfContained;
+}
+
+namespace {
+
+// The bytes a "data:" link carries, and whether they are SVG text.
+QByteArray dataOfLink(QStringView link, bool &svg)
+{
+    const qsizetype comma = link.indexOf(u',');
+    if (comma < 0)
+        return {};
+    const QStringView header = link.mid(5, comma - 5);
+    svg = header.contains(u"svg", Qt::CaseInsensitive);
+    const QByteArray payload = link.mid(comma + 1).toUtf8();
+    if (header.endsWith(u";base64", Qt::CaseInsensitive))
+        return QByteArray::fromBase64(payload);
+    return QByteArray::fromPercentEncoding(payload);
+}
+
+// Whether "data:" stands anywhere in the text, in any letter case (as a link's scheme may be written).
+bool mayHoldData(const QByteArray &svg)
+{
+    for (qsizetype at = svg.indexOf(':'); at >= 0; at = svg.indexOf(':', at + 1)) {
+        if (at >= 4 && svg.mid(at - 4, 4).toLower() == "data")
+            return true;
+    }
+    return false;
+}
+
+bool embeddedFit(const QByteArray &svg, qint64 maxPixels, int depth)
+{
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            if (attribute.name() != u"href")
+                continue;
+            const QStringView link = attribute.value().trimmed();
+            if (!link.startsWith(u"data:", Qt::CaseInsensitive))
+                continue;
+            bool isSvg = false;
+            QByteArray data = dataOfLink(link, isSvg);
+            if (isSvg) {
+                const QByteArray text = SvgText(data);
+                if (depth >= 4 || CheckSvg(text) != TSvgCheck::SelfContained ||
+                    !embeddedFit(text, maxPixels, depth + 1))
+                    return false;
+                continue;
+            }
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            const QSize size = reader.size();
+            if (size.isValid() && qint64(size.width()) * size.height() > maxPixels)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool EmbeddedPicturesFit(const QByteArray &svg, qint64 maxPixels)
+{
+    // Most logos carry no picture: they are not read a second time.
+    if (!mayHoldData(svg))
+        return true;
+    return embeddedFit(svg, maxPixels, 0);
 }
 
 bool IsPictureFile(const QString &fileName)

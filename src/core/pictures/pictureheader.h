@@ -40,4 +40,9 @@ inline bool IsSelfContainedSvg(const QByteArray &svg)
     return CheckSvg(svg) == TSvgCheck::SelfContained;
 }
 
+// Whether every picture an SVG carries as data ("data:" links) declares at most maxPixels pixels, and every
+// SVG picture among them needs no other file either. The renderer decodes such pictures whole, so their
+// size is checked before it starts.
+bool EmbeddedPicturesFit(const QByteArray &svg, qint64 maxPixels);
+
 } // namespace vellumo

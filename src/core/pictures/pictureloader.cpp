@@ -1,18 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/pictureloader.h"
 
+#include "pictures/bmpreader.h"
+#include "pictures/colorprofile.h"
 #include "pictures/jpegreader.h"
 #include "pictures/pictureheader.h"
+#include "pictures/picturemeta.h"
+#include "pictures/pngreader.h"
+#include "pictures/svgpicture.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
-#include <QTransform>
 
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <optional>
 
 namespace vellumo {
 
@@ -63,8 +69,8 @@ QSize shrinkToPixels(const QSize &size, qint64 maxPixels)
     return s;
 }
 
-// Reads a vector picture into the renderer, checked; the message when it cannot be drawn, else empty.
-QString openVector(const QString &fileName, QSvgRenderer &renderer)
+// Reads a vector picture, checked; the message when it cannot be drawn, else empty.
+QString openVector(const QString &fileName, std::unique_ptr<TSvgPicture> &picture)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -74,8 +80,8 @@ QString openVector(const QString &fileName, QSvgRenderer &renderer)
     const QByteArray text = SvgText(file.readAll());
     if (text.isEmpty())
         return invalidFormat();
-    // The renderer would read the pictures and style sheets an SVG names; a picture from outside must not
-    // make the program read another file.
+    // The renderer resolves no link to another file (it has no base file), but a picture that names one
+    // would be drawn without it: it is refused with a message instead.
     switch (CheckSvg(text)) {
     case TSvgCheck::SelfContained:
         break;
@@ -84,37 +90,58 @@ QString openVector(const QString &fileName, QSvgRenderer &renderer)
     case TSvgCheck::NotSvg:
         return invalidFormat();
     }
-    if (!renderer.load(text) || !renderer.isValid())
-        return invalidFormat();
-    const QSize natural = renderer.defaultSize();
-    if (natural.width() <= 0 || natural.height() <= 0)
+    if (!EmbeddedPicturesFit(text, kMaxPicturePixels))
+        return kPrefix + QStringLiteral("A picture inside the vector picture is too large");
+    picture = std::make_unique<TSvgPicture>(text);
+    if (!picture->isValid())
         return invalidFormat();
     return {};
 }
 
+// The natural size of a vector picture in whole pixels, at least one each way; a size beyond the pixel
+// limit is brought under it here, in floating point, before anything can overflow.
+QSize naturalPixels(const QSizeF &natural)
+{
+    double w = natural.width();
+    double h = natural.height();
+    if (w * h > double(kMaxPicturePixels)) {
+        const double f = std::sqrt(double(kMaxPicturePixels) / (w * h));
+        // A sliver one pixel high (or wide) cannot shrink in that direction: the long side gives way.
+        if (h * f < 1) {
+            w = std::min(w, double(kMaxPicturePixels) / std::max(1.0, h));
+        } else if (w * f < 1) {
+            h = std::min(h, double(kMaxPicturePixels) / std::max(1.0, w));
+        } else {
+            w *= f;
+            h *= f;
+        }
+    }
+    return QSize(std::max(1, roundEven(std::min(w, double(kMaxPicturePixels)))),
+                 std::max(1, roundEven(std::min(h, double(kMaxPicturePixels)))));
+}
+
 TPictureLoadResult loadVector(const QString &fileName, int width, int height)
 {
-    QSvgRenderer renderer;
-    if (const QString message = openVector(fileName, renderer); !message.isEmpty())
+    std::unique_ptr<TSvgPicture> picture;
+    if (const QString message = openVector(fileName, picture); !message.isEmpty())
         return {{}, message};
-    const QSize natural = renderer.defaultSize();
-    QSize size = natural;
+    const QSizeF natural = picture->naturalSize();
+    QSize size = naturalPixels(natural);
+    // The picture is drawn again at the size it is shown, never scaled from a drawing at another size.
     if (height < width) {
-        size = QSize(width, std::max(1, roundEven(double(width) * natural.height() / natural.width())));
+        size = QSize(width, std::max(1, roundEven(std::min(double(width) * natural.height() / natural.width(),
+                                                           double(kMaxPicturePixels)))));
     } else if (height > 0) {
-        size = QSize(std::max(1, roundEven(double(height) * natural.width() / natural.height())), height);
+        size = QSize(std::max(1, roundEven(std::min(double(height) * natural.width() / natural.height(),
+                                                    double(kMaxPicturePixels)))),
+                     height);
     }
     // A vector picture can be drawn at any size: an oversized one is drawn smaller instead of refused.
     if (pixelCount(size) > kMaxPicturePixels)
         size = shrinkToPixels(size, kMaxPicturePixels);
-    QImage image(size, kPictureFormat);
+    QImage image = picture->render(size);
     if (image.isNull())
-        return {{}, tooLarge(size)};
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    painter.end();
+        return {{}, kPrefix + picture->error()};
     return {image, {}};
 }
 
@@ -125,18 +152,66 @@ QSize reducedJpegSize(const QSize &size, int k)
     return QSize(std::max(1, size.width() >> k), std::max(1, size.height() >> k));
 }
 
-// A picture as stored turned upright by its EXIF orientation, as the image reader turns it.
-QImage upright(QImage image, QImageIOHandler::Transformations turn)
+// The picture in the loader's format, no larger than the pixel limit.
+TPictureLoadResult finished(QImage image, const QSize &stored, bool damaged)
 {
-    if (turn == QImageIOHandler::TransformationNone)
-        return image;
-    if (turn == QImageIOHandler::TransformationRotate270)
-        return image.transformed(QTransform(0, -1, 1, 0, 0, 0));
-    image.mirror(turn.testFlag(QImageIOHandler::TransformationMirror),
-                 turn.testFlag(QImageIOHandler::TransformationFlip));
-    if (turn.testFlag(QImageIOHandler::TransformationRotate90))
-        image = image.transformed(QTransform(0, 1, -1, 0, 0, 0));
-    return image;
+    if (image.width() <= 0 || image.height() <= 0)
+        return {{}, invalidFormat()};
+    if (pixelCount(image.size()) > kMaxPicturePixels)
+        image = image.scaled(shrinkToPixels(image.size(), kMaxPicturePixels), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    if (image.format() != kPictureFormat)
+        image.convertTo(kPictureFormat);
+    if (image.isNull())
+        return {{}, tooLarge(stored)};
+    return {image, {}, damaged};
+}
+
+bool isPngHeader(const QByteArray &head)
+{
+    return head.startsWith("\x89PNG\r\n\x1A\n");
+}
+
+// PNG pictures are decoded with libpng: the image library garbles 16-bit pictures with a transparent
+// colour and neither turns them by their EXIF orientation nor hands over their colour profile whole.
+TPictureLoadResult loadPng(QFile &file)
+{
+    TPngRead read = ReadPng(file, kMaxPicturePixels);
+    if (read.image.isNull()) {
+        if (read.error.startsWith(u"Picture too large"))
+            return {{}, kPrefix + read.error};
+        return {{}, read.error.isEmpty() ? invalidFormat() : kPrefix + read.error};
+    }
+    const QSize stored = read.image.size();
+    ConvertToSrgb(read.image, read.icc);
+    return finished(Upright(std::move(read.image), OrientationTransformation(read.orientation)), stored,
+                    read.damaged);
+}
+
+// Uncompressed BMP pictures are decoded here: the image library scales 16-bit colours short of white
+// (248, 252, 248), draws masks wider than 8 bits black and refuses several header versions. Run lengths and
+// the rest it reads as before.
+std::optional<TPictureLoadResult> loadBmp(QFile &file)
+{
+    // The file is read no further than its largest picture could reach.
+    const qint64 most = 4 * kMaxPicturePixels + 64 * 1024;
+    const QByteArray bytes = file.read(std::min(file.size(), most));
+    TBmpRead read = ReadBmp(bytes, kMaxPicturePixels);
+    if (!read.handled) {
+        file.seek(0);
+        return std::nullopt;
+    }
+    if (read.image.isNull())
+        return TPictureLoadResult{{}, kPrefix + read.error};
+    const QSize stored = read.image.size();
+    return finished(std::move(read.image), stored, read.damaged);
+}
+
+// The colour profile the image library found in a picture (it tags the picture with it, keeping the bytes
+// even of a profile it cannot use itself).
+QByteArray profileOf(const QImage &image)
+{
+    return image.colorSpace().iccProfile();
 }
 
 // jpegDecoder: JPEG pictures go to ReadJpeg; the image library reads those it leaves.
@@ -147,8 +222,15 @@ TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width
     if (!file.open(QIODevice::ReadOnly))
         return {{}, kPrefix + file.errorString()};
     // A JPEG by its first bytes goes straight to the JPEG reader: finding it by content would load and ask
-    // every image plugin first, which costs more than reading the header.
-    const bool jpegFormat = forceJpeg || IsJpegHeader(file.peek(3));
+    // every image plugin first, which costs more than reading the header. A PNG goes to libpng.
+    const QByteArray head = file.peek(8);
+    if (!forceJpeg && isPngHeader(head))
+        return loadPng(file);
+    if (!forceJpeg && head.startsWith("BM")) {
+        if (std::optional<TPictureLoadResult> bmp = loadBmp(file))
+            return *std::move(bmp);
+    }
+    const bool jpegFormat = forceJpeg || IsJpegHeader(head);
     QImageReader reader(&file, jpegFormat ? QByteArrayLiteral("jpeg") : QByteArray());
     if (jpegFormat)
         reader.setAutoDetectImageFormat(false);
@@ -194,6 +276,7 @@ TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width
         }
     }
     QImage image;
+    bool damaged = false;
     if (jpegDecoder && jpeg && stored.isValid() && !stored.isEmpty()) {
         const QImageIOHandler::Transformations turn = reader.transformation();
         TJpegRead read = ReadJpeg(file, k, kReaderAllocationLimitMb);
@@ -202,14 +285,34 @@ TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width
         if (read.image.isNull())
             return {{}, kPrefix + read.error};
         image = std::move(read.image);
+        damaged = read.damaged;
         // The decoder rounds a reduced side up; the picture keeps the size the reduction names.
         if (decode.isValid() && image.size() != decode)
             image = image.scaled(decode, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        image = upright(std::move(image), turn);
+        image = Upright(std::move(image), turn);
     } else {
         if (decode.isValid())
             reader.setScaledSize(decode);
+        const bool webp = reader.format() == "webp";
+        // The image library turns JPEG and TIFF pictures by their EXIF orientation, not WebP pictures.
+        const bool turnedByReader = reader.transformation() != QImageIOHandler::TransformationNone;
         image = reader.read();
+        if (!image.isNull()) {
+            QByteArray icc = profileOf(image);
+            int orientation = 1;
+            if (webp) {
+                const TWebpExtras extras = ReadWebpExtras(file);
+                if (icc.isEmpty())
+                    icc = extras.icc;
+                orientation = extras.orientation;
+            }
+            if (!icc.isEmpty()) {
+                // CMYK pictures of other formats come already turned into RGB by the image library.
+                ConvertToSrgb(image, icc);
+            }
+            if (!turnedByReader && orientation != 1)
+                image = Upright(std::move(image), OrientationTransformation(orientation));
+        }
     }
     if (image.isNull()) {
         if (reader.error() == QImageReader::UnsupportedFormatError ||
@@ -217,16 +320,7 @@ TPictureLoadResult loadRaster(const QString &fileName, bool forceJpeg, int width
             return {{}, invalidFormat()};
         return {{}, kPrefix + reader.errorString()};
     }
-    if (image.width() <= 0 || image.height() <= 0)
-        return {{}, invalidFormat()};
-    if (pixelCount(image.size()) > kMaxPicturePixels)
-        image = image.scaled(shrinkToPixels(image.size(), kMaxPicturePixels), Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
-    if (image.format() != kPictureFormat)
-        image.convertTo(kPictureFormat);
-    if (image.isNull())
-        return {{}, tooLarge(stored)};
-    return {image, {}};
+    return finished(std::move(image), stored, damaged);
 }
 
 } // namespace
@@ -256,10 +350,10 @@ QSize VectorPictureSize(const QString &FileName)
     const QString ext = QFileInfo(FileName).suffix().toLower();
     if (ext != u"svg" && ext != u"svgz")
         return {};
-    QSvgRenderer renderer;
-    if (!openVector(FileName, renderer).isEmpty())
+    std::unique_ptr<TSvgPicture> picture;
+    if (!openVector(FileName, picture).isEmpty())
         return {};
-    return renderer.defaultSize();
+    return naturalPixels(picture->naturalSize());
 }
 
 bool LoadPictureToBitmap32(QImage *Bitmap32, const QString &FileName, int Width, int Height, QString &Message)

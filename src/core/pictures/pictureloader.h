@@ -30,10 +30,11 @@ inline constexpr int kReaderAllocationLimitMb = 512;
 // Reads a picture file into *Bitmap32 (kPictureFormat). Width and Height are a wished size, or -1 for the
 // natural size: with both above 0 a JPEG is decoded at the smallest built-in reduction that still gives at
 // least that size, and a vector picture is rendered at width Width when Height < Width, else at height
-// Height, keeping its proportions. JPEG pictures are turned upright by their EXIF orientation; ".mask" files
-// are read as JPEG;
-// ".svg"/".svgz" are rendered through QtSvg (text in them needs a QGuiApplication); ".wmf"/".emf" are not
-// supported. A missing file leaves the bitmap as it was; any other failure leaves it empty. Message holds
+// Height, keeping its proportions. JPEG, TIFF, PNG and WebP pictures are turned upright by their EXIF
+// orientation, and their colours are converted to sRGB from an embedded colour profile (a CMYK JPEG through
+// its CMYK profile); ".mask" files are read as JPEG. ".svg"/".svgz" are drawn by librsvg from memory (clip
+// paths, masks, filters), at the wished size and never scaled from a drawing at another size; an SVG that
+// names other files is refused. ".wmf"/".emf" are not supported. A missing file leaves the bitmap as it was; any other failure leaves it empty. Message holds
 // one of:
 //   "Bitmap32 for LoadPictureToBitmap32 is nil", "File not found", "Invalid image format",
 //   "LoadPictureToBitmap32: " + the reader's error text.
@@ -46,6 +47,9 @@ struct TPictureLoadResult
 {
     QImage Bitmap;
     QString Message;
+    // The file ends early or holds damaged data: Bitmap shows what could be decoded (a JPEG is grey below
+    // that, a PNG transparent), and the print check can name the picture.
+    bool Damaged = false;
 
     bool ok() const { return Message.isEmpty(); }
 };

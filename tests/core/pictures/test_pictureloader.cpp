@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/pictureloader.h"
 
+#include "export/imagewriters.h"
 #include "pictures/pictureheader.h"
+#include "pictures/svgpicture.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -11,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <lcms2.h>
 
 using namespace vellumo;
 
@@ -147,6 +152,23 @@ private Q_SLOTS:
     void pictureByHeader();
     void svgNamingOtherFilesIsNotDrawn_data();
     void svgNamingOtherFilesIsNotDrawn();
+    void svgFeatures_data();
+    void svgFeatures();
+    void svgRendererReadsNoOtherFile_data();
+    void svgRendererReadsNoOtherFile();
+    void svgWithOversizedEmbeddedPicture();
+    void svgRendererIncludesNoFile();
+    void colourProfileToSrgb_data();
+    void colourProfileToSrgb();
+    void cmykJpeg_data();
+    void cmykJpeg();
+    void pictureTurnedByExif_data();
+    void pictureTurnedByExif();
+    void png16BitColourKey();
+    void damagedPictureShowsWhatIsRead_data();
+    void damagedPictureShowsWhatIsRead();
+    void bmpVariants_data();
+    void bmpVariants();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -635,7 +657,7 @@ void TestPictureLoader::jpegKinds_data()
         }() << QSize(-1, -1) << QSize(40, 20)
                                  << qRgb(0, 200, 0) << qRgb(0, 200, 0);
     // The data ends early: what was read shows, as the image library's reader shows it.
-    QTest::newRow("cut short") << redBlueJpeg(256, 256).left(2000) << QSize(-1, -1) << QSize(256, 256)
+    QTest::newRow("cut short") << redBlueJpeg(256, 256).left(900) << QSize(-1, -1) << QSize(256, 256)
                                << qRgb(255, 0, 0) << QRgb(0);
 }
 
@@ -764,6 +786,666 @@ void TestPictureLoader::svgNamingOtherFilesIsNotDrawn()
     QVERIFY2(LoadPictureToBitmap32(&bitmap, write(name, plain), -1, -1, message), qPrintable(message));
     QCOMPARE(bitmap.size(), QSize(20, 10));
     QCOMPARE(bitmap.pixel(10, 5), qRgb(0, 0, 255));
+}
+
+namespace {
+
+QByteArray svg100(const QByteArray &inside)
+{
+    return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+           "width='100' height='100' viewBox='0 0 100 100'>" +
+           inside + "</svg>";
+}
+
+} // namespace
+
+void TestPictureLoader::svgFeatures_data()
+{
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<QPoint>("inside");
+    QTest::addColumn<QRgb>("insideColour");
+    QTest::addColumn<QPoint>("outside");
+    QTest::addColumn<QRgb>("outsideColour");
+    // A logo cut to a circle of radius 25 around the centre: green inside, nothing at the corner.
+    QTest::newRow("clip path")
+        << svg100("<clipPath id='c'><circle cx='50' cy='50' r='25'/></clipPath>"
+                  "<rect width='100' height='100' fill='#00ff00' clip-path='url(#c)'/>")
+        << QPoint(50, 50) << qRgba(0, 255, 0, 255) << QPoint(20, 20) << qRgba(0, 0, 0, 0);
+    QTest::newRow("clip path in user units of the object")
+        << svg100("<clipPath id='c' clipPathUnits='objectBoundingBox'><rect width='0.5' height='1'/></clipPath>"
+                  "<rect x='20' y='20' width='60' height='60' fill='#ff8000' clip-path='url(#c)'/>")
+        << QPoint(30, 50) << qRgba(255, 128, 0, 255) << QPoint(70, 50) << qRgba(0, 0, 0, 0);
+    // A white mask over the left half lets the left half through; black hides the right half.
+    QTest::newRow("mask")
+        << svg100("<mask id='m'><rect width='50' height='100' fill='white'/>"
+                  "<rect x='50' width='50' height='100' fill='black'/></mask>"
+                  "<rect width='100' height='100' fill='#0000ff' mask='url(#m)'/>")
+        << QPoint(25, 50) << qRgba(0, 0, 255, 255) << QPoint(75, 50) << qRgba(0, 0, 0, 0);
+    // A mask of grey #808080 lets half of the colour through (its luminance is 128 / 255).
+    QTest::newRow("grey mask")
+        << svg100("<mask id='m'><rect width='100' height='100' fill='#808080'/></mask>"
+                  "<rect width='100' height='100' fill='#ffffff' mask='url(#m)'/>")
+        << QPoint(50, 50) << qRgba(255, 255, 255, 128) << QPoint(-1, -1) << QRgb(0);
+    // A radial gradient without cx, cy and r spans the object: centre 50 %, radius 50 %.
+    QTest::newRow("radial gradient without cx, cy, r")
+        << svg100("<radialGradient id='g'><stop offset='0' stop-color='#ff0000'/>"
+                  "<stop offset='1' stop-color='#0000ff'/></radialGradient>"
+                  "<rect width='100' height='100' fill='url(#g)'/>")
+        << QPoint(50, 50) << qRgba(255, 0, 0, 255) << QPoint(2, 2) << qRgba(0, 0, 255, 255);
+    // A filter that floods the object's shape with yellow.
+    QTest::newRow("filter")
+        << svg100("<filter id='f'><feFlood flood-color='#ffff00'/>"
+                  "<feComposite in2='SourceGraphic' operator='in'/></filter>"
+                  "<rect x='25' y='25' width='50' height='50' fill='#000000' filter='url(#f)'/>")
+        << QPoint(50, 50) << qRgba(255, 255, 0, 255) << QPoint(10, 10) << qRgba(0, 0, 0, 0);
+    // A blur of standard deviation 4 spreads the square's edge: the first pixel inside, whose centre lies half a
+    // pixel in, keeps 55 % of the colour (the normal distribution at 0.5 / 4).
+    QTest::newRow("blur")
+        << svg100("<filter id='f' x='-1' y='-1' width='3' height='3'><feGaussianBlur stdDeviation='4'/>"
+                  "</filter><rect x='25' y='25' width='50' height='50' fill='#000000' filter='url(#f)'/>")
+        << QPoint(50, 50) << qRgba(0, 0, 0, 255) << QPoint(25, 50) << qRgba(0, 0, 0, 140);
+    // A picture carried in the document is drawn.
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    QTest::newRow("picture carried as data")
+        << svg100("<image width='100' height='100' preserveAspectRatio='none' xlink:href='data:image/png;base64," +
+                  encode(red, "PNG").toBase64() + "'/>")
+        << QPoint(50, 50) << qRgba(255, 0, 0, 255) << QPoint(-1, -1) << QRgb(0);
+}
+
+void TestPictureLoader::svgFeatures()
+{
+    QFETCH(QByteArray, svg);
+    QFETCH(QPoint, inside);
+    QFETCH(QRgb, insideColour);
+    QFETCH(QPoint, outside);
+    QFETCH(QRgb, outsideColour);
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("logo.svg"), svg), -1, -1, message),
+             qPrintable(message));
+    QCOMPARE(bitmap.size(), QSize(100, 100));
+    QCOMPARE(bitmap.format(), kPictureFormat);
+    const auto near = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) <= 6 && qAbs(qGreen(a) - qGreen(b)) <= 6 &&
+               qAbs(qBlue(a) - qBlue(b)) <= 6 && qAbs(qAlpha(a) - qAlpha(b)) <= 6;
+    };
+    // Colours are compared as stored, premultiplied.
+    const QRgb in = bitmap.pixel(inside);
+    const QRgb expectIn = qPremultiply(insideColour);
+    QVERIFY2(near(in, expectIn) || near(QRgb(bitmap.pixelColor(inside).rgba()), insideColour),
+             qPrintable(QString::number(in, 16)));
+    if (outside.x() >= 0) {
+        const QRgb out = bitmap.pixelColor(outside).rgba();
+        QVERIFY2(near(out, outsideColour) || (qAlpha(outsideColour) == 0 && qAlpha(out) == 0),
+                 qPrintable(QString::number(out, 16)));
+    }
+}
+
+void TestPictureLoader::svgRendererReadsNoOtherFile_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("absolute path") << QStringLiteral("%1");
+    QTest::newRow("file address") << QStringLiteral("file://%1");
+    QTest::newRow("relative name") << QStringLiteral("red.png");
+}
+
+// The renderer itself, without the check that refuses such pictures, reads no file a link names: it has no
+// base file to resolve the link against.
+void TestPictureLoader::svgRendererReadsNoOtherFile()
+{
+    QFETCH(QString, link);
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    const QString other = write(QStringLiteral("red.png"), encode(red, "PNG"));
+    const QString target = link.contains(u"%1") ? link.arg(other) : link;
+    const QByteArray svg = svg100("<rect width='100' height='100' fill='#0000ff'/>"
+                                  "<image width='100' height='100' preserveAspectRatio='none' xlink:href='" +
+                                  target.toUtf8() + "'/>");
+    QCOMPARE(CheckSvg(svg), TSvgCheck::NamesOtherFiles);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(mDir->path());
+    TSvgPicture picture(svg);
+    QVERIFY(picture.isValid());
+    const QImage image = picture.render(QSize(100, 100));
+    QDir::setCurrent(previous);
+    QVERIFY(!image.isNull());
+    // The blue square shows, not the red picture over it.
+    QCOMPARE(image.pixel(50, 50), qRgb(0, 0, 255));
+
+    // The same picture carried as data is drawn.
+    const QByteArray carried =
+        svg100("<rect width='100' height='100' fill='#0000ff'/><image width='100' height='100' "
+               "preserveAspectRatio='none' xlink:href='data:image/png;base64," +
+               encode(red, "PNG").toBase64() + "'/>");
+    TSvgPicture withData(carried);
+    QCOMPARE(withData.render(QSize(100, 100)).pixel(50, 50), qRgb(255, 0, 0));
+}
+
+// Text taken in from another file (XInclude) is not read either: without a base file there is nothing to
+// resolve the name against.
+void TestPictureLoader::svgRendererIncludesNoFile()
+{
+    const QString other = write(QStringLiteral("words.txt"), QByteArray("WWWWWWWW"));
+    const auto svgIncluding = [](const QByteArray &inside) {
+        return svg100("<text xmlns:xi='http://www.w3.org/2001/XInclude' x='0' y='70' font-size='60' "
+                      "fill='#ff0000'>" +
+                      inside + "</text>");
+    };
+    const auto redPixels = [](const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qAlpha(image.pixel(x, y)) > 128;
+        return n;
+    };
+    const QByteArray including = svgIncluding("<xi:include href='" + other.toUtf8() + "' parse='text'/>");
+    QCOMPARE(CheckSvg(including), TSvgCheck::NamesOtherFiles);
+    TSvgPicture picture(including);
+    QVERIFY(picture.isValid());
+    QCOMPARE(redPixels(picture.render(QSize(100, 100))), 0);
+    // The same words written in the picture show.
+    TSvgPicture written(svgIncluding("WWWWWWWW"));
+    QVERIFY(redPixels(written.render(QSize(100, 100))) > 500);
+}
+
+void TestPictureLoader::svgWithOversizedEmbeddedPicture()
+{
+    const QByteArray svg = svg100("<image width='100' height='100' xlink:href='data:image/png;base64," +
+                                  pngDeclaring(100000, 100000).toBase64() + "'/>");
+    QVERIFY(!EmbeddedPicturesFit(svg, kMaxPicturePixels));
+    QImage bitmap;
+    QString message;
+    QVERIFY(!LoadPictureToBitmap32(&bitmap, write(QStringLiteral("logo.svg"), svg), -1, -1, message));
+    QCOMPARE(message,
+             QStringLiteral("LoadPictureToBitmap32: A picture inside the vector picture is too large"));
+    QVERIFY(bitmap.isNull());
+
+    // An SVG carried inside that names a file is refused as the outer picture would be.
+    const QByteArray inner = svg100("<image width='10' height='10' xlink:href='/etc/hosts'/>");
+    QVERIFY(!EmbeddedPicturesFit(
+        svg100("<image width='10' height='10' xlink:href='data:image/svg+xml;base64," + inner.toBase64() + "'/>"),
+        kMaxPicturePixels));
+    QVERIFY(EmbeddedPicturesFit(svg100("<image width='10' height='10' xlink:href='data:image/png;base64," +
+                                       pngDeclaring(100, 100).toBase64() + "'/>"),
+                                kMaxPicturePixels));
+}
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(VELLUMO_TEST_FIXTURES "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture");
+    return file.readAll();
+}
+
+// The AdobeRGB (1998) compatible profile of Debian's icc-profiles-free (see fixtures/README).
+QByteArray adobeRgb()
+{
+    return fixture(QStringLiteral("compatibleWithAdobeRGB1998.icc"));
+}
+
+QImage solid(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// A JPEG of one colour without chroma subsampling, so that its pixels keep the colour within a step or two.
+QByteArray solidJpeg(QRgb colour)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(100);
+    writer.setSubType(QByteArrayLiteral("4:4:4"));
+    writer.write(solid(16, 16, colour));
+    return bytes;
+}
+
+// Inserts a colour profile right after the JPEG's start marker, in as many APP2 markers as it needs (one holds
+// at most 65519 bytes of it).
+QByteArray jpegWithProfile(const QByteArray &jpeg, const QByteArray &icc)
+{
+    constexpr qsizetype kPiece = 65519;
+    const int count = int((icc.size() + kPiece - 1) / kPiece);
+    QByteArray markers;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray payload = QByteArray("ICC_PROFILE\0", 12) + char(i + 1) + char(count) +
+                                   icc.mid(i * kPiece, kPiece);
+        QByteArray marker = QByteArray::fromHex("FFE2") + QByteArray(2, '\0');
+        qToBigEndian<quint16>(quint16(payload.size() + 2), marker.data() + 2);
+        markers += marker + payload;
+    }
+    return jpeg.left(2) + markers + jpeg.mid(2);
+}
+
+// Inserts a chunk right after a PNG's header chunk.
+QByteArray pngWithChunk(const QByteArray &png, const QByteArray &type, const QByteArray &data)
+{
+    const qsizetype afterHeader = 8 + 25;
+    return png.left(afterHeader) + pngChunk(type, data) + png.mid(afterHeader);
+}
+
+QByteArray pngWithProfile(const QByteArray &png, const QByteArray &icc)
+{
+    // Name, compression method 0, then the zlib stream (qCompress puts the length in front of it).
+    return pngWithChunk(png, "iCCP", QByteArray("AdobeRGB\0\0", 10) + qCompress(icc).mid(4));
+}
+
+// A TIFF block holding only the orientation tag.
+QByteArray exifBlock(quint16 orientation)
+{
+    return QByteArray::fromHex("4D4D002A00000008" "0001" "011200030000000100") + char(orientation) +
+           QByteArray::fromHex("0000" "00000000");
+}
+
+QByteArray riffChunk(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray chunk = type + QByteArray(4, '\0');
+    qToLittleEndian<quint32>(quint32(data.size()), chunk.data() + 4);
+    chunk += data;
+    if (data.size() & 1)
+        chunk += '\0';
+    return chunk;
+}
+
+// A lossless WebP of the picture in the extended layout, with a colour profile and an EXIF block when given.
+QByteArray webpWith(const QImage &image, const QByteArray &icc, const QByteArray &exif)
+{
+    QByteArray simple;
+    QBuffer buffer(&simple);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "webp");
+    writer.setQuality(100);
+    if (!writer.write(image))
+        qFatal("cannot write WebP");
+    const QByteArray frame = simple.mid(12); // the VP8L chunk
+    QByteArray vp8x(10, '\0');
+    vp8x[0] = char((icc.isEmpty() ? 0 : 0x20) | (exif.isEmpty() ? 0 : 0x08));
+    const quint32 w = quint32(image.width() - 1);
+    const quint32 h = quint32(image.height() - 1);
+    vp8x[4] = char(w & 0xFF);
+    vp8x[5] = char((w >> 8) & 0xFF);
+    vp8x[6] = char((w >> 16) & 0xFF);
+    vp8x[7] = char(h & 0xFF);
+    vp8x[8] = char((h >> 8) & 0xFF);
+    vp8x[9] = char((h >> 16) & 0xFF);
+    QByteArray body = QByteArray("WEBP") + riffChunk("VP8X", vp8x);
+    if (!icc.isEmpty())
+        body += riffChunk("ICCP", icc);
+    body += frame;
+    if (!exif.isEmpty())
+        body += riffChunk("EXIF", exif);
+    QByteArray riff = QByteArray("RIFF") + QByteArray(4, '\0');
+    qToLittleEndian<quint32>(quint32(body.size()), riff.data() + 4);
+    return riff + body;
+}
+
+// A picture written by the image library with a colour profile attached (PNG iCCP, TIFF tag).
+QByteArray encodeWithProfile(const QImage &image, const char *format, const QByteArray &icc)
+{
+    QImage tagged = image;
+    tagged.setColorSpace(QColorSpace::fromIccProfile(icc));
+    if (!tagged.colorSpace().isValid())
+        qFatal("the image library does not take the profile");
+    return encode(tagged, format);
+}
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
+           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QString rgbText(QRgb c)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+} // namespace
+
+void TestPictureLoader::colourProfileToSrgb_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QRgb>("expected");
+    QTest::addColumn<int>("tolerance");
+    // Expected colours from the published primaries (AdobeRGB and Display P3 to XYZ to sRGB, D65) with
+    // the profiles' tone curves: AdobeRGB gamma 563/256, Display P3 the sRGB curve; a colour outside sRGB
+    // is clipped.
+    const QRgb orange = qRgb(200, 100, 50);
+    QTest::newRow("JPEG, AdobeRGB orange") << QStringLiteral("adobe.jpg")
+                                           << jpegWithProfile(solidJpeg(orange), adobeRgb())
+                                           << qRgb(227, 100, 42) << 3;
+    QTest::newRow("JPEG, AdobeRGB sky blue") << QStringLiteral("adobe.jpg")
+                                             << jpegWithProfile(solidJpeg(qRgb(40, 160, 220)), adobeRgb())
+                                             << qRgb(0, 162, 223) << 3;
+    QTest::newRow("JPEG, AdobeRGB pure green")
+        << QStringLiteral("adobe.jpg") << jpegWithProfile(solidJpeg(qRgb(0, 255, 0)), adobeRgb())
+        << qRgb(0, 255, 0) << 3;
+    QTest::newRow("JPEG without a profile") << QStringLiteral("plain.jpg") << solidJpeg(orange) << orange << 2;
+    QTest::newRow("PNG, AdobeRGB orange")
+        << QStringLiteral("adobe.png") << pngWithProfile(encode(solid(8, 8, orange), "PNG"), adobeRgb())
+        << qRgb(227, 100, 42) << 1;
+    QTest::newRow("PNG, Display P3 orange")
+        << QStringLiteral("p3.png")
+        << pngWithProfile(encode(solid(8, 8, orange), "PNG"),
+                          QColorSpace(QColorSpace::DisplayP3).iccProfile())
+        << qRgb(215, 93, 31) << 1;
+    QTest::newRow("PNG with an sRGB profile")
+        << QStringLiteral("srgb.png")
+        << pngWithProfile(encode(solid(8, 8, orange), "PNG"), QColorSpace(QColorSpace::SRgb).iccProfile())
+        << orange << 0;
+    QTest::newRow("PNG with a broken profile")
+        << QStringLiteral("broken.png")
+        << pngWithProfile(encode(solid(8, 8, orange), "PNG"), adobeRgb().left(200)) << orange << 0;
+    QTest::newRow("TIFF, AdobeRGB orange") << QStringLiteral("adobe.tif")
+                                           << encodeWithProfile(solid(8, 8, orange), "TIFF", adobeRgb())
+                                           << qRgb(227, 100, 42) << 1;
+    QTest::newRow("WebP, AdobeRGB orange") << QStringLiteral("adobe.webp")
+                                           << webpWith(solid(8, 8, orange), adobeRgb(), {})
+                                           << qRgb(227, 100, 42) << 1;
+}
+
+void TestPictureLoader::colourProfileToSrgb()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QRgb, expected);
+    QFETCH(int, tolerance);
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(name, bytes), -1, -1, message), qPrintable(message));
+    QCOMPARE(bitmap.format(), kPictureFormat);
+    const QRgb got = bitmap.pixel(4, 4);
+    QVERIFY2(near(got, expected, tolerance), qPrintable(rgbText(got) + u" for " + rgbText(expected)));
+    QCOMPARE(qAlpha(got), 255);
+}
+
+void TestPictureLoader::cmykJpeg_data()
+{
+    QTest::addColumn<bool>("withProfile");
+    QTest::newRow("without a profile") << false;
+    QTest::newRow("with a CMYK profile") << true;
+}
+
+// fixtures/cmyk-cyan.jpg: 8 x 8 pixels of full cyan ink, CMYK with the Adobe marker (inverted values), made
+// with ImageMagick.
+void TestPictureLoader::cmykJpeg()
+{
+    QFETCH(bool, withProfile);
+    QByteArray jpeg = fixture(QStringLiteral("cmyk-cyan.jpg"));
+    QRgb expected = qRgb(0, 255, 255); // the plain formula: no red, full green and blue
+    if (withProfile) {
+        const QByteArray profile = ReadCmykProfile(cmykProfilePath());
+        if (profile.isEmpty())
+            QSKIP("no CMYK profile is installed");
+        jpeg = jpegWithProfile(jpeg, profile);
+        // What LittleCMS makes of full cyan through that profile.
+        cmsHPROFILE cmyk = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsHTRANSFORM t = cmsCreateTransform(cmyk, TYPE_CMYK_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL,
+                                             cmsFLAGS_BLACKPOINTCOMPENSATION);
+        QVERIFY(t);
+        const uchar ink[4] = {255, 0, 0, 0};
+        uchar rgb[3] = {};
+        cmsDoTransform(t, ink, rgb, 1);
+        cmsDeleteTransform(t);
+        cmsCloseProfile(srgb);
+        cmsCloseProfile(cmyk);
+        expected = qRgb(rgb[0], rgb[1], rgb[2]);
+        // Printed cyan is duller than the screen's.
+        QVERIFY(qGreen(expected) < 230);
+    }
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("cyan.jpg"), jpeg), -1, -1, message),
+             qPrintable(message));
+    QCOMPARE(bitmap.size(), QSize(8, 8));
+    const QRgb got = bitmap.pixel(4, 4);
+    QVERIFY2(near(got, expected, 3), qPrintable(rgbText(got) + u" for " + rgbText(expected)));
+    QCOMPARE(qAlpha(got), 255);
+}
+
+void TestPictureLoader::pictureTurnedByExif_data()
+{
+    // Stored 40 x 20, red left and blue right; where red ends up after turning upright.
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("red");
+    QTest::addColumn<QPoint>("blue");
+    for (const QString &format : {QStringLiteral("png"), QStringLiteral("webp")}) {
+        const QByteArray f = format.toUtf8();
+        QTest::addRow("%s, 1: as stored", f.constData())
+            << format << 1 << QSize(40, 20) << QPoint(5, 10) << QPoint(35, 10);
+        QTest::addRow("%s, 2: mirrored", f.constData())
+            << format << 2 << QSize(40, 20) << QPoint(35, 10) << QPoint(5, 10);
+        QTest::addRow("%s, 3: turned 180", f.constData())
+            << format << 3 << QSize(40, 20) << QPoint(35, 10) << QPoint(5, 10);
+        QTest::addRow("%s, 6: turned 90 clockwise", f.constData())
+            << format << 6 << QSize(20, 40) << QPoint(10, 5) << QPoint(10, 35);
+        QTest::addRow("%s, 8: turned 90 anticlockwise", f.constData())
+            << format << 8 << QSize(20, 40) << QPoint(10, 35) << QPoint(10, 5);
+    }
+}
+
+void TestPictureLoader::pictureTurnedByExif()
+{
+    QFETCH(QString, format);
+    QFETCH(int, orientation);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, red);
+    QFETCH(QPoint, blue);
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 0));
+    QPainter(&image).fillRect(20, 0, 20, 20, QColor(0, 0, 255));
+    const QByteArray exif = exifBlock(quint16(orientation));
+    const QByteArray bytes = format == u"png" ? pngWithChunk(encode(image, "PNG"), "eXIf", exif)
+                                              : webpWith(image, {}, exif);
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("turned.") + format, bytes), -1, -1, message),
+             qPrintable(message));
+    QCOMPARE(bitmap.size(), size);
+    QVERIFY(near(bitmap.pixel(red), qRgb(255, 0, 0), 2));
+    QVERIFY(near(bitmap.pixel(blue), qRgb(0, 0, 255), 2));
+}
+
+// A 16-bit RGB picture whose transparent colour differs from an opaque pixel only in the low bytes.
+void TestPictureLoader::png16BitColourKey()
+{
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<quint32>(2, ihdr.data());
+    qToBigEndian<quint32>(1, ihdr.data() + 4);
+    ihdr[8] = 16; // bit depth
+    ihdr[9] = 2;  // RGB
+    const QByteArray key = QByteArray::fromHex("123456789ABC");
+    // Filter byte 0, then the key colour and a colour one step above it in blue.
+    const QByteArray row = QByteArray(1, '\0') + key + QByteArray::fromHex("123456789ABD");
+    const QByteArray png = QByteArray::fromHex("89504E470D0A1A0A") + pngChunk("IHDR", ihdr) +
+                           pngChunk("tRNS", key) + pngChunk("IDAT", qCompress(row).mid(4)) +
+                           pngChunk("IEND", {});
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("key.png"), png), -1, -1, message),
+             qPrintable(message));
+    QCOMPARE(bitmap.size(), QSize(2, 1));
+    QCOMPARE(qAlpha(bitmap.pixel(0, 0)), 0);
+    // 16-bit values scaled to 8 bits: 0x1234 -> 18, 0x5678 -> 86, 0x9ABD -> 154.
+    QCOMPARE(bitmap.pixel(1, 0), qRgba(18, 86, 154, 255));
+}
+
+void TestPictureLoader::damagedPictureShowsWhatIsRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("damaged");
+    // Colour of the first row and, for a damaged picture, of the last (0 for transparent).
+    QTest::addColumn<QRgb>("top");
+    QTest::addColumn<QRgb>("bottom");
+    // Noise, which does not compress: half the file holds about half the rows.
+    QImage noise(64, 64, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, qRgb(int(seed >> 24), int(seed >> 16) & 0xFF, int(seed >> 8) & 0xFF));
+        }
+    }
+    noise.setPixel(0, 0, qRgb(255, 0, 0));
+    const QByteArray png = encode(noise, "PNG");
+    const QByteArray jpeg = redBlueJpeg(256, 256);
+    QTest::newRow("whole JPEG") << QStringLiteral("whole.jpg") << jpeg << false << qRgb(255, 0, 0)
+                                << qRgb(0, 0, 255);
+    QTest::newRow("JPEG cut short") << QStringLiteral("cut.jpg") << jpeg.left(jpeg.size() / 2) << true
+                                    << qRgb(255, 0, 0)
+                                    << qRgb(128, 128, 128);
+    QTest::newRow("whole PNG") << QStringLiteral("whole.png") << png << false << qRgb(255, 0, 0)
+                               << noise.pixel(62, 63);
+    QTest::newRow("PNG cut short") << QStringLiteral("cut.png") << png.left(png.size() / 2) << true
+                                   << qRgb(255, 0, 0) << QRgb(0);
+}
+
+void TestPictureLoader::damagedPictureShowsWhatIsRead()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, damaged);
+    QFETCH(QRgb, top);
+    QFETCH(QRgb, bottom);
+    const TPictureLoadResult result = LoadPicture(write(name, bytes));
+    QVERIFY2(result.ok(), qPrintable(result.Message));
+    QCOMPARE(result.Damaged, damaged);
+    const QImage &bitmap = result.Bitmap;
+    QVERIFY(near(bitmap.pixel(0, 0), top, 8));
+    const QRgb last = bitmap.pixel(bitmap.width() - 2, bitmap.height() - 1);
+    if (qAlpha(bottom) == 0)
+        QCOMPARE(qAlpha(last), 0);
+    else
+        QVERIFY2(near(last, bottom, 8), qPrintable(rgbText(last)));
+}
+
+namespace {
+
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<quint32>(v, b.data());
+    return b;
+}
+
+QByteArray le16(quint16 v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian<quint16>(v, b.data());
+    return b;
+}
+
+// A BMP file built field by field: the info header of the given size (12: OS/2 1; 40 to 124: Windows and
+// OS/2 2), bit-field masks after a 40-byte header or inside a longer one, the palette, then the rows as given
+// (each padded to four bytes by the caller).
+QByteArray bmpFile(quint32 headerSize, qint32 width, qint32 height, quint16 bits, quint32 compression,
+                   const QList<quint32> &masks, const QByteArray &palette, const QByteArray &rows)
+{
+    QByteArray info = le32(headerSize);
+    if (headerSize == 12) {
+        info += le16(quint16(width)) + le16(quint16(height)) + le16(1) + le16(bits);
+    } else {
+        info += le32(quint32(width)) + le32(quint32(height)) + le16(1) + le16(bits) + le32(compression) +
+                le32(quint32(rows.size())) + le32(2835) + le32(2835) +
+                le32(quint32(palette.size() / 4)) + le32(0);
+        QByteArray maskBytes;
+        for (quint32 m : masks)
+            maskBytes += le32(m);
+        if (headerSize == 40)
+            info += maskBytes;
+        else
+            info += maskBytes.left(qsizetype(headerSize) - 40);
+        if (headerSize > 40)
+            info += QByteArray(qsizetype(headerSize) + 4 - info.size(), '\0');
+    }
+    const quint32 dataAt = quint32(14 + info.size() + palette.size());
+    return QByteArray("BM") + le32(dataAt + quint32(rows.size())) + le32(0) + le32(dataAt) + info + palette +
+           rows;
+}
+
+} // namespace
+
+void TestPictureLoader::bmpVariants_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QRgb>("colour"); // straight alpha
+    // Every channel scaled so that its largest value is 255: v * 255 / (2^bits - 1), rounded.
+    const QByteArray white555red555 = QByteArray::fromHex("FF7F007C");
+    QTest::newRow("16 bits 5-5-5: white") << bmpFile(40, 2, 1, 16, 0, {}, {}, white555red555) << QSize(2, 1)
+                                          << QPoint(0, 0) << qRgb(255, 255, 255);
+    QTest::newRow("16 bits 5-5-5: red") << bmpFile(40, 2, 1, 16, 0, {}, {}, white555red555) << QSize(2, 1)
+                                        << QPoint(1, 0) << qRgb(255, 0, 0);
+    QTest::newRow("16 bits 5-6-5 bit fields: white")
+        << bmpFile(40, 2, 1, 16, 3, {0xF800, 0x07E0, 0x001F}, {}, QByteArray::fromHex("FFFF0004"))
+        << QSize(2, 1) << QPoint(0, 0) << qRgb(255, 255, 255);
+    // 0x0400: green 32 of 63.
+    QTest::newRow("16 bits 5-6-5 bit fields: half green")
+        << bmpFile(40, 2, 1, 16, 3, {0xF800, 0x07E0, 0x001F}, {}, QByteArray::fromHex("FFFF0004"))
+        << QSize(2, 1) << QPoint(1, 0) << qRgb(0, 130, 0);
+    // 0x8F00: red 15 of 15, alpha 8 of 15.
+    QTest::newRow("16 bits 4-4-4-4 with alpha")
+        << bmpFile(40, 1, 1, 16, 6, {0x0F00, 0x00F0, 0x000F, 0xF000}, {}, QByteArray::fromHex("008F0000"))
+        << QSize(1, 1) << QPoint(0, 0) << qRgba(255, 0, 0, 136);
+    // Red 1023 and green 512 of 1023 in a version 4 header.
+    QTest::newRow("32 bits 10-10-10")
+        << bmpFile(108, 1, 1, 32, 3, {0x3FF00000, 0x000FFC00, 0x000003FF, 0}, {},
+                   le32(0x3FF00000u | (512u << 10)))
+        << QSize(1, 1) << QPoint(0, 0) << qRgb(255, 128, 0);
+    QTest::newRow("32 bits with alpha, 56-byte header")
+        << bmpFile(56, 1, 1, 32, 3, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, {},
+                   QByteArray::fromHex("30201080"))
+        << QSize(1, 1) << QPoint(0, 0) << qRgba(0x10, 0x20, 0x30, 0x80);
+    QTest::newRow("24 bits, 52-byte header")
+        << bmpFile(52, 1, 1, 24, 0, {}, {}, QByteArray::fromHex("30201000")) << QSize(1, 1) << QPoint(0, 0)
+        << qRgb(0x10, 0x20, 0x30);
+    QTest::newRow("24 bits, OS/2 2 header")
+        << bmpFile(64, 1, 1, 24, 0, {}, {}, QByteArray::fromHex("30201000")) << QSize(1, 1) << QPoint(0, 0)
+        << qRgb(0x10, 0x20, 0x30);
+    // Palette of three-byte entries; row of two indices.
+    QTest::newRow("8 bits, OS/2 1 header")
+        << bmpFile(12, 2, 1, 8, 0, {}, QByteArray::fromHex("000000" "FF8000") + QByteArray(254 * 3, '\0'),
+                   QByteArray::fromHex("00010000"))
+        << QSize(2, 1) << QPoint(1, 0) << qRgb(0x00, 0x80, 0xFF);
+    // Rows bottom-up (the usual order) and top-down: the first row of the file is red.
+    const QByteArray redThenBlue = QByteArray::fromHex("0000FF00" "FF000000");
+    QTest::newRow("24 bits bottom-up") << bmpFile(40, 1, 2, 24, 0, {}, {}, redThenBlue) << QSize(1, 2)
+                                       << QPoint(0, 1) << qRgb(255, 0, 0);
+    QTest::newRow("24 bits top-down") << bmpFile(40, 1, -2, 24, 0, {}, {}, redThenBlue) << QSize(1, 2)
+                                      << QPoint(0, 0) << qRgb(255, 0, 0);
+    QTest::newRow("1 bit with a palette")
+        << bmpFile(40, 8, 1, 1, 0, {}, QByteArray::fromHex("00000000" "FFFFFF00"), QByteArray::fromHex("40000000"))
+        << QSize(8, 1) << QPoint(1, 0) << qRgb(255, 255, 255);
+}
+
+void TestPictureLoader::bmpVariants()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, at);
+    QFETCH(QRgb, colour);
+    QImage bitmap;
+    QString message;
+    QVERIFY2(LoadPictureToBitmap32(&bitmap, write(QStringLiteral("variant.bmp"), bytes), -1, -1, message),
+             qPrintable(message));
+    QCOMPARE(bitmap.size(), size);
+    const QRgb got = bitmap.pixelColor(at).rgba();
+    QCOMPARE(qAlpha(got), qAlpha(colour));
+    QVERIFY2(near(got, colour, qAlpha(colour) == 255 ? 0 : 1),
+             qPrintable(rgbText(got) + u" for " + rgbText(colour)));
 }
 
 QTEST_MAIN(TestPictureLoader)
