@@ -20,20 +20,32 @@ namespace vellumo {
 
 class TTempManager;
 
-// A file the container cannot use ("Invalid file header", a file that cannot be opened or written,
-// a colour text that names no colour). The core throws it; commands catch it and show message().
+// A file the container cannot use (not one of its own, cut short, a file that cannot be opened or
+// written, a colour text that names no colour). The core throws it; commands catch it and show
+// message(), which names the file and says what is wrong in the user's words.
 class TFileError : public std::runtime_error
 {
 public:
     explicit TFileError(const QString &message);
+    // message() is `message`; reason() is what is wrong without the file's name.
+    TFileError(const QString &message, const QString &reason, const QString &fileName);
+    // "Не удалось прочитать файл ..." / "Не удалось записать файл ..." with the reason.
+    static TFileError Read(const QString &fileName, const QString &reason);
+    static TFileError Write(const QString &fileName, const QString &reason);
     QString message() const { return FMessage; }
+    QString reason() const { return FReason; }
+    // Empty while the error has not been tied to a file yet.
+    QString fileName() const { return FFileName; }
 
 private:
     QString FMessage;
+    QString FReason;
+    QString FFileName;
 };
 
-// The text of every file the container rejects as not one of its own.
-inline constexpr QStringView kInvalidFileHeader = u"Invalid file header";
+// Why a write into `path` failed, in the user's words: the system's reason, and the folder when it is
+// full. `systemReason` is what the device said (often nothing useful after a failed buffered write).
+QString WriteFailureReason(const QString &path, const QString &systemReason);
 
 enum class TProjectFileState
 {

@@ -6,6 +6,7 @@
 #include "card/pagebc.h"
 #include "card/siderenderer.h"
 #include "card/units.h"
+#include "i18n/captions.h"
 #include "persist/cardreader.h"
 #include "persist/cardschema.h"
 #include "persist/projectfile.h"
@@ -48,7 +49,7 @@ void openForReading(TProjectFile &file, const QString &fileName)
     file.SetFileName(fileName);
     file.OpenFile(true);
     if (!file.GetRoot())
-        throw TFileError(QStringLiteral("The card document in \"%1\" cannot be read").arg(fileName));
+        throw TFileError::Read(fileName, Tr(TCaption::FILE_ERR_DOCUMENT));
 }
 
 template <class F> TLoadResult guarded(F &&work)

@@ -3,6 +3,7 @@
 
 #include "base/appsettings.h"
 #include "base/programfolders.h"
+#include "i18n/captions.h"
 #include "persist/projectfile.h"
 
 #include <QDir>
@@ -112,7 +113,9 @@ TPaperListResult ReadPaperFormats(const QString &fileName)
         const TElementDocXML *root = file.GetRoot();
         if (!root || root->Name != u"PaperFormat") {
             file.CloseFile();
-            result.error = kInvalidFileHeader.toString();
+            result.error = TFileError::Read(fileName, Tr(TCaption::FILE_ERR_WRONG_KIND)
+                                                          .arg(root ? root->Name : QString(), u"PaperFormat"))
+                               .message();
             return result;
         }
         const qint64 count = std::clamp<qint64>(file.ReadInteger(root, QStringLiteral("PFCount"), 0), 0,

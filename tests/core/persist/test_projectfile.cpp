@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persist/projectfile.h"
 #include "persist/tempmanager.h"
+#include "i18n/captions.h"
 
 #include "containerbytes.h"
 
@@ -286,28 +287,36 @@ void TestProjectFile::entryNameCannotLeaveTempFolder()
 void TestProjectFile::invalidHeader_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    // What the message says is wrong, after the file's name.
+    QTest::addColumn<TCaption>("reason");
     const QString xml = kDecl + QStringLiteral("<Card></Card>");
     const QByteArray good = container({}, xml);
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("shorter than the trailer") << QByteArray(7, '\0');
-    QTest::newRow("truncated by one byte") << good.left(good.size() - 1);
-    QTest::newRow("truncated inside the text") << good.left(40) + i64(0);
-    QTest::newRow("position past the end") << i32(qint32(xml.size())) + u16(xml) + i64(100000);
-    QTest::newRow("negative position") << i32(qint32(xml.size())) + u16(xml) + i64(-1);
-    QTest::newRow("position inside the trailer") << i32(qint32(xml.size())) + u16(xml) + i64(good.size() - 6);
-    QTest::newRow("length larger than the file") << i32(0x7FFFFFFF) + u16(xml) + i64(0);
-    QTest::newRow("negative length") << i32(-2) + u16(xml) + i64(0);
-    QTest::newRow("text of another kind") << container({}, QStringLiteral("<Card></Card>"));
+    const TCaption notOurs = TCaption::FILE_ERR_NOT_OURS;
+    QTest::newRow("empty file") << QByteArray() << TCaption::FILE_ERR_EMPTY;
+    QTest::newRow("shorter than the trailer") << QByteArray(7, '\0') << TCaption::FILE_ERR_EMPTY;
+    QTest::newRow("truncated by one byte") << good.left(good.size() - 1) << notOurs;
+    QTest::newRow("truncated inside the text") << good.left(40) + i64(0) << notOurs;
+    QTest::newRow("position past the end") << i32(qint32(xml.size())) + u16(xml) + i64(100000) << notOurs;
+    QTest::newRow("negative position") << i32(qint32(xml.size())) + u16(xml) + i64(-1) << notOurs;
+    QTest::newRow("position inside the trailer")
+        << i32(qint32(xml.size())) + u16(xml) + i64(good.size() - 6) << notOurs;
+    QTest::newRow("length larger than the file") << i32(0x7FFFFFFF) + u16(xml) + i64(0) << notOurs;
+    QTest::newRow("negative length") << i32(-2) + u16(xml) + i64(0) << notOurs;
+    QTest::newRow("text of another kind") << container({}, QStringLiteral("<Card></Card>")) << notOurs;
     QTest::newRow("declaration in other case")
-        << container({}, QStringLiteral("<?XML version=\"1.0\"?><A></A>"));
-    QTest::newRow("plain text file") << QByteArray("just some text of another program\n");
+        << container({}, QStringLiteral("<?XML version=\"1.0\"?><A></A>")) << notOurs;
+    QTest::newRow("plain text file") << QByteArray("just some text of another program\n") << notOurs;
 }
 
 void TestProjectFile::invalidHeader()
 {
     QFETCH(QByteArray, bytes);
-    writeBytes(path(QStringLiteral("c.prgi")), bytes);
-    QCOMPARE(invalidHeaderOf(path(QStringLiteral("c.prgi"))), kInvalidFileHeader.toString());
+    QFETCH(TCaption, reason);
+    const QString file = path(QStringLiteral("Визитка Ёлкиной.prgi"));
+    writeBytes(file, bytes);
+    const QString message = invalidHeaderOf(file);
+    QCOMPARE(message, QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(file, BuiltInText(reason)));
+    QVERIFY(!message.contains(QStringLiteral("Invalid file header")));
 }
 
 void TestProjectFile::failedOpenKeepsDocument()
@@ -325,8 +334,8 @@ void TestProjectFile::failedOpenKeepsDocument()
 void TestProjectFile::missingFileIsNotAHeaderError()
 {
     const QString message = invalidHeaderOf(path(QStringLiteral("missing.prgi")));
-    QVERIFY(!message.isEmpty());
-    QVERIFY(message != kInvalidFileHeader);
+    QVERIFY(message.contains(path(QStringLiteral("missing.prgi"))));
+    QVERIFY(message.contains(QStringLiteral("No such file or directory")));
 }
 
 void TestProjectFile::corruptEntry_data()
@@ -360,7 +369,8 @@ void TestProjectFile::corruptEntry()
         pf.ReadFile(nullptr, QStringLiteral("P"), QString());
         QFAIL("a corrupt entry was accepted");
     } catch (const TFileError &e) {
-        QCOMPARE(e.message(), kInvalidFileHeader.toString());
+        QCOMPARE(e.message(), QStringLiteral("Не удалось прочитать файл \"%1\": %2.")
+                                  .arg(path(QStringLiteral("c.prgi")), BuiltInText(TCaption::FILE_ERR_ENTRY)));
     }
     QVERIFY(temp.FilesList().isEmpty());
 }
