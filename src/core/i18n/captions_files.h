@@ -15,6 +15,8 @@
     X(Version900, FILE_ERR_CUT, u"файл обрезан: данные кончаются раньше, чем указано в нём")              \
     X(Version900, FILE_ERR_NO_ROOM, u"в папке \"%1\" не хватило места: %2")                               \
     X(Version900, FILE_ERR_FOLDER, u"в папку \"%1\" не удалось записать: %2")                             \
+    X(Version900, MSG_FOLDER_NOT_CREATED, u"Не удалось создать папку \"%1\".")                                \
+    X(Version900, MSG_TEMPLATE_SAVE_FAILED, u"Не удалось сохранить шаблон.")                              \
     X(Version900, FILE_ERR_WRONG_KIND, u"в файле другое содержимое (главный элемент \"%1\" вместо \"%2\")") \
     X(Version900, DB_ERR_NOT_DATABASE,                                                                    \
       u"это не база контактов (главный элемент файла \"%1\" вместо \"%2\")")                              \
