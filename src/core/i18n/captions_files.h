@@ -17,6 +17,10 @@
     X(Version900, FILE_ERR_FOLDER, u"в папку \"%1\" не удалось записать: %2")                             \
     X(Version900, MSG_FOLDER_NOT_CREATED, u"Не удалось создать папку \"%1\".")                                \
     X(Version900, MSG_TEMPLATE_SAVE_FAILED, u"Не удалось сохранить шаблон.")                              \
+    X(Version900, FILE_ERR_NOT_FILE, u"такого файла нет, или это не обычный файл")                        \
+    X(Version900, FILE_ERR_TOO_BIG, u"файл больше %1 МБ")                                                 \
+    X(Version900, MSG_PAPER_USER_BROKEN,                                                                  \
+      u"%1 Пока используется установленный список форматов бумаги; ваш файл оставлен как был.")          \
     X(Version900, FILE_ERR_WRONG_KIND, u"в файле другое содержимое (главный элемент \"%1\" вместо \"%2\")") \
     X(Version900, DB_ERR_NOT_DATABASE,                                                                    \
       u"это не база контактов (главный элемент файла \"%1\" вместо \"%2\")")                              \
