@@ -13,6 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+
 using namespace vellumo;
 
 namespace {
@@ -68,6 +74,8 @@ private Q_SLOTS:
     void invalidHeader_data();
     void invalidHeader();
     void failedOpenKeepsDocument();
+    void failedWriteSaysWhyAndWhere_data();
+    void failedWriteSaysWhyAndWhere();
     void missingFileIsNotAHeaderError();
     void corruptEntry_data();
     void corruptEntry();
@@ -317,6 +325,58 @@ void TestProjectFile::invalidHeader()
     const QString message = invalidHeaderOf(file);
     QCOMPARE(message, QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(file, BuiltInText(reason)));
     QVERIFY(!message.contains(QStringLiteral("Invalid file header")));
+}
+
+void TestProjectFile::failedWriteSaysWhyAndWhere_data()
+{
+    // How much the file-size limit lets through: the document only, or a picture entry as well.
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("pictureBytes");
+    QTest::newRow("document larger than the room") << 4096 << 0;
+    QTest::newRow("embedded picture larger than the room") << 4096 << 200000;
+}
+
+// A full disk, shown here by a file-size limit (the system refuses the write as it would on a full disk).
+void TestProjectFile::failedWriteSaysWhyAndWhere()
+{
+    QFETCH(int, limit);
+    QFETCH(int, pictureBytes);
+    const QString folder = path(QStringLiteral("Проекты Ёлкиной"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/визитка.prgi");
+    writeBytes(target, QByteArray("earlier"));
+    const QString picture = path(QStringLiteral("фото.png"));
+    writeBytes(picture, QByteArray(pictureBytes, 'p'));
+
+    struct rlimit before = {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = rlim_t(limit);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        TProjectFile pf;
+        pf.SetFileName(target);
+        pf.OpenFile(false);
+        TElementDocXML *root = pf.AddElementXML(QStringLiteral("Card"));
+        if (pictureBytes > 0)
+            pf.WriteFile(root, QStringLiteral("Photo"), picture);
+        for (int i = 0; i < 400; ++i)
+            pf.WriteString(root, QStringLiteral("Text%1").arg(i), QStringLiteral("Ёлкина Дарья Юрьевна"));
+        pf.FlushXML();
+    } catch (const TFileError &e) {
+        message = e.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    QCOMPARE(message, BuiltInText(TCaption::MSG_FILE_NOT_WRITTEN)
+                          .arg(target, BuiltInText(TCaption::FILE_ERR_NO_ROOM).arg(folder, reason)));
+    QVERIFY(!message.contains(QStringLiteral("Unknown error")));
+    QCOMPARE(readBytes(target), QByteArray("earlier"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("визитка.prgi")});
 }
 
 void TestProjectFile::failedOpenKeepsDocument()
