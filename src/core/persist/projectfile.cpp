@@ -253,6 +253,8 @@ QString WriteFailureReason(const QString &path, const QString &systemReason)
     if (reason.isEmpty() || reason.contains(QStringLiteral("Unknown error"), Qt::CaseInsensitive))
         reason = saved != 0 ? QString::fromLocal8Bit(std::strerror(saved)) : QString();
     bool full = saved == ENOSPC || saved == EDQUOT || saved == EFBIG;
+    for (int e : {ENOSPC, EDQUOT, EFBIG})
+        full = full || reason == QString::fromLocal8Bit(std::strerror(e));
 #ifdef Q_OS_LINUX
     struct statvfs fs = {};
     if (::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &fs) == 0 &&
