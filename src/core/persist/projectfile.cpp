@@ -703,7 +703,8 @@ TColor StringToColor(const QString &text)
 {
     if (const std::optional<TColor> c = TryStringToColor(text))
         return *c;
-    throw TFileError(QStringLiteral("'%1' is not a valid colour").arg(text));
+    const QString reason = Tr(TCaption::FILE_ERR_COLOR).arg(text.left(40));
+    throw TFileError(reason, reason, QString());
 }
 
 } // namespace vellumo
