@@ -37,4 +37,5 @@
       u"текущую визитку (изменения другой программы пропадут), сохранить визитку в другой файл или "      \
       u"отменить сохранение?")                                                                            \
     X(Version900, CAPTION_OVERWRITE, u"Записать поверх")                                                  \
-    X(Version900, CAPTION_SAVE_AS_OTHER, u"Сохранить как...")
+    X(Version900, CAPTION_SAVE_AS_OTHER, u"Сохранить как...")                                            \
+    X(Version900, CAPTION_CANCEL_SAVE, u"Отмена")

@@ -204,7 +204,7 @@ QMessageBox::StandardButton MainWindow::CheckChangedOnDisk(const QString &fileNa
                     owner);
     QPushButton *overwrite = box.addButton(Tr(TCaption::CAPTION_OVERWRITE), QMessageBox::DestructiveRole);
     QPushButton *saveAs = box.addButton(Tr(TCaption::CAPTION_SAVE_AS_OTHER), QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    QPushButton *cancel = box.addButton(Tr(TCaption::CAPTION_CANCEL_SAVE), QMessageBox::RejectRole);
     // Enter keeps both versions; Escape keeps the other program's file.
     box.setDefaultButton(saveAs);
     box.setEscapeButton(cancel);
