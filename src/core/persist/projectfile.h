@@ -86,10 +86,10 @@ public:
     // The decimal separator WriteDouble uses comes from this locale (the user's, by default).
     void SetLocale(const QLocale &locale) { FLocale = locale; }
 
-    // readOnly: opens the file, finds the document through the trailer and loads it; throws TFileError
-    // ("Invalid file header" when the trailer does not lead to "<?xml"). Otherwise starts a new file for
-    // writing in a temporary file beside it; the document is kept. Either way the stream stays open until
-    // CloseFile.
+    // readOnly: opens the file, finds the document through the trailer and loads it; throws TFileError,
+    // naming the file and the fault (empty, not a container, cut short), when the trailer does not lead
+    // to "<?xml". Otherwise starts a new file for writing in a temporary file beside it; the document is
+    // kept. Either way the stream stays open until CloseFile.
     void OpenFile(bool readOnly, qint64 offsetFromEnd = 0);
     // Appends the document and the trailer at the stream position and, for a file opened for writing,
     // puts the complete file in place of the previous one; call once after the last WriteFile. Throws
@@ -132,7 +132,7 @@ public:
     void WriteFile(TElementDocXML *element, const QString &tagName, const QString &fileName);
     // The stored file as a path: the program folder joined with a relative path, or a temporary copy of
     // the embedded bytes, made once per entry while the file is open (elements that share an entry share
-    // the copy). Throws TFileError ("Invalid file header") on an entry that does not fit
+    // the copy). Throws TFileError (naming the file) on an entry that does not fit
     // in the file.
     QString ReadFile(const TElementDocXML *element, const QString &tagName, const QString &defaultValue);
 
