@@ -419,10 +419,11 @@ def main():
                    "XDG_CONFIG_HOME": str(home / ".config"), "XDG_CACHE_HOME": str(home / ".cache")}
             tried += 1
             watch.opens()
+            # Named before the run: an outside read belongs to this step, not to the one before it.
+            label = "%s %s" % (what, name)
             r = run(cmd, env, args.seconds, args.as_mb << 20)
             if watch.opens():
                 findings["outside"].append(label)
-            label = "%s %s" % (what, name)
             if r.rss_kb > peak[0]:
                 peak = (r.rss_kb, label)
             if r.timed_out:

@@ -9,12 +9,15 @@
 #include "card/shapeslayer.h"
 #include "card/textlayer.h"
 #include "editor/sideview.h"
+#include "i18n/captions.h"
 #include "persist/cardwriter.h"
+#include "persist/projectio.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
@@ -78,6 +81,8 @@ private Q_SLOTS:
     void fullRangeShowsTheMessage();
     void saveCatalogueProject_data();
     void saveCatalogueProject();
+    void fileChangedByAnotherProgram_data();
+    void fileChangedByAnotherProgram();
     void rightClickOpensTheLayerMenu();
     void freeIdFillsTheGap();
     void shapesGetTheirIdsAndDefaults();
@@ -356,6 +361,71 @@ void TestEditor::saveCatalogueProject()
     } else {
         QCOMPARE(mWindow->CurrentProjFullPath(), old);
         QVERIFY(mWindow->ProjectModified());
+    }
+}
+
+void TestEditor::fileChangedByAnotherProgram_data()
+{
+    // The answer to "Файл изменён другой программой"; NoButton: the file was not changed, nobody asks.
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("theirsKept");
+    QTest::newRow("unchanged file is saved without a question") << int(QMessageBox::NoButton) << true << false;
+    QTest::newRow("write over it") << int(QMessageBox::Yes) << true << false;
+    QTest::newRow("save as another file") << int(QMessageBox::Save) << true << true;
+    QTest::newRow("cancel keeps both") << int(QMessageBox::Cancel) << false << true;
+}
+
+// Two windows (or two programs) on one project: the one that saves last must not silently win.
+void TestEditor::fileChangedByAnotherProgram()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    QFETCH(bool, theirsKept);
+    const QString folder = mDir.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString project = folder + QStringLiteral("/Визитка Ёлкиной Дарьи Юрьевны.prgi");
+    QFile::remove(project);
+    WriteCardContainer(project, mWindow->Document());
+    QVERIFY(mWindow->LoadProj(project));
+    addText({});
+    QVERIFY(mWindow->ProjectModified());
+    if (answer != int(QMessageBox::NoButton)) {
+        // The other window saves the card as it read it: the same bytes in a new file.
+        TCardDocument other;
+        QVERIFY(LoadProjectFile(project, other).ok);
+        other.setProjectModified(true);
+        WriteCardContainer(project, other);
+    }
+    const QByteArray theirs = [&] {
+        QFile f(project);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QStringList asked;
+    mWindow->setChangedFileQuestionHandler([&](const QString &text) {
+        asked << text;
+        return QMessageBox::StandardButton(answer);
+    });
+    const QString other = folder + QStringLiteral("/копия");
+    QFile::remove(other + QStringLiteral(".prgi"));
+    mWindow->setSaveNameChooser([&](const QString &) { return other; });
+
+    QCOMPARE(mWindow->SaveProj(), saved);
+    if (answer == int(QMessageBox::NoButton))
+        QVERIFY(asked.isEmpty());
+    else
+        QCOMPARE(asked, QStringList{BuiltInText(TCaption::MSG_FILE_CHANGED).arg(project)});
+    QFile f(project);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll() == theirs, theirsKept);
+    QCOMPARE(QFileInfo::exists(other + QStringLiteral(".prgi")), answer == int(QMessageBox::Save));
+    QCOMPARE(mWindow->ProjectModified(), !saved);
+    if (saved) {
+        // Saved once, the next save writes without asking again.
+        asked.clear();
+        addText(QRectF(400, 400, 300, 100));
+        QVERIFY(mWindow->SaveProj());
+        QVERIFY(asked.isEmpty());
     }
 }
 

@@ -80,18 +80,25 @@ int runImport(const ImportOptions &o)
     const TSheetData *sheet = book.Sheet(o.sheet - 1);
     if (!sheet)
         return fail(AboutFile(o.file, book.ErrorString()));
+    // The windows' texts speak of steps and buttons: the tool names its options instead.
+    const QString sheetName = book.SheetNames().value(o.sheet - 1);
     if (o.skipRows > sheet->RowCount)
-        return fail(AboutFile(o.file, Tr(TCaption::MESSAGE_EXCEL_ROW_NOT_DATA)));
+        return fail(AboutFile(o.file, Tr(TCaption::CLI_IMPORT_SKIP_TOO_MANY)
+                                          .arg(o.skipRows)
+                                          .arg(sheetName)
+                                          .arg(sheet->RowCount)));
     const bool csv = book.Format() == TSpreadsheetFormat::Csv;
     const std::optional<TImportGrid> grid = MakeImportGrid(*sheet, csv, o.skipRows, o.skipCols, false);
     if (!grid)
-        return fail(AboutFile(o.file, Tr(TCaption::MESSAGE_IMPORT_FILE_NOT_LOAD)));
+        return fail(AboutFile(o.file, Tr(TCaption::CLI_IMPORT_NO_DATA).arg(sheetName)));
     QList<int> fields;
     const QString mapError = parseMap(o.map, grid->Columns, fields);
     if (!mapError.isEmpty())
         return fail(mapError, 2);
     if (const std::optional<TCaption> bad = CheckAssignment(fields))
-        return fail(Tr(*bad), 2);
+        return fail(Tr(*bad == TCaption::MESSAGE_IMPORT_TYPE_BAD ? TCaption::CLI_IMPORT_NO_FIELD
+                                                                 : TCaption::CLI_IMPORT_NO_KEY),
+                    2);
 
     TVLDataBase database(ProgramFolders::userDataFolder());
     if (!o.database.isEmpty())

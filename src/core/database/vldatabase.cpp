@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
+
+#include <optional>
 
 namespace vellumo {
 
@@ -96,6 +99,15 @@ const TElementDocXML *openOld(TProjectFile &file, const QString &path)
     return file.GetElementXML(kMain);
 }
 
+// The values of a record as one text, to tell records apart by what they hold.
+QString recordKey(const TBDRecord &r)
+{
+    QString key = QString::number(r.IsLogo) + u'\x1f' + r.ImageFile;
+    for (const QString &v : r.Values)
+        key += u'\x1f' + v;
+    return key;
+}
+
 } // namespace
 
 TVLDataBase::TVLDataBase(const QString &userDataFolder)
@@ -106,6 +118,62 @@ TVLDataBase::TVLDataBase(const QString &userDataFolder)
 
 TVLDataBase::~TVLDataBase() = default;
 
+void TVLDataBase::SetChanged(bool changed)
+{
+    if (changed)
+        MarkChanged();
+    else
+        FDBChanged = false;
+}
+
+void TVLDataBase::MarkChanged()
+{
+    FDBChanged = true;
+    // Another program that is writing now keeps its lock for a moment: the next change tries again,
+    // and the save waits for it.
+    if (FHoldWhileChanged && !HoldsLock())
+        TakeLock(0);
+}
+
+bool TVLDataBase::HoldsLock() const
+{
+    return FLock && FLock->isLocked();
+}
+
+void TVLDataBase::ReleaseLock()
+{
+    if (FLock)
+        FLock->unlock();
+}
+
+bool TVLDataBase::TakeLock(int waitMs)
+{
+    if (HoldsLock())
+        return true;
+    if (!FLock || FLock->fileName() != FFileName + QStringLiteral(".lock")) {
+        FLock = std::make_unique<QLockFile>(FFileName + QStringLiteral(".lock"));
+        // Only a lock whose program is gone is stale: a window may hold it for as long as it has edits.
+        FLock->setStaleLockTime(0);
+    }
+    QDir().mkpath(QFileInfo(FFileName).absolutePath());
+    return FLock->tryLock(waitMs);
+}
+
+QString TVLDataBase::LockHolder() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (FLock && FLock->getLockInfo(&pid, &host, &app))
+        return Tr(TCaption::DB_LOCK_HOLDER).arg(app.isEmpty() ? QStringLiteral("?") : app).arg(pid);
+    return Tr(TCaption::DB_LOCK_HOLDER).arg(QStringLiteral("?")).arg(QStringLiteral("?"));
+}
+
+bool TVLDataBase::ChangedOnDisk() const
+{
+    return TFileStamp::Of(FFileName) != FStamp;
+}
+
 QString TVLDataBase::DefaultFileName(const QString &userDataFolder)
 {
     return userDataFolder + QStringLiteral("Data/Base/All.bcdb");
@@ -113,7 +181,11 @@ QString TVLDataBase::DefaultFileName(const QString &userDataFolder)
 
 void TVLDataBase::SetFileName(const QString &fileName)
 {
+    ReleaseLock();
+    FLock.reset();
     FFileName = fileName;
+    FBase.clear();
+    FStamp = {};
     FDBRecords.clear();
     RecListData.clear();
     FDBIsLoad = false;
@@ -167,61 +239,87 @@ bool TVLDataBase::LoadNewDB()
 {
     FLastError.clear();
     RecListData.clear();
+    // The records in memory are dropped: so are their edits, and the lock that kept them.
+    ReleaseLock();
     if (!QFileInfo::exists(FFileName))
         ConvertDB();
     FDBRecords.clear();
+    FBase.clear();
     FDBChanged = false;
     FUnreadable = false;
     Recount();
-    if (!QFileInfo::exists(FFileName)) {
-        // Nothing to read: an empty database that the first save creates.
-        FDBIsLoad = true;
-        return true;
-    }
-    TProjectFile file;
-    file.SetFileName(FFileName);
-    try {
-        file.OpenFile(true);
-        file.CloseFile();
-    } catch (const TFileError &e) {
+    QString reason;
+    QList<TBDRecord> records;
+    if (!ReadRecords(records, FStamp, reason)) {
         FUnreadable = true;
         FDBIsLoad = false;
-        FLastError = Tr(TCaption::MSG_DB_NOT_READ).arg(FFileName, e.message());
+        FLastError = Tr(TCaption::MSG_DB_NOT_READ).arg(FFileName, reason);
         return false;
     }
-    const TElementDocXML *root = file.GetRoot();
-    if (!root) {
-        // The document did not parse (or is larger than the reader takes): never write over it.
-        FUnreadable = true;
-        FDBIsLoad = false;
-        FLastError = Tr(TCaption::MSG_DB_NOT_READ).arg(FFileName, kInvalidFileHeader.toString());
-        return false;
-    }
-    // The count comes from the file: it never goes beyond the elements that are really there.
-    const qint64 stored = file.ReadInteger(root, kItemCount, 0);
-    const qint64 count = std::clamp<qint64>(stored, 0, qint64(root->Elements().size()));
-    QHash<QString, const TElementDocXML *> items;
-    items.reserve(root->Elements().size());
-    for (const auto &e : root->Elements()) {
-        if (!items.contains(e->Name))
-            items.insert(e->Name, e.get());
-    }
-    FDBRecords.reserve(count);
-    for (qint64 i = 0; i < count; ++i) {
-        const TElementDocXML *item = items.value(kItem + QString::number(i));
-        TBDRecord record;
-        // A record's number is its position, whatever the file says: edits find records by it.
-        record.IDx = int(FDBRecords.size());
-        if (item) {
-            for (int f = 0; f < kContactFieldCount; ++f)
-                record.Values[f] = file.ReadString(item, kValueTags[f], QString());
-            readLogo(file, item, record);
-        }
-        FDBRecords.append(std::move(record));
-    }
+    FDBRecords = records;
+    FBase = std::move(records);
     Recount();
     FDBIsLoad = true;
     return true;
+}
+
+bool TVLDataBase::ReadRecords(QList<TBDRecord> &records, TFileStamp &stamp, QString &reason) const
+{
+    records.clear();
+    // Another program may put a new file in place while this one reads: the stamp must belong to the
+    // bytes that were read.
+    for (int attempt = 0;; ++attempt) {
+        stamp = TFileStamp::Of(FFileName);
+        if (!stamp.Exists)
+            return true; // nothing to read: an empty database that the first save creates
+        TProjectFile file;
+        file.SetFileName(FFileName);
+        try {
+            file.OpenFile(true);
+            file.CloseFile();
+        } catch (const TFileError &e) {
+            if (attempt < 3 && TFileStamp::Of(FFileName) != stamp)
+                continue;
+            reason = e.reason();
+            return false;
+        }
+        if (attempt < 3 && TFileStamp::Of(FFileName) != stamp)
+            continue;
+        const TElementDocXML *root = file.GetRoot();
+        if (!root) {
+            // The document did not parse (or is larger than the reader takes): never write over it.
+            reason = Tr(TCaption::FILE_ERR_DOCUMENT);
+            return false;
+        }
+        if (root->Name != kRoot) {
+            // Some other container of the program (a project, a template): saving would replace it.
+            reason = Tr(TCaption::DB_ERR_NOT_DATABASE).arg(root->Name, kRoot);
+            return false;
+        }
+        // The count comes from the file: it never goes beyond the elements that are really there.
+        const qint64 stored = file.ReadInteger(root, kItemCount, 0);
+        const qint64 count = std::clamp<qint64>(stored, 0, qint64(root->Elements().size()));
+        QHash<QString, const TElementDocXML *> items;
+        items.reserve(root->Elements().size());
+        for (const auto &e : root->Elements()) {
+            if (!items.contains(e->Name))
+                items.insert(e->Name, e.get());
+        }
+        records.reserve(count);
+        for (qint64 i = 0; i < count; ++i) {
+            const TElementDocXML *item = items.value(kItem + QString::number(i));
+            TBDRecord record;
+            // A record's number is its position, whatever the file says: edits find records by it.
+            record.IDx = int(records.size());
+            if (item) {
+                for (int f = 0; f < kContactFieldCount; ++f)
+                    record.Values[f] = file.ReadString(item, kValueTags[f], QString());
+                readLogo(file, item, record);
+            }
+            records.append(std::move(record));
+        }
+        return true;
+    }
 }
 
 TBDRecord TVLDataBase::LoadNewDBItem(int id) const
@@ -258,7 +356,7 @@ bool TVLDataBase::DeleteItem(int id, const std::function<bool()> &confirm)
 {
     if (id < 0)
         return false;
-    FDBChanged = true;
+    MarkChanged();
     if (id >= FDBRecords.size() || (confirm && !confirm()))
         return false;
     FDBRecords.removeAt(id);
@@ -286,7 +384,7 @@ void TVLDataBase::UpdateItem(int idx, const TBDRecord &itemData)
 {
     if (!FDBIsLoad)
         return;
-    FDBChanged = true;
+    MarkChanged();
     if (idx < 0 || idx >= FDBRecords.size())
         return;
     TBDRecord &r = FDBRecords[idx];
@@ -313,22 +411,113 @@ bool TVLDataBase::AddNewRec(const TBDRecord &newItem)
     FTokens += RecordTokens(r);
     FChars += RecordChars(r);
     FDBRecords.append(std::move(r));
-    FDBChanged = true;
+    MarkChanged();
     return true;
 }
 
-void TVLDataBase::WriteItems(TProjectFile &file) const
+void TVLDataBase::WriteItems(TProjectFile &file, const QList<TBDRecord> &records)
 {
     TElementDocXML *root = file.AddElementXML(kRoot);
-    for (int i = 0; i < FDBRecords.size(); ++i) {
-        const TBDRecord &r = FDBRecords[i];
+    for (int i = 0; i < records.size(); ++i) {
+        const TBDRecord &r = records[i];
         TElementDocXML *item = file.AddElementXML(kItem + QString::number(i), root);
         file.WriteInteger(item, kIDx, i);
         for (int f = 0; f < kContactFieldCount; ++f)
             file.WriteString(item, kValueTags[f], r.Values[f]);
         writeLogo(file, item, r);
     }
-    file.WriteInteger(root, kItemCount, FDBRecords.size());
+    file.WriteInteger(root, kItemCount, records.size());
+}
+
+bool TVLDataBase::WriteRecords(const QList<TBDRecord> &records, QString &reason)
+{
+    QDir().mkpath(QFileInfo(FFileName).absolutePath());
+    TProjectFile file;
+    file.SetFileName(FFileName);
+    try {
+        file.OpenFile(false);
+        WriteItems(file, records);
+        file.FlushXML();
+        file.CloseFile();
+    } catch (const TFileError &e) {
+        file.CloseFile();
+        reason = e.reason();
+        return false;
+    }
+    return true;
+}
+
+QList<TBDRecord> TVLDataBase::Merge(const QList<TBDRecord> &base, const QList<TBDRecord> &ours,
+                                    const QList<TBDRecord> &theirs)
+{
+    // A record is known by its values and by which of the equal copies it is (the first, the second...).
+    using Anchor = QPair<QString, int>;
+    QHash<QString, int> inBase;
+    for (const TBDRecord &r : base)
+        ++inBase[recordKey(r)];
+    // The records theirs added go after the base record that precedes them there (their anchor), so that
+    // a record they edited keeps its place; those after their last base record go to the end.
+    QHash<QString, int> kept;
+    QHash<Anchor, QList<const TBDRecord *>> after;
+    QList<Anchor> anchors; // in theirs' order
+    QList<const TBDRecord *> atStart;
+    QList<const TBDRecord *> pending;
+    std::optional<Anchor> last;
+    for (const TBDRecord &r : theirs) {
+        const QString key = recordKey(r);
+        int &k = kept[key];
+        if (k >= inBase.value(key)) {
+            pending.append(&r);
+            continue;
+        }
+        if (!pending.isEmpty()) {
+            if (last) {
+                after[*last] += pending;
+                anchors.append(*last);
+            } else {
+                atStart += pending;
+            }
+            pending.clear();
+        }
+        last = Anchor(key, k++);
+    }
+    // Theirs kept nothing of a base: what it holds replaces the base, in front of what this side added.
+    if (!last && !base.isEmpty())
+        atStart += std::exchange(pending, {});
+    QHash<QString, int> deleted;
+    for (auto it = inBase.cbegin(); it != inBase.cend(); ++it) {
+        if (const int lost = it.value() - kept.value(it.key()); lost > 0)
+            deleted.insert(it.key(), lost);
+    }
+
+    QList<TBDRecord> merged;
+    merged.reserve(ours.size() + theirs.size());
+    for (const TBDRecord *r : atStart)
+        merged.append(*r);
+    QHash<QString, int> seen;
+    for (const TBDRecord &r : ours) {
+        const QString key = recordKey(r);
+        const int occurrence = seen[key]++;
+        if (const auto it = deleted.find(key); it != deleted.end() && it.value() > 0) {
+            --it.value();
+            continue;
+        }
+        merged.append(r);
+        if (!after.isEmpty()) {
+            for (const TBDRecord *added : after.take(Anchor(key, occurrence)))
+                merged.append(*added);
+        }
+    }
+    // Records whose anchor this side deleted, then those theirs appended.
+    for (const Anchor &a : anchors) {
+        for (const TBDRecord *added : after.take(a))
+            merged.append(*added);
+    }
+    for (const TBDRecord *r : pending)
+        merged.append(*r);
+    for (int i = 0; i < merged.size(); ++i)
+        merged[i].IDx = i;
+    return merged;
 }
 
 bool TVLDataBase::SaveDB()
@@ -340,23 +529,53 @@ bool TVLDataBase::SaveDB()
     FLastError.clear();
     if (!FDBIsLoad)
         return false;
+    if (!TakeLock(FLockWaitMs)) {
+        FLastError = Tr(TCaption::MSG_DB_NOT_SAVED).arg(FFileName, Tr(TCaption::DB_ERR_BUSY).arg(LockHolder()));
+        return false;
+    }
+    // Nobody else writes the file from here on.
+    struct Unlock
+    {
+        TVLDataBase *db;
+        // Edits that could not be saved stay unsaved: a window keeps them locked.
+        ~Unlock()
+        {
+            if (!(db->FHoldWhileChanged && db->FDBChanged))
+                db->ReleaseLock();
+        }
+    } unlock{this};
+
+    if (TFileStamp::Of(FFileName) != FStamp) {
+        QList<TBDRecord> theirs;
+        TFileStamp stamp;
+        QString reason;
+        if (!ReadRecords(theirs, stamp, reason)) {
+            FLastError = Tr(TCaption::MSG_DB_NOT_SAVED).arg(FFileName, Tr(TCaption::DB_ERR_CHANGED).arg(reason));
+            return false;
+        }
+        if (theirs != FBase) {
+            FDBRecords = Merge(FBase, FDBRecords, theirs);
+            Recount();
+        }
+        FBase = std::move(theirs);
+        FStamp = stamp;
+    }
+    if (FDBRecords == FBase && FStamp.Exists) {
+        // The file already holds these records: writing them again could only lose someone's work.
+        FDBChanged = false;
+        return true;
+    }
     if (FTokens > MaxTokens() || FChars > kMaxChars) {
         FLastError = Tr(TCaption::MSG_DB_NOT_SAVED).arg(FFileName, Tr(TCaption::MSG_DB_FULL));
         return false;
     }
-    QDir().mkpath(QFileInfo(FFileName).absolutePath());
-    TProjectFile file;
-    file.SetFileName(FFileName);
-    try {
-        file.OpenFile(false);
-        WriteItems(file);
-        file.FlushXML();
-        file.CloseFile();
-    } catch (const TFileError &e) {
-        file.CloseFile();
-        FLastError = Tr(TCaption::MSG_DB_NOT_SAVED).arg(FFileName, e.message());
+    QString reason;
+    if (!WriteRecords(FDBRecords, reason)) {
+        FLastError = Tr(TCaption::MSG_DB_NOT_SAVED).arg(FFileName, reason);
         return false;
     }
+    FBase = FDBRecords;
+    FStamp = TFileStamp::Of(FFileName);
     FDBChanged = false;
     return true;
 }
@@ -424,16 +643,17 @@ bool TVLDataBase::ConvertDB()
         }
     }
 
-    const QList<TBDRecord> kept = std::exchange(FDBRecords, records);
-    const bool wasLoaded = std::exchange(FDBIsLoad, true);
-    const bool wasUnreadable = std::exchange(FUnreadable, false);
-    Recount();
-    const bool saved = SaveDB();
-    FDBRecords = kept;
-    FDBIsLoad = wasLoaded;
-    FUnreadable = wasUnreadable;
-    Recount();
-    return saved;
+    const bool held = HoldsLock();
+    if (!TakeLock(FLockWaitMs))
+        return false;
+    // Another program may have built the file meanwhile: it is never replaced by a second conversion.
+    const bool built = !QFileInfo::exists(FFileName) && [&] {
+        QString reason;
+        return WriteRecords(records, reason);
+    }();
+    if (!held)
+        ReleaseLock();
+    return built;
 }
 
 int TVLDataBase::UpdateIDxPaintSize(int count)

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/filestamp.h"
 #include "database/bdrecord.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QLockFile;
 
 namespace vellumo {
 
@@ -15,6 +19,10 @@ class TProjectFile;
 // The user's contact records, held in memory and kept in one container file ("Data/Base/All.bcdb" in
 // the user data folder): a root "DataBase" with one element "Item<n>" per record and "ItemCount".
 // The file is written whole or not at all; a file that cannot be read is never written over.
+// Several programs may use the file at once (the database window, command-line imports): a save holds
+// the lock file beside it ("All.bcdb.lock"), and when the file was written by someone else since it was
+// read, the other program's additions and deletions are merged into the records in memory first, so
+// that neither side's records are lost.
 class TVLDataBase
 {
 public:
@@ -39,7 +47,18 @@ public:
 
     bool IsLoaded() const { return FDBIsLoad; }
     bool IsChanged() const { return FDBChanged; }
-    void SetChanged(bool changed) { FDBChanged = changed; }
+    void SetChanged(bool changed);
+
+    // With hold, the first change takes the file's lock and keeps it until the changes are saved or
+    // ReleaseLock is called: while a window holds unsaved edits no other program writes the file (a
+    // writer waits, then refuses with a message). Without, the lock is held only while saving.
+    void SetHoldLockWhileChanged(bool hold) { FHoldWhileChanged = hold; }
+    bool HoldsLock() const;
+    void ReleaseLock();
+    // How long a save waits for another program's lock, in milliseconds.
+    void SetLockWait(int milliseconds) { FLockWaitMs = milliseconds; }
+    // The file is not the one LoadNewDB read or SaveDB wrote (another program saved it since).
+    bool ChangedOnDisk() const;
 
     int Count() const { return int(FDBRecords.size()); }
     const QList<TBDRecord> &Records() const { return FDBRecords; }
@@ -67,9 +86,17 @@ public:
     // Whether one more record like this one still fits in the file.
     bool CanHold(const TBDRecord &item) const;
 
-    // Writes every record (only while loaded and when the file was readable). False, with the earlier
-    // file as it was, when writing fails; LastError() says why.
+    // Writes every record (only while loaded and when the file was readable), under the file's lock.
+    // When the file changed on disk since it was read, its new state is merged in first (Merge); when
+    // the result equals the file, nothing is written. False, with the earlier file as it was, when
+    // writing fails or another program holds the lock; LastError() says why.
     bool SaveDB();
+
+    // The records after two programs changed the same `base`: `ours` with the records that `theirs`
+    // deleted left out (unless ours changed them), followed by the records theirs added, in their order.
+    // Records are told apart by their values; every record comes out numbered by its position.
+    static QList<TBDRecord> Merge(const QList<TBDRecord> &base, const QList<TBDRecord> &ours,
+                                  const QList<TBDRecord> &theirs);
 
     // Position of the first record with exactly this company and person; 0 when there is none.
     int FindID(const QString &companyName, const QString &fio) const;
@@ -87,11 +114,17 @@ public:
     static constexpr qint64 kMaxChars = 50'000'000;
 
 private:
+    // Reads the file into records; false with the reason (in the user's words) when it cannot be used.
+    bool ReadRecords(QList<TBDRecord> &records, TFileStamp &stamp, QString &reason) const;
+    bool WriteRecords(const QList<TBDRecord> &records, QString &reason);
+    bool TakeLock(int waitMs);
+    QString LockHolder() const;
+    void MarkChanged();
     void Renumber(int from);
     static qint64 RecordTokens(const TBDRecord &record);
     static qint64 RecordChars(const TBDRecord &record);
     void Recount();
-    void WriteItems(TProjectFile &file) const;
+    static void WriteItems(TProjectFile &file, const QList<TBDRecord> &records);
 
     QString FUserDataFolder;
     QString FFileName;
@@ -102,6 +135,12 @@ private:
     bool FUnreadable = false;
     QList<int> RecListData;
     QString FLastError;
+    // The records as the file held them when last read or written, and what the file was then.
+    QList<TBDRecord> FBase;
+    TFileStamp FStamp;
+    std::unique_ptr<QLockFile> FLock;
+    bool FHoldWhileChanged = false;
+    int FLockWaitMs = 30'000;
     // Tokens and characters the document of the records in memory has.
     qint64 FTokens = 0;
     qint64 FChars = 0;

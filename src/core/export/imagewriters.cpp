@@ -2,6 +2,7 @@
 #include "imagewriters.h"
 
 #include "export/jpegwriter.h"
+#include "persist/projectfile.h"
 #include "persist/tempmanager.h"
 
 #include <QBuffer>
@@ -138,7 +139,7 @@ struct SideSink
     ExportResult failed(const QString &encoderMessage) const
     {
         if (file->error() != QFileDevice::NoError)
-            return failure(cannotWrite(target, file->errorString()));
+            return failure(TFileError::Write(target, WriteFailureReason(target, file->errorString())).message());
         return failure(cannotWrite(target, encoderMessage));
     }
 };

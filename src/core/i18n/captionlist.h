@@ -19,6 +19,8 @@
 #include "i18n/captions_mapview.h"
 #include "i18n/captions_contrast.h"
 #include "i18n/captions_firststart.h"
+#include "i18n/captions_files.h"
+#include "i18n/captions_cli.h"
 
 #define VELLUMO_PROGRAM_CAPTIONS(X)                                                                       \
     X(Version500, CAPTION_IMAGE, u"Картинка")                                                             \
@@ -78,4 +80,6 @@
     VELLUMO_CAPTIONS_SIDES(X) \
     VELLUMO_CAPTIONS_MAPVIEW(X) \
     VELLUMO_CAPTIONS_CONTRAST(X) \
-    VELLUMO_CAPTIONS_FIRSTSTART(X)
+    VELLUMO_CAPTIONS_FIRSTSTART(X) \
+    VELLUMO_CAPTIONS_FILES(X) \
+    VELLUMO_CAPTIONS_CLI(X)

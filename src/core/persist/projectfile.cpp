@@ -2,6 +2,7 @@
 #include "projectfile.h"
 
 #include "base/programfolders.h"
+#include "i18n/captions.h"
 #include "persist/tempmanager.h"
 
 #include <QDir>
@@ -17,8 +18,12 @@
 #include <cmath>
 #include <limits>
 
+#include <cerrno>
+#include <cstring>
+
 #ifdef Q_OS_LINUX
 #include <sys/sendfile.h>
+#include <sys/statvfs.h>
 #endif
 
 namespace vellumo {
@@ -27,9 +32,20 @@ namespace {
 
 const QString kBeginPos = QStringLiteral("BeginPos");
 
-[[noreturn]] void invalidHeader()
+// A fault found in the bytes of a file, before the file is named: the container's entry points add the
+// name (namedError).
+[[noreturn]] void invalidHeader(TCaption why = TCaption::FILE_ERR_CUT)
 {
-    throw TFileError(kInvalidFileHeader.toString());
+    const QString reason = Tr(why);
+    throw TFileError(reason, reason, QString());
+}
+
+// The error tied to the file it came from.
+TFileError namedError(const TFileError &e, const QString &fileName)
+{
+    if (!e.fileName().isEmpty())
+        return e;
+    return TFileError::Read(fileName, e.reason());
 }
 
 bool readExact(QIODevice &device, void *into, qint64 size)
@@ -71,14 +87,14 @@ QString readUtf16LE(QIODevice &device, qint32 count)
 }
 
 // A length-prefixed string at the device position, which must end at or before limit.
-QString readCountedString(QIODevice &device, qint64 limit)
+QString readCountedString(QIODevice &device, qint64 limit, TCaption why = TCaption::FILE_ERR_CUT)
 {
     const qint64 remaining = limit - device.pos();
     if (remaining < 4)
-        invalidHeader();
+        invalidHeader(why);
     const qint32 count = readLE<qint32>(device);
     if (count < 0 || qint64(count) * 2 > remaining - 4)
-        invalidHeader();
+        invalidHeader(why);
     return readUtf16LE(device, count);
 }
 
@@ -86,16 +102,16 @@ QString readCountedString(QIODevice &device, qint64 limit)
 TContainerEntry readEntry(QIODevice &device, qint64 offset, qint64 limit, qint64 &contentPos)
 {
     if (offset < 0 || offset > limit || !device.seek(offset))
-        invalidHeader();
+        invalidHeader(TCaption::FILE_ERR_ENTRY);
     TContainerEntry entry;
     entry.Offset = offset;
-    entry.Name = readCountedString(device, limit);
+    entry.Name = readCountedString(device, limit, TCaption::FILE_ERR_ENTRY);
     if (limit - device.pos() < 8)
-        invalidHeader();
+        invalidHeader(TCaption::FILE_ERR_ENTRY);
     entry.Size = readLE<qint64>(device);
     contentPos = device.pos();
     if (entry.Size < 0 || entry.Size > limit - contentPos)
-        invalidHeader();
+        invalidHeader(TCaption::FILE_ERR_ENTRY);
     return entry;
 }
 
@@ -210,8 +226,48 @@ constexpr NamedColor kNamedColors[] = {
 
 } // namespace
 
-TFileError::TFileError(const QString &message) : std::runtime_error(message.toStdString()), FMessage(message)
+TFileError::TFileError(const QString &message)
+    : std::runtime_error(message.toStdString()), FMessage(message), FReason(message)
 {}
+
+TFileError::TFileError(const QString &message, const QString &reason, const QString &fileName)
+    : std::runtime_error(message.toStdString()), FMessage(message), FReason(reason), FFileName(fileName)
+{}
+
+TFileError TFileError::Read(const QString &fileName, const QString &reason)
+{
+    return TFileError(Tr(TCaption::MSG_FILE_NOT_READ).arg(fileName, reason), reason, fileName);
+}
+
+TFileError TFileError::Write(const QString &fileName, const QString &reason)
+{
+    return TFileError(Tr(TCaption::MSG_FILE_NOT_WRITTEN).arg(fileName, reason), reason, fileName);
+}
+
+QString WriteFailureReason(const QString &path, const QString &systemReason)
+{
+    const int saved = errno;
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    // A failed buffered write often leaves Qt with "Unknown error": the system's own words are better.
+    QString reason = systemReason;
+    if (reason.isEmpty() || reason.contains(QStringLiteral("Unknown error"), Qt::CaseInsensitive))
+        reason = saved != 0 ? QString::fromLocal8Bit(std::strerror(saved)) : QString();
+    bool full = saved == ENOSPC || saved == EDQUOT || saved == EFBIG;
+    for (int e : {ENOSPC, EDQUOT, EFBIG})
+        full = full || reason == QString::fromLocal8Bit(std::strerror(e));
+#ifdef Q_OS_LINUX
+    struct statvfs fs = {};
+    if (::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &fs) == 0 &&
+        fs.f_bavail == 0) {
+        full = true;
+        if (reason.isEmpty() || reason.contains(QStringLiteral("Unknown error"), Qt::CaseInsensitive))
+            reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    }
+#endif
+    if (reason.isEmpty())
+        reason = QString::fromLocal8Bit(std::strerror(EIO));
+    return Tr(full ? TCaption::FILE_ERR_NO_ROOM : TCaption::FILE_ERR_FOLDER).arg(folder, reason);
+}
 
 TProjectFile::TProjectFile(TTempManager *tempManager) : FTempManager(tempManager) {}
 
@@ -235,9 +291,9 @@ void TProjectFile::OpenFile(bool readOnly, qint64 offsetFromEnd)
         // Written beside the target and renamed over it by FlushXML only when complete, so a failed or
         // interrupted save leaves the previous file as it was.
         auto out = std::make_unique<QSaveFile>(FFileName);
+        errno = 0;
         if (!out->open(QIODevice::WriteOnly))
-            throw TFileError(
-                QStringLiteral("Cannot create file \"%1\": %2").arg(FFileName, out->errorString()));
+            throw TFileError::Write(FFileName, WriteFailureReason(FFileName, out->errorString()));
         FStoredXML.clear();
         FFileStream = std::move(out);
         FFileState = TProjectFileState::pfsOpen;
@@ -245,18 +301,28 @@ void TProjectFile::OpenFile(bool readOnly, qint64 offsetFromEnd)
     }
     auto file = std::make_unique<QFile>(FFileName);
     if (!file->open(QIODevice::ReadOnly))
-        throw TFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(FFileName, file->errorString()));
-    const qint64 size = file->size();
-    const qint64 trailer = size - offsetFromEnd - 8;
-    if (offsetFromEnd < 0 || trailer < 0 || !file->seek(trailer))
-        invalidHeader();
-    const qint64 xmlPos = readLE<qint64>(*file);
-    if (xmlPos < 0 || xmlPos > trailer || !file->seek(xmlPos))
-        invalidHeader();
-    // The document lies between its position and the trailer; entries lie before it.
-    QString text = readCountedString(*file, trailer);
-    if (!text.startsWith(u"<?xml"))
-        invalidHeader();
+        throw TFileError::Read(FFileName, Tr(TCaption::FILE_ERR_OPEN).arg(file->errorString()));
+    QString text;
+    qint64 xmlPos = -1;
+    try {
+        const qint64 size = file->size();
+        const qint64 trailer = size - offsetFromEnd - 8;
+        if (offsetFromEnd < 0 || trailer < 0 || !file->seek(trailer))
+            invalidHeader(TCaption::FILE_ERR_EMPTY);
+        xmlPos = readLE<qint64>(*file);
+        if (xmlPos < 0 || xmlPos > trailer || !file->seek(xmlPos))
+            invalidHeader(TCaption::FILE_ERR_NOT_OURS);
+        // The document lies between its position and the trailer; entries lie before it.
+        try {
+            text = readCountedString(*file, trailer);
+        } catch (const TFileError &) {
+            invalidHeader(TCaption::FILE_ERR_NOT_OURS);
+        }
+        if (!text.startsWith(u"<?xml"))
+            invalidHeader(TCaption::FILE_ERR_NOT_OURS);
+    } catch (const TFileError &e) {
+        throw namedError(e, FFileName);
+    }
     FSimploXML.LoadFromString(text);
     FStoredXML = std::move(text);
     FXMLPos = xmlPos;
@@ -271,13 +337,13 @@ void TProjectFile::FlushXML()
     const QString text = FSimploXML.AsString();
     const qint64 pos = FFileStream->pos();
     const QByteArray bytes = bytesLE<qint32>(qint32(text.size())) + utf16LE(text) + bytesLE<qint64>(pos);
+    errno = 0;
     if (FFileStream->write(bytes) != bytes.size() || !FFileStream->flush())
-        throw TFileError(
-            QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, FFileStream->errorString()));
+        throw TFileError::Write(FFileName, WriteFailureReason(FFileName, FFileStream->errorString()));
     if (auto *out = qobject_cast<QSaveFile *>(FFileStream.get())) {
+        errno = 0;
         if (!out->commit())
-            throw TFileError(
-                QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, out->errorString()));
+            throw TFileError::Write(FFileName, WriteFailureReason(FFileName, out->errorString()));
     }
 }
 
@@ -295,11 +361,15 @@ QList<TContainerEntry> TProjectFile::Entries()
         throw TFileError(QStringLiteral("The container is not open for reading"));
     QList<TContainerEntry> entries;
     qint64 pos = 0;
-    while (pos < FXMLPos) {
-        qint64 contentPos = 0;
-        const TContainerEntry entry = readEntry(*FFileStream, pos, FXMLPos, contentPos);
-        entries.append(entry);
-        pos = contentPos + entry.Size;
+    try {
+        while (pos < FXMLPos) {
+            qint64 contentPos = 0;
+            const TContainerEntry entry = readEntry(*FFileStream, pos, FXMLPos, contentPos);
+            entries.append(entry);
+            pos = contentPos + entry.Size;
+        }
+    } catch (const TFileError &e) {
+        throw namedError(e, FFileName);
     }
     return entries;
 }
@@ -478,9 +548,9 @@ void TProjectFile::WriteFile(TElementDocXML *element, const QString &tagName, co
     // The header and the bytes go out separately: a picture of several megabytes is not copied once more.
     const QByteArray header =
         bytesLE<qint32>(qint32(name.size())) + utf16LE(name) + bytesLE<qint64>(content.size());
+    errno = 0;
     if (FFileStream->write(header) != header.size() || FFileStream->write(content) != content.size())
-        throw TFileError(
-            QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, FFileStream->errorString()));
+        throw TFileError::Write(FFileName, WriteFailureReason(FFileName, FFileStream->errorString()));
 }
 
 QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tagName,
@@ -496,7 +566,12 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
         return defaultValue;
     qint64 contentPos = 0;
     const qint64 limit = FXMLPos >= 0 ? FXMLPos : FFileStream->size();
-    const TContainerEntry entry = readEntry(*FFileStream, begin, limit, contentPos);
+    TContainerEntry entry;
+    try {
+        entry = readEntry(*FFileStream, begin, limit, contentPos);
+    } catch (const TFileError &e) {
+        throw namedError(e, FFileName);
+    }
     if (entry.Size == 0)
         return entry.Name;
     if (!FTempManager)
@@ -525,7 +600,7 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
         buffer.resize(qMin(left, kChunk));
         if (!readExact(*FFileStream, buffer.data(), buffer.size())) {
             copy.remove();
-            invalidHeader();
+            throw TFileError::Read(FFileName, Tr(TCaption::FILE_ERR_ENTRY));
         }
         if (copy.write(buffer) != buffer.size()) {
             copy.remove();
@@ -628,7 +703,8 @@ TColor StringToColor(const QString &text)
 {
     if (const std::optional<TColor> c = TryStringToColor(text))
         return *c;
-    throw TFileError(QStringLiteral("'%1' is not a valid colour").arg(text));
+    const QString reason = Tr(TCaption::FILE_ERR_COLOR).arg(text.left(40));
+    throw TFileError(reason, reason, QString());
 }
 
 } // namespace vellumo

@@ -20,20 +20,32 @@ namespace vellumo {
 
 class TTempManager;
 
-// A file the container cannot use ("Invalid file header", a file that cannot be opened or written,
-// a colour text that names no colour). The core throws it; commands catch it and show message().
+// A file the container cannot use (not one of its own, cut short, a file that cannot be opened or
+// written, a colour text that names no colour). The core throws it; commands catch it and show
+// message(), which names the file and says what is wrong in the user's words.
 class TFileError : public std::runtime_error
 {
 public:
     explicit TFileError(const QString &message);
+    // message() is `message`; reason() is what is wrong without the file's name.
+    TFileError(const QString &message, const QString &reason, const QString &fileName);
+    // "Не удалось прочитать файл ..." / "Не удалось записать файл ..." with the reason.
+    static TFileError Read(const QString &fileName, const QString &reason);
+    static TFileError Write(const QString &fileName, const QString &reason);
     QString message() const { return FMessage; }
+    QString reason() const { return FReason; }
+    // Empty while the error has not been tied to a file yet.
+    QString fileName() const { return FFileName; }
 
 private:
     QString FMessage;
+    QString FReason;
+    QString FFileName;
 };
 
-// The text of every file the container rejects as not one of its own.
-inline constexpr QStringView kInvalidFileHeader = u"Invalid file header";
+// Why a write into `path` failed, in the user's words: the system's reason, and the folder when it is
+// full. `systemReason` is what the device said (often nothing useful after a failed buffered write).
+QString WriteFailureReason(const QString &path, const QString &systemReason);
 
 enum class TProjectFileState
 {
@@ -74,10 +86,10 @@ public:
     // The decimal separator WriteDouble uses comes from this locale (the user's, by default).
     void SetLocale(const QLocale &locale) { FLocale = locale; }
 
-    // readOnly: opens the file, finds the document through the trailer and loads it; throws TFileError
-    // ("Invalid file header" when the trailer does not lead to "<?xml"). Otherwise starts a new file for
-    // writing in a temporary file beside it; the document is kept. Either way the stream stays open until
-    // CloseFile.
+    // readOnly: opens the file, finds the document through the trailer and loads it; throws TFileError,
+    // naming the file and the fault (empty, not a container, cut short), when the trailer does not lead
+    // to "<?xml". Otherwise starts a new file for writing in a temporary file beside it; the document is
+    // kept. Either way the stream stays open until CloseFile.
     void OpenFile(bool readOnly, qint64 offsetFromEnd = 0);
     // Appends the document and the trailer at the stream position and, for a file opened for writing,
     // puts the complete file in place of the previous one; call once after the last WriteFile. Throws
@@ -120,7 +132,7 @@ public:
     void WriteFile(TElementDocXML *element, const QString &tagName, const QString &fileName);
     // The stored file as a path: the program folder joined with a relative path, or a temporary copy of
     // the embedded bytes, made once per entry while the file is open (elements that share an entry share
-    // the copy). Throws TFileError ("Invalid file header") on an entry that does not fit
+    // the copy). Throws TFileError (naming the file) on an entry that does not fit
     // in the file.
     QString ReadFile(const TElementDocXML *element, const QString &tagName, const QString &defaultValue);
 

@@ -6,6 +6,7 @@
 #include "card/pagebc.h"
 #include "card/siderenderer.h"
 #include "card/units.h"
+#include "i18n/captions.h"
 #include "persist/cardreader.h"
 #include "persist/cardschema.h"
 #include "persist/projectfile.h"
@@ -48,20 +49,22 @@ void openForReading(TProjectFile &file, const QString &fileName)
     file.SetFileName(fileName);
     file.OpenFile(true);
     if (!file.GetRoot())
-        throw TFileError(QStringLiteral("The card document in \"%1\" cannot be read").arg(fileName));
+        throw TFileError::Read(fileName, Tr(TCaption::FILE_ERR_DOCUMENT));
 }
 
-template <class F> TLoadResult guarded(F &&work)
+// The message of a refusal always names the file, also when the fault was found deep inside the card.
+template <class F> TLoadResult guarded(const QString &fileName, F &&work)
 {
     try {
         return work();
     } catch (const TFileError &error) {
         TLoadResult failed;
-        failed.error = error.message();
+        failed.error = error.fileName().isEmpty() ? TFileError::Read(fileName, error.reason()).message()
+                                                  : error.message();
         return failed;
     } catch (const std::bad_alloc &) {
         TLoadResult failed;
-        failed.error = QStringLiteral("Not enough memory to open the file");
+        failed.error = TFileError::Read(fileName, Tr(TCaption::FILE_ERR_NO_MEMORY)).message();
         return failed;
     }
 }
@@ -70,7 +73,7 @@ template <class F> TLoadResult guarded(F &&work)
 
 TLoadResult LoadProjectFile(const QString &fileName, TCardDocument &document, const TLoadOptions &options)
 {
-    TLoadResult result = guarded([&] {
+    TLoadResult result = guarded(fileName, [&] {
         TCardDocument fresh{TCardDocument::WithoutCanvas{}};
         CardGeometry geometry;
         geometry.dpi = document.Geometry().dpi;
@@ -102,7 +105,7 @@ TLoadResult ApplyTemplateFile(const QString &fileName, TCardDocument &document, 
         failed.error = QStringLiteral("The card has no reverse side");
         return failed;
     }
-    return guarded([&] {
+    return guarded(fileName, [&] {
         TPageBC side;
         side.setKind(options.cardKind && IsValidCardKind(*options.cardKind) ? *options.cardKind
                                                                              : document.Imaga().Kind());
@@ -132,7 +135,7 @@ bool DrawCard(const QString &fileName, QImage *face, QImage *reverse, const TCar
 {
     if (!QFileInfo(fileName).isFile())
         return false;
-    const TLoadResult result = guarded([&] {
+    const TLoadResult result = guarded(fileName, [&] {
         TProjectFile file(tempManager);
         openForReading(file, fileName);
         TCreateSideOptions sideOptions;

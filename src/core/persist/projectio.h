@@ -39,7 +39,7 @@ struct TLoadOptions
 struct TLoadResult
 {
     bool ok = false;
-    // Why the file could not be read ("Invalid file header", a file that cannot be opened, ...).
+    // Why the file could not be read, naming it ("Не удалось прочитать файл ...: файл обрезан ...").
     QString error;
     bool doubleSided = false;
     int version = 0;

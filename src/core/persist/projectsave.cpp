@@ -2,6 +2,7 @@
 #include "persist/projectio.h"
 
 #include "card/carddocument.h"
+#include "i18n/captions.h"
 #include "card/pagebc.h"
 #include "card/siderenderer.h"
 #include "persist/cardschema.h"
@@ -35,7 +36,7 @@ TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TS
     TSaveResult result;
     const QString base = SaveBaseName(path, options.project, document.CardA().CardW, document.CardA().CardH);
     if (!QDir().mkpath(QFileInfo(base).path())) {
-        result.error = QStringLiteral("Cannot create the folder \"%1\"").arg(QFileInfo(base).path());
+        result.error = Tr(TCaption::MSG_FOLDER_NOT_CREATED).arg(QDir::toNativeSeparators(QFileInfo(base).path()));
         return result;
     }
     try {

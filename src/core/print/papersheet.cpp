@@ -2,7 +2,9 @@
 #include "print/papersheet.h"
 
 #include "base/appsettings.h"
+#include "base/filestamp.h"
 #include "base/programfolders.h"
+#include "i18n/captions.h"
 #include "persist/projectfile.h"
 
 #include <QDir>
@@ -98,11 +100,13 @@ TPaperListResult ReadPaperFormats(const QString &fileName)
     TPaperListResult result;
     const QFileInfo info(fileName);
     if (!info.isFile()) {
-        result.error = QStringLiteral("Cannot open file \"%1\"").arg(fileName);
+        result.error = TFileError::Read(fileName, Tr(TCaption::FILE_ERR_NOT_FILE)).message();
         return result;
     }
     if (info.size() > kMaxPaperFileBytes) {
-        result.error = QStringLiteral("The paper formats file \"%1\" is too large").arg(fileName);
+        result.error =
+            TFileError::Read(fileName, Tr(TCaption::FILE_ERR_TOO_BIG).arg(kMaxPaperFileBytes / (1024 * 1024)))
+                .message();
         return result;
     }
     try {
@@ -112,7 +116,9 @@ TPaperListResult ReadPaperFormats(const QString &fileName)
         const TElementDocXML *root = file.GetRoot();
         if (!root || root->Name != u"PaperFormat") {
             file.CloseFile();
-            result.error = kInvalidFileHeader.toString();
+            result.error = TFileError::Read(fileName, Tr(TCaption::FILE_ERR_WRONG_KIND)
+                                                          .arg(root ? root->Name : QString(), u"PaperFormat"))
+                               .message();
             return result;
         }
         const qint64 count = std::clamp<qint64>(file.ReadInteger(root, QStringLiteral("PFCount"), 0), 0,
@@ -274,12 +280,25 @@ TPaperListResult LoadUserPaperList(AppSettings &settings, int *selected, bool *f
     TPaperListResult result = ReadPaperFormats(userPath);
     if (!result.ok || result.list.empty()) {
         // A broken user file is left as it is for the user to look at; the installed list stands in.
+        const QString why = result.error.isEmpty()
+                                ? TFileError::Read(userPath, Tr(TCaption::FILE_ERR_DOCUMENT)).message()
+                                : result.error;
         const TPaperListResult installed = ReadPaperFormats(InstalledPaperFormatsPath());
         if (installed.ok && !installed.list.empty())
             result = installed;
         if (!result.ok || result.list.empty()) {
             result.ok = false;
             return result;
+        }
+        // Said once for each broken version of the file, not every time the print window opens.
+        const TFileStamp stamp = TFileStamp::Of(userPath);
+        const QString seen = QStringLiteral("%1:%2:%3")
+                                 .arg(stamp.Inode)
+                                 .arg(stamp.Size)
+                                 .arg(stamp.Modified);
+        if (settings.readString(QStringLiteral("PaperListBroken"), QString()) != seen) {
+            settings.writeString(QStringLiteral("PaperListBroken"), seen);
+            result.warning = Tr(TCaption::MSG_PAPER_USER_BROKEN).arg(why);
         }
     }
     const TPrintSettings v = ReadPrintSettings(settings);

@@ -80,6 +80,9 @@ struct TPaperListResult
     bool ok = false;
     QString error;
     TPaperList list;
+    // Something the user should hear about although the list is usable (the user's own list did not
+    // read and the installed one stands in); said once for each broken version of the file.
+    QString warning;
 };
 
 // Most formats a paper file may hold and longest name kept; more are not read.

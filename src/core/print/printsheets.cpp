@@ -387,8 +387,11 @@ TSheetSaveResult SaveRaster(const QImage &sheet, TSheetFormat format, int dpi, c
         const QString target =
             rename ? fileName + QStringLiteral(".part.") + canonical : fileName;
         const ExportResult written = writeSideImage(sheet, target, exportOptions);
-        if (!written.ok)
-            return Failed(written.error);
+        if (!written.ok) {
+            // The user knows the file by the name chosen, not by the one it was written under.
+            QString error = written.error;
+            return Failed(error.replace(QDir::toNativeSeparators(target), QDir::toNativeSeparators(fileName)));
+        }
         if (rename) {
             QFile::remove(fileName);
             if (!QFile::rename(target, fileName)) {

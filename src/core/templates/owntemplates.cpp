@@ -2,6 +2,7 @@
 #include "templates/owntemplates.h"
 
 #include "card/carddocument.h"
+#include "i18n/captions.h"
 #include "card/pagebc.h"
 #include "templates/templatelibrary.h"
 
@@ -43,7 +44,7 @@ TSaveResult Save(const QString &userDataFolder, TCardDocument &document, bool fa
     const QString kindFolder = KindFolder(userDataFolder, document.Imaga().Kind());
     if (!QDir().mkpath(kindFolder)) {
         TSaveResult result;
-        result.error = QStringLiteral("Cannot create the folder \"%1\"").arg(kindFolder);
+        result.error = Tr(TCaption::MSG_FOLDER_NOT_CREATED).arg(QDir::toNativeSeparators(kindFolder));
         return result;
     }
     const int number =

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/filestamp.h"
 #include "card/carddocument.h"
 #include "card/fixedposition.h"
 #include "editing/cardeditor.h"
@@ -139,6 +140,9 @@ public:
     QString UserDataFolder() const;
     bool SaveProj();
     bool SaveProjAs();
+    // Before writing over `fileName`: Yes when it is still the file this window opened or saved (or
+    // the user chose to write over another program's version), Save for "save as", Cancel to stop.
+    QMessageBox::StandardButton CheckChangedOnDisk(const QString &fileName);
     // Opens the files dropped on the window: the first that exists.
     void DropFiles(const QStringList &paths);
 
@@ -192,6 +196,9 @@ public:
     void setDeleteSideQuestionHandler(Question handler) { mAskDeleteSide = std::move(handler); }
     // The Yes/No question before the selected object is deleted or hidden.
     void setDeleteLayerQuestionHandler(Question handler) { mAskDeleteLayer = std::move(handler); }
+    // The question when the project file was changed by another program since it was opened or saved
+    // here: Yes writes over it, Save saves under another name, Cancel keeps the file and the card.
+    void setChangedFileQuestionHandler(Question handler) { mAskChangedFile = std::move(handler); }
 
     // The contact fields and the design dialog (mainwindow_contacts.cpp).
     TContactPanel *ContactPanel() const { return mContactPanel; }
@@ -316,6 +323,9 @@ private:
     Question mAsk;
     Question mAskDeleteSide;
     Question mAskDeleteLayer;
+    Question mAskChangedFile;
+    // What the project file was when this window last opened or saved it.
+    TFileStamp mProjectStamp;
     TSideSelector *mSideSelector = nullptr;
     QLabel *mStatusSize = nullptr;
     std::function<void(const QString &)> mTell;

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QUrl>
@@ -109,6 +110,7 @@ bool MainWindow::LoadProj(const QString &fileName)
     DeselectAll();
     if (!mLoader(path))
         return false;
+    mProjectStamp = TFileStamp::Of(path);
     Catalogue().ProjectOpened(path, Imaga()->Kind(), SidePreview(*Imaga(), mDoc->Geometry()));
     mDoc->setCurrentProject(QFileInfo(path).completeBaseName(), path);
     ShowPage(0);
@@ -128,8 +130,16 @@ bool MainWindow::SaveProjAs()
         Tell(Tr(TCaption::MSG_NOT_YET));
         return false;
     }
+    if (SameFile(name, CurrentProjFullPath())) {
+        const QMessageBox::StandardButton answer = CheckChangedOnDisk(name);
+        if (answer == QMessageBox::Save)
+            return SaveProjAs();
+        if (answer != QMessageBox::Yes)
+            return false;
+    }
     if (!mSaver(name))
         return false;
+    mProjectStamp = TFileStamp::Of(name);
     mDoc->setCurrentProject(QFileInfo(name).completeBaseName(), name);
     setProjectModified(false);
     RefreshTitle();
@@ -147,8 +157,14 @@ bool MainWindow::SaveProj()
         return false;
     }
     if (!IsInside(current, UserDataFolder())) {
+        const QMessageBox::StandardButton answer = CheckChangedOnDisk(current);
+        if (answer == QMessageBox::Save)
+            return SaveProjAs();
+        if (answer != QMessageBox::Yes)
+            return false;
         if (!mSaver(current))
             return false;
+        mProjectStamp = TFileStamp::Of(current);
         setProjectModified(false);
         return true;
     }
@@ -159,6 +175,7 @@ bool MainWindow::SaveProj()
     const QString name = WithProjectExtension(chosen);
     if (!mSaver(name))
         return false;
+    mProjectStamp = TFileStamp::Of(name);
     // Saved under another name inside the data folder, the catalogue project moves there: its old file
     // and the picture beside it go. Only once the new file is written.
     if (IsInside(name, UserDataFolder()) && !SameFile(name, current)) {
@@ -171,6 +188,32 @@ bool MainWindow::SaveProj()
     RefreshTitle();
     RefreshStatus();
     return true;
+}
+
+QMessageBox::StandardButton MainWindow::CheckChangedOnDisk(const QString &fileName)
+{
+    const TFileStamp now = TFileStamp::Of(fileName);
+    // A file this window never read, or one that is gone, holds nothing of anyone's to lose.
+    if (!now.Exists || !mProjectStamp.Exists || now == mProjectStamp)
+        return QMessageBox::Yes;
+    const QString text = Tr(TCaption::MSG_FILE_CHANGED).arg(QDir::toNativeSeparators(fileName));
+    if (mAskChangedFile)
+        return mAskChangedFile(text);
+    QWidget *owner = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+    QMessageBox box(QMessageBox::Warning, Tr(TCaption::MSG_FILE_CHANGED_TITLE), text, QMessageBox::NoButton,
+                    owner);
+    QPushButton *overwrite = box.addButton(Tr(TCaption::CAPTION_OVERWRITE), QMessageBox::DestructiveRole);
+    QPushButton *saveAs = box.addButton(Tr(TCaption::CAPTION_SAVE_AS_OTHER), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(Tr(TCaption::CAPTION_CANCEL_SAVE), QMessageBox::RejectRole);
+    // Enter keeps both versions; Escape keeps the other program's file.
+    box.setDefaultButton(saveAs);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == overwrite)
+        return QMessageBox::Yes;
+    if (box.clickedButton() == saveAs)
+        return QMessageBox::Save;
+    return QMessageBox::Cancel;
 }
 
 QMessageBox::StandardButton MainWindow::MSGSave()

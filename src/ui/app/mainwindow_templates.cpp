@@ -165,8 +165,8 @@ void MainWindow::N29Click()
     }
     const TSaveResult saved = OwnTemplates::Save(UserDataFolder(), *mDoc, face, reverse);
     if (!saved.written) {
-        // The reason comes from the system and is not translated: it follows the message.
-        Tell(Tr(TCaption::MSG_SAVE_FAILED) + (saved.error.isEmpty() ? QString() : QStringLiteral("\n\n") + saved.error));
+        Tell(Tr(TCaption::MSG_TEMPLATE_SAVE_FAILED) +
+             (saved.error.isEmpty() ? QString() : QStringLiteral("\n\n") + saved.error));
         return;
     }
     QMessageBox done(QMessageBox::Information, QApplication::applicationDisplayName(),

@@ -78,6 +78,8 @@ private:
 TDataVisa::TDataVisa(TVLDataBase &database, Mode mode, QWidget *parent)
     : QDialog(parent), mDB(database), mMode(mode)
 {
+    // While the window holds unsaved edits no other program writes the database.
+    mDB.SetHoldLockWhileChanged(true);
     setObjectName(QStringLiteral("DataVisa"));
     setWindowTitle(QStringLiteral("DataVisa"));
 
@@ -446,6 +448,9 @@ void TDataVisa::done(int result)
         if (!mDB.SaveDB() && !mDB.LastError().isEmpty())
             Tell(mDB.LastError());
     }
+    // Edits the user chose not to save hold nothing back once the window is gone.
+    mDB.SetHoldLockWhileChanged(false);
+    mDB.ReleaseLock();
     QDialog::done(result == QDialog::Accepted && !CloseIsBtn ? QDialog::Accepted : QDialog::Rejected);
 }
 

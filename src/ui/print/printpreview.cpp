@@ -187,6 +187,8 @@ TPrintPreview::TPrintPreview(const TCardDocument &document, QWidget *parent, App
     SetFieldsMain();
     if (!list.ok)
         QTimer::singleShot(0, this, [this] { tell(Tr(TCaption::MSG_PAPER_LIST_FAILED)); });
+    else if (!list.warning.isEmpty())
+        QTimer::singleShot(0, this, [this, text = list.warning] { tell(text); });
 }
 
 TPrintPreview::~TPrintPreview()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs `vellumo-cli import` on the fixtures and checks the database it writes, its output and exit status.
 #include "database/vldatabase.h"
+#include "i18n/captions.h"
 
 #include <QFile>
 #include <QProcess>
@@ -56,6 +57,9 @@ private Q_SLOTS:
         QTest::newRow("no company or person column")
             << QStringLiteral("contacts.xlsx") << QStringList{QStringLiteral("--map"), QStringLiteral("3=Телефон 1")} << 2
             << QStringList{} << QStringList{};
+        QTest::newRow("no field at all")
+            << QStringLiteral("contacts.xlsx") << QStringList{QStringLiteral("--map"), QStringLiteral(",")} << 2
+            << QStringList{} << QStringList{};
         QTest::newRow("column beyond the data") << QStringLiteral("contacts.xlsx")
                                                 << QStringList{QStringLiteral("--map"), QStringLiteral("9=Company")} << 2
                                                 << QStringList{} << QStringList{};
@@ -88,6 +92,16 @@ private Q_SLOTS:
         QCOMPARE(cli.exitCode(), status);
         if (status != 0) {
             QVERIFY(!err.isEmpty());
+            // The windows' wording ("the next step", "to continue, choose...") means nothing here.
+            for (TCaption wizard : {TCaption::MESSAGE_IMPORT_FILE_NOT_LOAD, TCaption::MESSAGE_IMPORT_TYPE_BAD,
+                                    TCaption::MESSAGE_IMPORT_TYPE_COPER, TCaption::MESSAGE_EXCEL_ROW_NOT_DATA})
+                QVERIFY2(!err.contains(BuiltInText(wizard)), qPrintable(err));
+            if (options.join(u' ').contains(QStringLiteral("--skip-rows 5")))
+                QVERIFY2(err.contains(QStringLiteral("--skip-rows 5")), qPrintable(err));
+            if (QTest::currentDataTag() == QByteArrayLiteral("no company or person column"))
+                QCOMPARE(err, BuiltInText(TCaption::CLI_IMPORT_NO_KEY) + u'\n');
+            if (QTest::currentDataTag() == QByteArrayLiteral("no field at all"))
+                QCOMPARE(err, BuiltInText(TCaption::CLI_IMPORT_NO_FIELD) + u'\n');
             QVERIFY(!QFile::exists(db));
             return;
         }
@@ -124,6 +138,54 @@ private Q_SLOTS:
         QCOMPARE(database.Count(), 2);
         QCOMPARE(database.Records()[1].Values[cfJob], QStringLiteral("Директор"));
         QCOMPARE(database.Records()[1].IDx, 1);
+    }
+
+    // Two imports from the command line at the same moment, through the real file and its lock.
+    void twoImportsAtOnceLoseNothing()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("All.bcdb"));
+        // 8,000 records in the end: well within what a database file holds.
+        const int rows = 1000;
+        const int rounds = 4;
+        QStringList sheets;
+        for (int which = 0; which < 2; ++which) {
+            const QString sheet = dir.filePath(QStringLiteral("import%1.csv").arg(which));
+            QFile f(sheet);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            for (int i = 0; i < rows; ++i)
+                f.write(QStringLiteral("ООО «Щёлковский завод ёмкостей»;Ёлкина Дарья Юрьевна %1-%2;"
+                                       "Заместитель генерального директора по общим вопросам\n")
+                            .arg(which)
+                            .arg(i)
+                            .toUtf8());
+            f.close();
+            sheets << sheet;
+        }
+        for (int round = 0; round < rounds; ++round) {
+            QProcess a;
+            QProcess b;
+            const auto start = [&](QProcess &p, const QString &sheet) {
+                p.start(QStringLiteral(VELLUMO_CLI),
+                        {QStringLiteral("import"), sheet, QStringLiteral("--map"),
+                         QStringLiteral("1=Company,2=Person,3=Job"), QStringLiteral("--db"), db});
+            };
+            start(a, sheets[0]);
+            start(b, sheets[1]);
+            QVERIFY(a.waitForFinished(60000));
+            QVERIFY(b.waitForFinished(60000));
+            QVERIFY2(a.exitCode() == 0, a.readAllStandardError().constData());
+            QVERIFY2(b.exitCode() == 0, b.readAllStandardError().constData());
+        }
+        TVLDataBase database(dir.path() + u'/');
+        database.SetFileName(db);
+        QVERIFY(database.LoadNewDB());
+        QCOMPARE(database.Count(), 2 * rows * rounds);
+        int fromFirst = 0;
+        for (const TBDRecord &r : database.Records())
+            fromFirst += r.Person().startsWith(QStringLiteral("Ёлкина Дарья Юрьевна 0-")) ? 1 : 0;
+        QCOMPARE(fromFirst, rows * rounds);
+        QVERIFY(!QFile::exists(db + QStringLiteral(".lock")));
     }
 };
 

@@ -4,10 +4,16 @@
 #include "i18n/captions.h"
 #include "persist/projectfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <array>
+#include <barrier>
+#include <thread>
 
 using namespace vellumo;
 
@@ -39,6 +45,33 @@ void writeContainer(const QString &path, const QString &rootName,
     fill(f, root);
     f.FlushXML();
     f.CloseFile();
+}
+
+// A real person's record: a three-word name with "Ё" and a long job title, numbered n.
+TBDRecord person(int n, const QString &who)
+{
+    TBDRecord r = contact(QStringLiteral("ООО «Щёлковский завод ёмкостей» %1").arg(who),
+                          QStringLiteral("Ёлкина Дарья Юрьевна %1-%2").arg(who).arg(n));
+    r.Values[cfJob] = QStringLiteral("Заместитель генерального директора по общим вопросам");
+    r.Values[cfAdres] = QStringLiteral("г. Щёлково, ул. Заречная, д. 9, корп. 2,\nофис 314");
+    return r;
+}
+
+QStringList persons(const QList<TBDRecord> &records)
+{
+    QStringList names;
+    for (const TBDRecord &r : records)
+        names.append(r.Person());
+    return names;
+}
+
+// Records named by a short letter each, for the merge table.
+QList<TBDRecord> named(const QString &letters)
+{
+    QList<TBDRecord> records;
+    for (const QString &name : letters.split(u' ', Qt::SkipEmptyParts))
+        records.append(contact(QStringLiteral("Фирма"), name));
+    return records;
 }
 
 } // namespace
@@ -426,6 +459,198 @@ private Q_SLOTS:
         QCOMPARE(db.Records()[1].Company(), QStringLiteral("B2"));
         QCOMPARE(db.Records()[1].IDx, 1);
         QCOMPARE(db.Records()[0].Company(), QStringLiteral("A"));
+    }
+
+    // Two imports at once, each with its own database object (threads here, so the file and its lock
+    // are the only things they share).
+    void concurrentImportsLoseNothing_data()
+    {
+        QTest::addColumn<bool>("loadBothFirst");
+        QTest::addColumn<int>("rounds");
+        QTest::addColumn<int>("perImport");
+        QTest::newRow("both read before either saves") << true << 3 << 400;
+        QTest::newRow("racing freely") << false << 20 << 150;
+    }
+    void concurrentImportsLoseNothing()
+    {
+        QFETCH(bool, loadBothFirst);
+        QFETCH(int, rounds);
+        QFETCH(int, perImport);
+        {
+            TVLDataBase seed(mFolder);
+            QVERIFY(seed.LoadNewDB());
+            QVERIFY(seed.AddNewRec(person(0, QStringLiteral("исходная"))));
+            QVERIFY(seed.SaveDB());
+        }
+        for (int round = 0; round < rounds; ++round) {
+            std::barrier loaded(2);
+            std::array<bool, 2> ok = {false, false};
+            auto import = [&](int which) {
+                TVLDataBase db(mFolder);
+                bool good = db.LoadNewDB();
+                if (loadBothFirst)
+                    loaded.arrive_and_wait();
+                const QString who = QStringLiteral("импорт%1-круг%2").arg(which).arg(round);
+                for (int i = 0; i < perImport && good; ++i)
+                    good = db.AddNewRec(person(i, who));
+                ok[which] = good && db.SaveDB();
+            };
+            std::thread a(import, 0);
+            std::thread b(import, 1);
+            a.join();
+            b.join();
+            QVERIFY2(ok[0] && ok[1], qPrintable(QStringLiteral("round %1").arg(round)));
+        }
+        TVLDataBase check(mFolder);
+        QVERIFY(check.LoadNewDB());
+        QCOMPARE(check.Count(), 1 + rounds * 2 * perImport);
+        const QStringList names = persons(check.Records());
+        for (int round = 0; round < rounds; ++round) {
+            for (int which = 0; which < 2; ++which) {
+                const QString who = QStringLiteral("импорт%1-круг%2").arg(which).arg(round);
+                for (int i : {0, perImport - 1})
+                    QVERIFY2(names.contains(QStringLiteral("Ёлкина Дарья Юрьевна %1-%2").arg(who).arg(i)),
+                             qPrintable(who));
+            }
+        }
+        for (int i = 0; i < check.Count(); ++i)
+            QCOMPARE(check.Records()[i].IDx, i);
+        QVERIFY(!QFile::exists(check.FileName() + QStringLiteral(".lock")));
+    }
+
+    // The database window answered "Загрузить данные" without an edit after a command-line import.
+    void unchangedCopyIsNeverWritten()
+    {
+        TVLDataBase window(mFolder);
+        QVERIFY(window.LoadNewDB());
+        QVERIFY(window.AddNewRec(person(1, QStringLiteral("окно"))));
+        QVERIFY(window.SaveDB());
+        TVLDataBase cli(mFolder);
+        QVERIFY(cli.LoadNewDB());
+        for (int i = 0; i < 1000; ++i)
+            QVERIFY(cli.AddNewRec(person(i, QStringLiteral("командная строка"))));
+        QVERIFY(cli.SaveDB());
+        const QByteArray imported = bytesOf(cli.FileName());
+        QVERIFY(window.ChangedOnDisk());
+        // The window's flag says "changed" (as after a delete answered No); its records do not differ.
+        window.SetChanged(true);
+        QVERIFY(window.SaveDB());
+        QCOMPARE(bytesOf(window.FileName()), imported);
+        QCOMPARE(window.Count(), 1001);
+        QVERIFY(!window.IsChanged());
+        QVERIFY(!window.ChangedOnDisk());
+    }
+
+    void windowWithEditsKeepsOtherWritersOut()
+    {
+        TVLDataBase seed(mFolder);
+        QVERIFY(seed.LoadNewDB());
+        QVERIFY(seed.AddNewRec(person(1, QStringLiteral("старая"))));
+        QVERIFY(seed.SaveDB());
+
+        TVLDataBase window(mFolder);
+        window.SetHoldLockWhileChanged(true);
+        QVERIFY(window.LoadNewDB());
+        QVERIFY(!window.HoldsLock());
+        TBDRecord edited = window.Records()[0];
+        edited.Values[cfPhone1] = QStringLiteral("+7 (496) 123-45-67");
+        window.UpdateItem(0, edited);
+        QVERIFY(window.HoldsLock());
+
+        TVLDataBase cli(mFolder);
+        cli.SetLockWait(50);
+        QVERIFY(cli.LoadNewDB());
+        QVERIFY(cli.AddNewRec(person(2, QStringLiteral("импорт"))));
+        const QByteArray before = bytesOf(cli.FileName());
+        QVERIFY(!cli.SaveDB());
+        QVERIFY2(cli.LastError().contains(cli.FileName()), qPrintable(cli.LastError()));
+        QVERIFY2(cli.LastError().contains(QString::number(QCoreApplication::applicationPid())),
+                 qPrintable(cli.LastError()));
+        QCOMPARE(bytesOf(cli.FileName()), before);
+        QVERIFY(cli.IsChanged());
+
+        QVERIFY(window.SaveDB());
+        QVERIFY(!window.HoldsLock());
+        QVERIFY(cli.SaveDB());
+        TVLDataBase check(mFolder);
+        QVERIFY(check.LoadNewDB());
+        QCOMPARE(check.Count(), 2);
+        QCOMPARE(check.Records()[0].Values[cfPhone1], QStringLiteral("+7 (496) 123-45-67"));
+        QCOMPARE(check.Records()[1].Person(), person(2, QStringLiteral("импорт")).Person());
+    }
+
+    void lockOfAProgramThatIsGoneIsTakenOver()
+    {
+        TVLDataBase db(mFolder);
+        QVERIFY(db.LoadNewDB());
+        QDir().mkpath(QFileInfo(db.FileName()).absolutePath());
+        // What a killed program leaves: a lock file naming a process that no longer runs.
+        QFile stale(db.FileName() + QStringLiteral(".lock"));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("999999999\nvellumo-cli\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        stale.close();
+        db.SetLockWait(2000);
+        QVERIFY(db.AddNewRec(person(1, QStringLiteral("после сбоя"))));
+        QVERIFY2(db.SaveDB(), qPrintable(db.LastError()));
+    }
+
+    void merge_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("ours");
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("merged");
+        QTest::newRow("they appended") << "a b" << "a b c" << "a b d e" << "a b c d e";
+        QTest::newRow("nobody changed anything") << "a b" << "a b" << "a b" << "a b";
+        QTest::newRow("only they changed") << "a b" << "a b" << "b x" << "b x";
+        QTest::newRow("they deleted one we kept") << "a b c" << "a b c d" << "a c" << "a c d";
+        QTest::newRow("they deleted one we edited") << "a b c" << "a B c" << "a c" << "a B c";
+        QTest::newRow("they edited one we deleted") << "a b c" << "a c" << "a B c" << "a B c";
+        QTest::newRow("they edited the first, we appended") << "a b" << "a b c" << "A b" << "A b c";
+        QTest::newRow("they inserted after one we deleted") << "a b c" << "a c" << "a b x c" << "a c x";
+        QTest::newRow("both appended the same record") << "a" << "a n" << "a n" << "a n n";
+        QTest::newRow("twins in the base, they deleted one") << "a a b" << "a a b c" << "a b" << "a b c";
+        QTest::newRow("into an empty base") << "" << "c" << "d" << "c d";
+        QTest::newRow("they replaced the only record") << "a" << "a c" << "A" << "A c";
+    }
+    void merge()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, ours);
+        QFETCH(QString, theirs);
+        QFETCH(QString, merged);
+        const QList<TBDRecord> result = TVLDataBase::Merge(named(base), named(ours), named(theirs));
+        QCOMPARE(persons(result).join(u' '), merged);
+        for (int i = 0; i < result.size(); ++i)
+            QCOMPARE(result[i].IDx, i);
+    }
+
+    void fileOfAnotherKindIsRefusedAndKept_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::newRow("a card project") << QStringLiteral("Card");
+        QTest::newRow("a paper list") << QStringLiteral("PaperFormat");
+        QTest::newRow("root in other letter case") << QStringLiteral("database");
+    }
+    void fileOfAnotherKindIsRefusedAndKept()
+    {
+        QFETCH(QString, root);
+        const QString path = TVLDataBase::DefaultFileName(mFolder);
+        writeContainer(path, root, [](TProjectFile &f, TElementDocXML *r) {
+            f.WriteInteger(r, QStringLiteral("ItemCount"), 1);
+            TElementDocXML *item = f.AddElementXML(QStringLiteral("Item0"), r);
+            f.WriteString(item, QStringLiteral("Company"), QStringLiteral("Чужая"));
+        });
+        const QByteArray before = bytesOf(path);
+        TVLDataBase db(mFolder);
+        QVERIFY(!db.LoadNewDB());
+        QCOMPARE(db.LastError(),
+                 BuiltInText(TCaption::MSG_DB_NOT_READ)
+                     .arg(path, BuiltInText(TCaption::DB_ERR_NOT_DATABASE).arg(root, QStringLiteral("DataBase"))));
+        QCOMPARE(db.Count(), 0);
+        db.AddNewRec(contact(QStringLiteral("Новая"), QString()));
+        QVERIFY(!db.SaveDB());
+        QCOMPARE(bytesOf(path), before);
     }
 
 private:

@@ -165,7 +165,7 @@ void TestCliExport::errorsWriteNothing_data()
     QTest::newRow("missing project") << QStringLiteral("missing.prgi") << QStringLiteral("e1.png")
                                      << QStringLiteral("File not found");
     QTest::newRow("not a container") << QStringLiteral("junk.prgi") << QStringLiteral("e2.png")
-                                     << QStringLiteral("Invalid file header");
+                                     << QStringLiteral("junk.prgi\": это не файл программы");
     QTest::newRow("unknown extension") << QStringLiteral("card.prgi") << QStringLiteral("e3.bmp")
                                        << QStringLiteral("Unknown picture format");
 }
@@ -213,8 +213,9 @@ void TestCliExport::unreadableDocumentIsRefused()
     const Run exported = cli(
         {QStringLiteral("export"), project, QStringLiteral("-o"), dir.filePath(QStringLiteral("out.png"))});
     QCOMPARE(exported.status, 1);
-    QVERIFY2(exported.err.contains(QStringLiteral("cannot be read")), qPrintable(exported.err));
-    QVERIFY2(exported.err.contains(project), qPrintable(exported.err));
+    QVERIFY2(exported.err.contains(QStringLiteral("Не удалось прочитать файл \"%1\": описание содержимого в файле "
+                                                  "повреждено.").arg(project)),
+             qPrintable(exported.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("bomb.prgi")});
 

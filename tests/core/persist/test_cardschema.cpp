@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "i18n/captions.h"
 #include "persist/cardschema.h"
 #include "persist/cardunits.h"
 
@@ -1426,7 +1427,8 @@ void TestCardSchema::brokenFileLeavesOpenCard()
     const int layers = doc.Imaga().Layers().Count();
     const TLoadResult result = LoadProjectFile(path(QStringLiteral("broken.prgi")), doc);
     QVERIFY(!result.ok);
-    QCOMPARE(result.error, QStringLiteral("Invalid file header"));
+    QCOMPARE(result.error, QStringLiteral("Не удалось прочитать файл \"%1\": %2.")
+                               .arg(path(QStringLiteral("broken.prgi")), BuiltInText(TCaption::FILE_ERR_NOT_OURS)));
     QCOMPARE(doc.Imaga().Layers().Count(), layers);
     QCOMPARE(doc.CurrentProjName(), QStringLiteral("good"));
     QVERIFY(doc.ProjectModified());

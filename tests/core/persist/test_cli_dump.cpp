@@ -2,6 +2,8 @@
 // Runs `vellumo-cli dump` on containers built byte by byte and checks its output and exit status.
 #include "containerbytes.h"
 
+#include "i18n/captions.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,6 +16,13 @@ using namespace vellumo::ContainerBytes;
 const QString kDecl = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
 
 } // namespace
+
+// What the tool says of a file it refuses, with "%FILE" for the file's name.
+static QByteArray refusal(vellumo::TCaption reason)
+{
+    return (QStringLiteral("Не удалось прочитать файл \"%FILE\": ") + vellumo::BuiltInText(reason) + QStringLiteral(".\n"))
+        .toUtf8();
+}
 
 class TestCliDump : public QObject
 {
@@ -65,19 +74,19 @@ void TestCliDump::dump_data()
         << QStringLiteral("--tree") << container({}, QStringLiteral("<?xml?>no elements")) << QByteArray()
         << QByteArray() << 0;
     QTest::newRow("not a container") << QString() << QByteArray("hello, world\n") << QByteArray()
-                                     << QByteArray("%FILE: Invalid file header\n") << 1;
+                                     << refusal(vellumo::TCaption::FILE_ERR_NOT_OURS) << 1;
     QTest::newRow("empty file") << QStringLiteral("--tree") << QByteArray() << QByteArray()
-                                << QByteArray("%FILE: Invalid file header\n") << 1;
+                                << refusal(vellumo::TCaption::FILE_ERR_EMPTY) << 1;
     QTest::newRow("truncated container") << QString() << withFiles.left(withFiles.size() - 3) << QByteArray()
-                                         << QByteArray("%FILE: Invalid file header\n") << 1;
+                                         << refusal(vellumo::TCaption::FILE_ERR_NOT_OURS) << 1;
     QTest::newRow("entry longer than the file")
         << QStringLiteral("--entries")
         << container(i32(5) + u16(QStringLiteral("a.png")) + i64(1000) + "abc",
                      kDecl + QStringLiteral("<A></A>"))
-        << QByteArray() << QByteArray("%FILE: Invalid file header\n") << 1;
+        << QByteArray() << refusal(vellumo::TCaption::FILE_ERR_ENTRY) << 1;
     QTest::newRow("entry name longer than the file")
         << QStringLiteral("--entries") << container(i32(0x7FFFFFFF) + "ab", kDecl + QStringLiteral("<A></A>"))
-        << QByteArray() << QByteArray("%FILE: Invalid file header\n") << 1;
+        << QByteArray() << refusal(vellumo::TCaption::FILE_ERR_ENTRY) << 1;
 }
 
 void TestCliDump::dump()
@@ -106,7 +115,7 @@ void TestCliDump::dump()
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.readAllStandardOutput(), stdOut);
-    QCOMPARE(cli.readAllStandardError(), stdErr);
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), QString::fromUtf8(stdErr));
     QCOMPARE(cli.exitCode(), status);
 }
 

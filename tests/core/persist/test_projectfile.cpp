@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persist/projectfile.h"
 #include "persist/tempmanager.h"
+#include "i18n/captions.h"
 
 #include "containerbytes.h"
 
@@ -11,6 +12,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 
 using namespace vellumo;
 
@@ -67,6 +74,8 @@ private Q_SLOTS:
     void invalidHeader_data();
     void invalidHeader();
     void failedOpenKeepsDocument();
+    void failedWriteSaysWhyAndWhere_data();
+    void failedWriteSaysWhyAndWhere();
     void missingFileIsNotAHeaderError();
     void corruptEntry_data();
     void corruptEntry();
@@ -286,28 +295,88 @@ void TestProjectFile::entryNameCannotLeaveTempFolder()
 void TestProjectFile::invalidHeader_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    // What the message says is wrong, after the file's name.
+    QTest::addColumn<TCaption>("reason");
     const QString xml = kDecl + QStringLiteral("<Card></Card>");
     const QByteArray good = container({}, xml);
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("shorter than the trailer") << QByteArray(7, '\0');
-    QTest::newRow("truncated by one byte") << good.left(good.size() - 1);
-    QTest::newRow("truncated inside the text") << good.left(40) + i64(0);
-    QTest::newRow("position past the end") << i32(qint32(xml.size())) + u16(xml) + i64(100000);
-    QTest::newRow("negative position") << i32(qint32(xml.size())) + u16(xml) + i64(-1);
-    QTest::newRow("position inside the trailer") << i32(qint32(xml.size())) + u16(xml) + i64(good.size() - 6);
-    QTest::newRow("length larger than the file") << i32(0x7FFFFFFF) + u16(xml) + i64(0);
-    QTest::newRow("negative length") << i32(-2) + u16(xml) + i64(0);
-    QTest::newRow("text of another kind") << container({}, QStringLiteral("<Card></Card>"));
+    const TCaption notOurs = TCaption::FILE_ERR_NOT_OURS;
+    QTest::newRow("empty file") << QByteArray() << TCaption::FILE_ERR_EMPTY;
+    QTest::newRow("shorter than the trailer") << QByteArray(7, '\0') << TCaption::FILE_ERR_EMPTY;
+    QTest::newRow("truncated by one byte") << good.left(good.size() - 1) << notOurs;
+    QTest::newRow("truncated inside the text") << good.left(40) + i64(0) << notOurs;
+    QTest::newRow("position past the end") << i32(qint32(xml.size())) + u16(xml) + i64(100000) << notOurs;
+    QTest::newRow("negative position") << i32(qint32(xml.size())) + u16(xml) + i64(-1) << notOurs;
+    QTest::newRow("position inside the trailer")
+        << i32(qint32(xml.size())) + u16(xml) + i64(good.size() - 6) << notOurs;
+    QTest::newRow("length larger than the file") << i32(0x7FFFFFFF) + u16(xml) + i64(0) << notOurs;
+    QTest::newRow("negative length") << i32(-2) + u16(xml) + i64(0) << notOurs;
+    QTest::newRow("text of another kind") << container({}, QStringLiteral("<Card></Card>")) << notOurs;
     QTest::newRow("declaration in other case")
-        << container({}, QStringLiteral("<?XML version=\"1.0\"?><A></A>"));
-    QTest::newRow("plain text file") << QByteArray("just some text of another program\n");
+        << container({}, QStringLiteral("<?XML version=\"1.0\"?><A></A>")) << notOurs;
+    QTest::newRow("plain text file") << QByteArray("just some text of another program\n") << notOurs;
 }
 
 void TestProjectFile::invalidHeader()
 {
     QFETCH(QByteArray, bytes);
-    writeBytes(path(QStringLiteral("c.prgi")), bytes);
-    QCOMPARE(invalidHeaderOf(path(QStringLiteral("c.prgi"))), kInvalidFileHeader.toString());
+    QFETCH(TCaption, reason);
+    const QString file = path(QStringLiteral("Визитка Ёлкиной.prgi"));
+    writeBytes(file, bytes);
+    const QString message = invalidHeaderOf(file);
+    QCOMPARE(message, QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(file, BuiltInText(reason)));
+    QVERIFY(!message.contains(QStringLiteral("Invalid file header")));
+}
+
+void TestProjectFile::failedWriteSaysWhyAndWhere_data()
+{
+    // How much the file-size limit lets through: the document only, or a picture entry as well.
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("pictureBytes");
+    QTest::newRow("document larger than the room") << 4096 << 0;
+    QTest::newRow("embedded picture larger than the room") << 4096 << 200000;
+}
+
+// A full disk, shown here by a file-size limit (the system refuses the write as it would on a full disk).
+void TestProjectFile::failedWriteSaysWhyAndWhere()
+{
+    QFETCH(int, limit);
+    QFETCH(int, pictureBytes);
+    const QString folder = path(QStringLiteral("Проекты Ёлкиной"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/визитка.prgi");
+    writeBytes(target, QByteArray("earlier"));
+    const QString picture = path(QStringLiteral("фото.png"));
+    writeBytes(picture, QByteArray(pictureBytes, 'p'));
+
+    struct rlimit before = {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = rlim_t(limit);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        TProjectFile pf;
+        pf.SetFileName(target);
+        pf.OpenFile(false);
+        TElementDocXML *root = pf.AddElementXML(QStringLiteral("Card"));
+        if (pictureBytes > 0)
+            pf.WriteFile(root, QStringLiteral("Photo"), picture);
+        for (int i = 0; i < 400; ++i)
+            pf.WriteString(root, QStringLiteral("Text%1").arg(i), QStringLiteral("Ёлкина Дарья Юрьевна"));
+        pf.FlushXML();
+    } catch (const TFileError &e) {
+        message = e.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    QCOMPARE(message, BuiltInText(TCaption::MSG_FILE_NOT_WRITTEN)
+                          .arg(target, BuiltInText(TCaption::FILE_ERR_NO_ROOM).arg(folder, reason)));
+    QVERIFY(!message.contains(QStringLiteral("Unknown error")));
+    QCOMPARE(readBytes(target), QByteArray("earlier"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("визитка.prgi")});
 }
 
 void TestProjectFile::failedOpenKeepsDocument()
@@ -325,8 +394,8 @@ void TestProjectFile::failedOpenKeepsDocument()
 void TestProjectFile::missingFileIsNotAHeaderError()
 {
     const QString message = invalidHeaderOf(path(QStringLiteral("missing.prgi")));
-    QVERIFY(!message.isEmpty());
-    QVERIFY(message != kInvalidFileHeader);
+    QVERIFY(message.contains(path(QStringLiteral("missing.prgi"))));
+    QVERIFY(message.contains(QStringLiteral("No such file or directory")));
 }
 
 void TestProjectFile::corruptEntry_data()
@@ -360,7 +429,8 @@ void TestProjectFile::corruptEntry()
         pf.ReadFile(nullptr, QStringLiteral("P"), QString());
         QFAIL("a corrupt entry was accepted");
     } catch (const TFileError &e) {
-        QCOMPARE(e.message(), kInvalidFileHeader.toString());
+        QCOMPARE(e.message(), QStringLiteral("Не удалось прочитать файл \"%1\": %2.")
+                                  .arg(path(QStringLiteral("c.prgi")), BuiltInText(TCaption::FILE_ERR_ENTRY)));
     }
     QVERIFY(temp.FilesList().isEmpty());
 }

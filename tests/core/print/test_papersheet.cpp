@@ -4,6 +4,7 @@
 #include "base/appsettings.h"
 #include "persist/projectfile.h"
 #include "print/papersheet.h"
+#include "i18n/captions.h"
 #include "print/printlayout.h"
 
 #include <QFile>
@@ -49,6 +50,8 @@ class TestPaperSheet : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void brokenUserListFallsBackAndSaysSoOnce_data();
+    void brokenUserListFallsBackAndSaysSoOnce();
     void check_data();
     void check();
     void firstFailingEntry();
@@ -441,6 +444,49 @@ void TestPaperSheet::laidOutSize()
     letter.PortOrient = false;
     letter.LandOrient = true;
     QCOMPARE(letter.laidOutWidthMm(), 279.4);
+}
+
+void TestPaperSheet::brokenUserListFallsBackAndSaysSoOnce_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TCaption>("reason");
+    QTest::newRow("cut to nothing") << QByteArray() << TCaption::FILE_ERR_EMPTY;
+    QTest::newRow("text of another program") << QByteArray("A4;210;297\nA5;148;210\n") << TCaption::FILE_ERR_NOT_OURS;
+}
+
+void TestPaperSheet::brokenUserListFallsBackAndSaysSoOnce()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(TCaption, reason);
+    QTemporaryDir dir;
+    AppSettings settings(dir.filePath(QStringLiteral("settings.ini")));
+    const QString user = UserPaperFormatsPath();
+    QDir().mkpath(QFileInfo(user).absolutePath());
+    const auto write = [&](const QByteArray &content) {
+        QFile f(user);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    };
+    write(bytes);
+    const TPaperListResult installed = ReadPaperFormats(InstalledPaperFormatsPath());
+    QVERIFY(installed.ok);
+
+    const TPaperListResult first = LoadUserPaperList(settings, nullptr);
+    QVERIFY(first.ok);
+    QCOMPARE(first.list.size(), installed.list.size());
+    QCOMPARE(first.warning, BuiltInText(TCaption::MSG_PAPER_USER_BROKEN)
+                                .arg(BuiltInText(TCaption::MSG_FILE_NOT_READ).arg(user, BuiltInText(reason))));
+    // The next print window says nothing more about the same file, which stays as it was.
+    QCOMPARE(LoadUserPaperList(settings, nullptr).warning, QString());
+    QFile kept(user);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), bytes);
+    kept.close();
+    // Broken again in another way: said again.
+    QFile::remove(user);
+    write(bytes + "more");
+    QVERIFY(!LoadUserPaperList(settings, nullptr).warning.isEmpty());
+    QFile::remove(user);
 }
 
 QTEST_GUILESS_MAIN(TestPaperSheet)

@@ -16,6 +16,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+
 using namespace vellumo;
 using namespace vellumo::testpdf;
 
@@ -94,6 +100,7 @@ private Q_SLOTS:
     void pdfCardsAreLossless();
     void printableArea_data();
     void printableArea();
+    void partialNameNeverInAMessage();
     void namesForFilter_data();
     void namesForFilter();
     void failedWriteKeepsEarlierFile();
@@ -387,6 +394,27 @@ void TestPrintSheets::failedWriteKeepsEarlierFile()
     QVERIFY(!SaveSheet(f.layout, f.images, TSheetSide::Front, path).ok);
     QCOMPARE(ReadAll(path), QByteArray("earlier"));
     QVERIFY(!SaveSheet(f.layout, f.images, TSheetSide::Front, dir.filePath(QStringLiteral("x.gif"))).ok);
+}
+
+void TestPrintSheets::partialNameNeverInAMessage()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    // An upper-case extension is written under a name of the writer's and moved into place.
+    const QString path = dir.filePath(QStringLiteral("Лист визиток Ёлкиной.PNG"));
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit before = {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit small = before;
+    small.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const TSheetSaveResult saved = SaveSheet(f.layout, f.images, TSheetSide::Front, path);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.error.contains(QDir::toNativeSeparators(path)), qPrintable(saved.error));
+    QVERIFY2(!saved.error.contains(QStringLiteral(".part")), qPrintable(saved.error));
+    QVERIFY2(saved.error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(saved.error));
 }
 
 QTEST_GUILESS_MAIN(TestPrintSheets)

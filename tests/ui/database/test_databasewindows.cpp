@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -160,6 +161,84 @@ private Q_SLOTS:
         TVLDataBase again(mDir->path() + u'/');
         QVERIFY(again.LoadNewDB());
         QCOMPARE(again.Records()[4].Values[cfEmail], QStringLiteral("a@b.ru"));
+    }
+
+    // "Загрузить данные" without an edit after 1,000 records came in from the command line.
+    void loadDataWithoutAnEditKeepsRecordsImportedMeanwhile()
+    {
+        TDataVisa w(*mDB, TDataVisa::Mode::Open);
+        answerYes(w);
+        w.setMessageHandler([this](const QString &text) { mMessages.append(text); });
+        w.show();
+        {
+            TVLDataBase cli(mDir->path() + u'/');
+            QVERIFY(cli.LoadNewDB());
+            for (int i = 0; i < 1000; ++i)
+                QVERIFY(cli.AddNewRec(contact(QStringLiteral("ООО «Щёлковский завод ёмкостей»"),
+                                              QStringLiteral("Ёлкина Дарья Юрьевна %1").arg(i))));
+            QVERIFY(cli.SaveDB());
+        }
+        const QByteArray imported = [&] {
+            QFile f(mDB->FileName());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        w.List()->setCurrentRow(1);
+        w.LoadData();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(w.Values()[cfCompany], QStringLiteral("ООО Ромашка"));
+        QVERIFY(mMessages.isEmpty());
+        QFile f(mDB->FileName());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), imported);
+        TVLDataBase again(mDir->path() + u'/');
+        QVERIFY(again.LoadNewDB());
+        QCOMPARE(again.Count(), 1005);
+    }
+
+    void anEditInTheWindowKeepsOtherWritersOutUntilSaved()
+    {
+        TDataVisa w(*mDB, TDataVisa::Mode::Open);
+        answerYes(w);
+        w.show();
+        w.List()->setCurrentRow(2);
+        typeText(w.Field(cfJob), QStringLiteral("Главный бухгалтер"));
+        QVERIFY(mDB->HoldsLock());
+        TVLDataBase cli(mDir->path() + u'/');
+        cli.SetLockWait(50);
+        QVERIFY(cli.LoadNewDB());
+        QVERIFY(cli.AddNewRec(contact(QStringLiteral("Лютик"), QStringLiteral("Ёжиков Пётр Ильич"))));
+        QVERIFY(!cli.SaveDB());
+        QVERIFY(cli.LastError().contains(QString::number(QCoreApplication::applicationPid())));
+        w.LoadData();
+        QVERIFY(!mDB->HoldsLock());
+        QVERIFY2(cli.SaveDB(), qPrintable(cli.LastError()));
+        TVLDataBase again(mDir->path() + u'/');
+        QVERIFY(again.LoadNewDB());
+        QCOMPARE(again.Count(), 6);
+        QCOMPARE(again.Records()[2].Values[cfJob], QStringLiteral("Главный бухгалтер"));
+        QCOMPARE(again.Records()[5].Person(), QStringLiteral("Ёжиков Пётр Ильич"));
+    }
+
+    void closingWithoutSavingLetsOthersWrite()
+    {
+        {
+            TDataVisa w(*mDB, TDataVisa::Mode::Open);
+            w.setQuestionHandler([this](const QString &text) {
+                mQuestions.append(text);
+                return false;
+            });
+            w.show();
+            w.List()->setCurrentRow(2);
+            typeText(w.Field(cfJob), QStringLiteral("Директор"));
+            QVERIFY(mDB->HoldsLock());
+            w.reject();
+        }
+        QVERIFY(!mDB->HoldsLock());
+        TVLDataBase cli(mDir->path() + u'/');
+        cli.SetLockWait(50);
+        QVERIFY(cli.LoadNewDB());
+        QVERIFY(cli.AddNewRec(contact(QStringLiteral("Лютик"), QString())));
+        QVERIFY2(cli.SaveDB(), qPrintable(cli.LastError()));
     }
 
     void skipCountsShowTheirUnit_data()

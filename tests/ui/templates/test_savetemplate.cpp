@@ -15,6 +15,7 @@
 #include "../../testlists.h"
 
 #include <QAction>
+#include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void otherOrientationOnTwoSidedCardAsks_data();
     void otherOrientationOnTwoSidedCardAsks();
     void browserOpensOnTheCardsKindAndLastCategory();
+    void failedSaveSpeaksOfTheTemplate();
 
 private:
     void Trigger(const char *action);
@@ -279,6 +281,24 @@ void TestSaveTemplate::browserOpensOnTheCardsKindAndLastCategory()
     // Cancelling does not change what is remembered.
     Trigger("actTemplates");
     QCOMPARE(opened.at(3), qMakePair(3, 1));
+}
+
+void TestSaveTemplate::failedSaveSpeaksOfTheTemplate()
+{
+    // The folder of own templates cannot be made: a file of that name stands in its way.
+    QVERIFY(QDir().mkpath(mDir->path() + u"/user/Data/Templates"_s));
+    const QString blocker = Own().chopped(1);
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(mWindow->Editor().AddRectangle(0, QPointF(300, 300)));
+    Trigger("actSaveTemplate");
+    QCOMPARE(mMessages.size(), 1);
+    QVERIFY2(mMessages.first().startsWith(BuiltInText(TCaption::MSG_TEMPLATE_SAVE_FAILED) + u"\n\n"_s),
+             qPrintable(mMessages.first()));
+    QVERIFY2(mMessages.first().contains(blocker), qPrintable(mMessages.first()));
+    QVERIFY2(!mMessages.first().contains(u"проект"_s), qPrintable(mMessages.first()));
+    QVERIFY(mInformation.isEmpty());
 }
 
 QTEST_MAIN(TestSaveTemplate)
