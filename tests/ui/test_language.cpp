@@ -183,7 +183,6 @@ TMainWindowOptions TestLanguageUi::options() const
 {
     TMainWindowOptions options;
     options.showStartWindow = false;
-    options.openWebPages = false;
     options.registerFileType = false;
     options.settingsFile = mSettingsFile;
     options.userDataFolder = mDir->filePath(QStringLiteral("user/"));
