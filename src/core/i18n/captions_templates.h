@@ -3,10 +3,10 @@
 //
 // X(section, key, built-in text)
 #define VELLUMO_CAPTIONS_TEMPLATES(X)                                                                               \
-    X(Version900, CAPTION_CREATE_CARD, u"Создать визитку")                                                          \
-    X(Version900, CAPTION_NEXT, u"Далее >>")                                                                        \
+    X(Version500, CAPTION_CREATE_CARD, u"Создать визитку")                                                          \
+    X(Version500, CAPTION_NEXT, u"Далее >>")                                                                        \
     X(Version900, MSG_ZEROSIZE, u"Некорректный размер")                                                             \
-    X(Version900, MSG_OBREZ,                                                                                        \
+    X(Version500, MSG_OBREZ,                                                                                        \
       u"Выпуск под обрез используется для того, чтобы компенсировать сдвиг листов в пачке при резке в "             \
       u"типографии. Точный размер зависит от оборудования.")                                                        \
     X(Version900, MSG_NOT_CHANGE_ORIENT1,                                                                           \
