@@ -95,6 +95,7 @@ private:
     int mPendingPage = 0;
     bool mTextLoad = false;
     bool mPortrait = false;
+    int mPortraitWidth = 0;
 
     std::array<QLineEdit *, 11> mFields{};
     std::array<QCheckBox *, 11> mBoxes{};
