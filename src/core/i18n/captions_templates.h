@@ -19,6 +19,8 @@
       u"Не удалось создать изображдение такого размера. Уменьшите размер и попробуйте снова.")                     \
     X(Version900, TEXT_NEWVIS_EDIT, u"Выбирается в окне редактора")                                                \
     X(Version900, CAPTION_TEMPLATES_COUNT1, u"Всего шаблонов:")                                                     \
+    X(Version900, CAPTION_TEMPLATES_NOT_SHOWN,                                                                     \
+      u"Показано шаблонов: %1, не показано: %2. Уточните поиск или выберите ориентацию.")                     \
     X(Version900, CAPTION_TEMPLATES_COUNT2, u"более %1")                                                            \
     X(Version900, CAPTION_NOT_FOUND_TEMPLATE, u"Тематических визиток по запросу \"%1\" не найдено.")                \
     X(Version900, MSG_CHANGE_ORIENT_ALL_SIDE,                                                                       \
