@@ -5,6 +5,9 @@
 #include "card/cardids.h"
 #include "card/pagebc.h"
 #include "card/textlayer.h"
+#include "base/colors.h"
+
+#include <algorithm>
 
 namespace vellumo {
 
@@ -38,7 +41,8 @@ TCardEditor::TDesignStyle CurrentDesignStyle(const TCardDocument &document, int 
         }
         return nullptr;
     };
-    if (const TTextLayer *main = first({CardIds::kCompany, CardIds::kPerson})) {
+    const TTextLayer *main = first({CardIds::kCompany, CardIds::kPerson});
+    if (main) {
         style.mainFont = main->Text().FontName();
         style.mainColor = main->Text().FillSolid();
     }
@@ -47,6 +51,16 @@ TCardEditor::TDesignStyle CurrentDesignStyle(const TCardDocument &document, int 
                                              CardIds::kInfo})) {
         style.otherFont = other->Text().FontName();
         style.otherColor = other->Text().FillSolid();
+    }
+    // The colour the names stand on, whatever the fill (two colours, a gradient, a picture): the painted
+    // background under the middle of the main text. Without one, the fill's own colour.
+    const QImage &canvas = side->Canvas();
+    if (main && !canvas.isNull()) {
+        const QPointF centre = main->Location().center();
+        const int x = std::clamp(int(centre.x()), 0, canvas.width() - 1);
+        const int y = std::clamp(int(centre.y()), 0, canvas.height() - 1);
+        style.background = WinColor(canvas.pixel(x, y));
+        return style;
     }
     const TBCBackground &background = side->Background();
     if (background.FillMode == bgSolid)

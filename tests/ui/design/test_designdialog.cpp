@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -303,7 +304,7 @@ void TestDesignDialog::startsFromTheCardsDesign_data()
     QTest::addColumn<bool>("reverse");
     QTest::newRow("company and slogan, one colour") << false << false << false;
     QTest::newRow("company hidden: the person's name") << true << false << false;
-    QTest::newRow("two colours: the first") << false << true << false;
+    QTest::newRow("two colours: the one under the name") << false << true << false;
     QTest::newRow("the reverse side shown") << false << false << true;
 }
 
@@ -334,10 +335,16 @@ void TestDesignDialog::startsFromTheCardsDesign()
     Text(side, CardIds::kDescription + offset)->Text().setFillSolid(0xFFAA0000u);
     if (hideCompany)
         side->setTxtEnable(CardIds::kCompany + offset, false);
-    // Background colours are TColor values: 0x00BBGGRR.
-    side->Background().FillMode = twoColours ? bgTwoColors : bgSolid;
-    side->Background().Color = 0x00C8F0FA;
-    side->Background().Color1 = 0x00102030;
+    // The background the names stand on: the painted side under the main text (a two-colour fill's
+    // upper colour here), as TColor 0x00BBGGRR.
+    QImage &canvas = side->Canvas();
+    const TTextLayer *main = Text(side, (hideCompany ? CardIds::kPerson : CardIds::kCompany) + offset);
+    const QPoint under = main->Location().center().toPoint();
+    canvas.fill(QColor(0xFA, 0xF0, 0xC8));
+    if (twoColours) {
+        QPainter painter(&canvas);
+        painter.fillRect(QRect(0, 0, canvas.width(), under.y() + 20), QColor(0x30, 0x20, 0x10));
+    }
 
     TCardEditor::TDesignStyle seen;
     mWindow->setDesignDialogRunner([&](TMasterForm &form) {
