@@ -117,6 +117,7 @@ TContactPanel::TContactPanel(QWidget *parent) : QWidget(parent)
 
 void TContactPanel::setEditor(TCardEditor *editor)
 {
+    FlushTyping();
     if (mEditor)
         disconnect(mEditor, nullptr, this, nullptr);
     mEditor = editor;
@@ -247,6 +248,15 @@ void TContactPanel::FieldChanged(int index)
     if (mTextLoad)
         return;
     RestartTimer(index);
+    // What is typed shows on the card at once; the typing until its pause is one gesture and one record.
+    if (!mEditor || !mEditor->Document().Side(mPage == 1))
+        return;
+    if (!mTypingGesture) {
+        mEditor->BeginGesture();
+        mTypingGesture = true;
+    }
+    mEditor->SetContactText(mPage, SideId(CardIds::kContactFirst + index, mPage == 1),
+                            mFields[size_t(index)]->text());
 }
 
 void TContactPanel::RestartTimer(int index)
@@ -262,6 +272,18 @@ void TContactPanel::RestartTimer(int index)
 void TContactPanel::FlushTyping()
 {
     mTextTimer->stop();
+    // The typing's gesture ends here whatever happens: its record (of the texts shown while typing)
+    // is written.
+    struct EndGesture
+    {
+        TContactPanel &panel;
+        ~EndGesture()
+        {
+            if (panel.mTypingGesture && panel.mEditor)
+                panel.mEditor->EndGesture();
+            panel.mTypingGesture = false;
+        }
+    } end{*this};
     if (mPendingIndex < 0)
         return;
     const int index = mPendingIndex;
