@@ -22,8 +22,10 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace vellumo;
 
@@ -115,6 +117,53 @@ void BM_ContrastPreviewToView(benchmark::State &state)
     window->setProjectModified(false);
 }
 BENCHMARK(BM_ContrastPreviewToView)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// A drag of the brightness slider as a user makes it, one value every 16 ms (a mouse move per frame):
+// each move timed until the editor's side view has drawn the new look, timers and all.
+void BM_ContrastDragToView(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto window = bench::MakeBenchWindow(dir);
+    TCardEditor &editor = window->Editor();
+    UsePhoto(editor);
+    window->FaceView()->AdaptiveFit();
+    bench::PaintCounter paints;
+    window->FaceView()->viewport()->installEventFilter(&paints);
+    bench::Settle();
+    AppSettings settings(dir.filePath(QStringLiteral("drag.ini")));
+    TFormContrast dialog(editor, 0, &settings);
+    auto *slider = dialog.findChild<QSlider *>(QStringLiteral("tbBrightness"));
+    dialog.FlushPreview();
+    bench::Settle();
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t0) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    std::vector<double> moves;
+    const int steps0 = editor.History().StepCount();
+    for (auto _ : state) {
+        slider->setSliderDown(true);
+        for (int i = 0; i < 30; ++i) {
+            const int before = paints.count;
+            const auto t0 = Clock::now();
+            slider->setValue(20 + (i % 15) * 4);
+            while (paints.count == before && since(t0) < 2000)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            moves.push_back(since(t0));
+            while (since(t0) < 16)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        slider->setSliderDown(false);
+    }
+    state.counters["move_median_ms"] = bench::Percentile(moves, 0.5);
+    state.counters["move_p95_ms"] = bench::Percentile(moves, 0.95);
+    state.counters["move_max_ms"] = bench::Percentile(moves, 1.0);
+    // The previews record nothing.
+    state.counters["records"] = editor.History().StepCount() - steps0;
+    dialog.Cancel();
+    window->setProjectModified(false);
+}
+BENCHMARK(BM_ContrastDragToView)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -44,7 +44,6 @@ void BM_DragText(benchmark::State &state)
     QTemporaryDir dir;
     TMainWindowOptions options;
     options.showStartWindow = false;
-    options.openWebPages = false;
     options.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
     options.userDataFolder = dir.filePath(QStringLiteral("data/"));
     options.registerFileType = false;

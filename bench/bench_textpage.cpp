@@ -2,7 +2,8 @@
 // Text page figures: from a property change on the page to the repainted side view of a 600-dpi card in
 // a large window, for a step of the rotation bar on a two-line text and for a step of the size field.
 // The apply timer's deliberate wait (it gathers a burst of changes) is not counted: each step is timed
-// from the moment the apply runs to the end of the repaint.
+// from the moment the apply runs to the end of the repaint. The typing figures are the other way round:
+// from the key to the first repaint of the side view that shows it, timers and all, as a user sees it.
 #include "app/mainwindow.h"
 #include "benchwindow.h"
 #include "card/textlayer.h"
@@ -12,7 +13,9 @@
 #include "panels/textpage.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QStyleOptionSlider>
@@ -134,6 +137,60 @@ void BM_FontSizeStep(benchmark::State &state)
     state.counters["font_height"] = f.text->Text().FontHeight();
 }
 BENCHMARK(BM_FontSizeStep)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Milliseconds from now until the view has painted once more (at most `limit`), the event loop running.
+double UntilPainted(PaintCounter &paints, double limit = 2000)
+{
+    const int before = paints.count;
+    const auto t0 = std::chrono::steady_clock::now();
+    double elapsed = 0;
+    while (paints.count == before && elapsed < limit) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    return elapsed;
+}
+
+// Typing a three-word Russian name into the text box, key by key, 60 ms apart as a quick typist types:
+// each key timed until the side view has drawn it. The history gets one record per word, written when
+// the typing pauses.
+void BM_MemoKeyToView(benchmark::State &state)
+{
+    Fixture f;
+    auto *memo = f.window->findChild<QPlainTextEdit *>(QStringLiteral("TextMemo"));
+    memo->setFocus();
+    std::vector<double> keys;
+    int records = 0;
+    const QStringList words{QStringLiteral(" Ёлкина"), QStringLiteral(" Дарья"), QStringLiteral(" Юрьевна")};
+    for (auto _ : state) {
+        memo->moveCursor(QTextCursor::End);
+        const int steps0 = f.window->Editor().History().StepCount();
+        for (const QString &word : words) {
+            for (QChar c : word) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(memo, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(memo, &release);
+                const double shown = UntilPainted(f.paints);
+                keys.push_back(shown);
+                // The rest of the 60 ms between keys.
+                const auto t0 = std::chrono::steady_clock::now();
+                while (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() <
+                       std::max(0.0, 60 - shown))
+                    QApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            // The pause after the word: its record is written.
+            f.page->Flush();
+            QApplication::processEvents();
+        }
+        records += f.window->Editor().History().StepCount() - steps0;
+    }
+    state.counters["key_median_ms"] = Percentile(keys, 0.5);
+    state.counters["key_p95_ms"] = Percentile(keys, 0.95);
+    state.counters["key_max_ms"] = Percentile(keys, 1.0);
+    state.counters["records_per_run"] = double(records) / double(state.iterations());
+}
+BENCHMARK(BM_MemoKeyToView)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -49,7 +49,6 @@ inline std::unique_ptr<MainWindow> MakeBenchWindow(const QTemporaryDir &dir)
 {
     TMainWindowOptions options;
     options.showStartWindow = false;
-    options.openWebPages = false;
     options.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
     options.userDataFolder = dir.filePath(QStringLiteral("data/"));
     options.registerFileType = false;

@@ -16,7 +16,6 @@ inline MainWindow *MakeQuietWindow(const QDir &dir, QStringList &messages, const
     TMainWindowOptions options;
     options.arguments = arguments;
     options.showStartWindow = false;
-    options.openWebPages = false;
     options.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
     options.userDataFolder = dir.filePath(QStringLiteral("user/"));
     options.registerFileType = false;

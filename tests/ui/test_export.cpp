@@ -261,6 +261,20 @@ void TestExport::menuItemsWriteTheirFiles_data()
     // The extension typed chooses the format, whatever entry is selected.
     QTest::newRow("PNG typed under the JPEG entry")
         << "actExport600" << 0 << "card.png" << false << Names({"card.png"}) << "png" << 600;
+    // A known extension in any letter case, or spelt the long way, is kept as typed.
+    QTest::newRow("upper-case JPG under the JPEG entry")
+        << "actSaveJpeg" << 0 << "card.JPG" << false << Names({"card.JPG"}) << "jpg" << 600;
+    QTest::newRow("jpeg under the JPEG entry, two sides")
+        << "actExport600" << 0 << "x.jpeg" << true << Names({"x.jpeg", "xr.jpeg"}) << "jpg" << 600;
+    QTest::newRow("tiff under the TIFF (RGB) entry")
+        << "actSaveTiffRgb" << 0 << "y.tiff" << false << Names({"y.tiff"}) << "rgb" << 600;
+    QTest::newRow("TIFF in capitals under the TIFF (CMYK) entry")
+        << "actExport600" << 2 << "y.TIFF" << false << Names({"y.TIFF"}) << "cmyk" << 600;
+    QTest::newRow("upper-case PNG under the JPEG entry")
+        << "actExport600" << 0 << "a.PNG" << false << Names({"a.PNG"}) << "png" << 600;
+    // The CMYK entry separates TIFFs only; another picture typed under it is written as usual.
+    QTest::newRow("PNG typed under the TIFF (CMYK) entry")
+        << "actExport600" << 2 << "card.png" << false << Names({"card.png"}) << "png" << 600;
 }
 
 void TestExport::menuItemsWriteTheirFiles()

@@ -21,10 +21,12 @@
 #include "base/programfolders.h"
 #include "i18n/captions.h"
 #include "i18n/language.h"
+#include "panels/contactpanel.h"
 #include "persist/projectmanager.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -37,6 +39,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -88,6 +91,34 @@ bool HasCyrillic(const QString &text)
 {
     static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
     return text.contains(cyrillic);
+}
+
+// The one-line captions of a shown window that are narrower than their text needs (a check box showing
+// "Descriptio"), with the object and the widths.
+QStringList CutTexts(QWidget &window)
+{
+    QStringList cut;
+    auto check = [&cut](QWidget *widget, const QString &text) {
+        if (!widget->isVisibleTo(widget->window()) || text.isEmpty())
+            return;
+        const int needed = widget->sizeHint().width();
+        // What the widget itself has, less what its parent cuts off on the right.
+        int room = widget->width();
+        if (const QWidget *parent = widget->parentWidget())
+            room = std::min(room, parent->width() - widget->x());
+        if (room < needed)
+            cut.append(QStringLiteral("%1 \"%2\": %3 of %4 px").arg(widget->objectName(), text).arg(room).arg(needed));
+    };
+    for (QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
+        if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button) ||
+            qobject_cast<QPushButton *>(button))
+            check(button, button->text());
+    }
+    for (QLabel *label : window.findChildren<QLabel *>()) {
+        if (!label->wordWrap() && label->pixmap().isNull() && !label->text().contains(u'\n'))
+            check(label, label->text());
+    }
+    return cut;
 }
 
 // Every text of a window that a user can see, with the object that shows it, when it has a Cyrillic letter.
@@ -157,6 +188,8 @@ private Q_SLOTS:
     void englishDialogsHaveNoRussianText_data();
     void englishDialogsHaveNoRussianText();
     void qtDialogsFollowTheLanguage();
+    void englishTextsHaveRoom_data();
+    void englishTextsHaveRoom();
 
 private:
     TMainWindowOptions options() const;
@@ -164,6 +197,9 @@ private:
     std::unique_ptr<QTemporaryDir> mDir;
     QString mSettingsFile;
     QStringList mMessages;
+    // A window of the program by its object name, built for the test.
+    std::unique_ptr<QWidget> makeWindow(const QString &window, AppSettings &settings, TCardEditor &editor);
+    std::unique_ptr<TProjectManager> mCatalogue;
 };
 
 void TestLanguageUi::init()
@@ -183,7 +219,6 @@ TMainWindowOptions TestLanguageUi::options() const
 {
     TMainWindowOptions options;
     options.showStartWindow = false;
-    options.openWebPages = false;
     options.registerFileType = false;
     options.settingsFile = mSettingsFile;
     options.userDataFolder = mDir->filePath(QStringLiteral("user/"));
@@ -428,14 +463,10 @@ void TestLanguageUi::englishDialogsHaveNoRussianText_data()
     QTest::newRow("brightness and contrast") << "FormContrast";
 }
 
-void TestLanguageUi::englishDialogsHaveNoRussianText()
+std::unique_ptr<QWidget> TestLanguageUi::makeWindow(const QString &window, AppSettings &settings, TCardEditor &editor)
 {
-    QFETCH(QString, window);
-    QVERIFY(InstallLanguageFile(ProgramFolders::programFolder(), QStringLiteral("English.ini")));
-    AppSettings settings(mSettingsFile);
-    TProjectManager catalogue(mDir->filePath(QStringLiteral("user/")), settings);
-    TCardDocument document;
-    TCardEditor editor(document);
+    mCatalogue = std::make_unique<TProjectManager>(mDir->filePath(QStringLiteral("user/")), settings);
+    TProjectManager &catalogue = *mCatalogue;
     std::unique_ptr<QWidget> dialog;
     if (window == u"StartForm")
         dialog = std::make_unique<TStartForm>();
@@ -474,6 +505,17 @@ void TestLanguageUi::englishDialogsHaveNoRussianText()
                                              nullptr);
     else
         dialog = std::make_unique<TExceptionForm>(QStringLiteral("Error report"));
+    return dialog;
+}
+
+void TestLanguageUi::englishDialogsHaveNoRussianText()
+{
+    QFETCH(QString, window);
+    QVERIFY(InstallLanguageFile(ProgramFolders::programFolder(), QStringLiteral("English.ini")));
+    AppSettings settings(mSettingsFile);
+    TCardDocument document;
+    TCardEditor editor(document);
+    std::unique_ptr<QWidget> dialog = makeWindow(window, settings, editor);
     QCOMPARE(dialog->objectName(), window);
     QVERIFY(!dialog->windowTitle().isEmpty());
     const QStringList russian = RussianTexts(*dialog);
@@ -501,6 +543,52 @@ void TestLanguageUi::qtDialogsFollowTheLanguage()
     if (!russianCatalogue)
         QSKIP("Qt's Russian catalogue is not installed (Debian package qt6-translations-l10n)");
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+}
+
+void TestLanguageUi::englishTextsHaveRoom_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("portrait");
+    QTest::newRow("main window") << "Form1" << false;
+    QTest::newRow("main window with a vertical card") << "Form1" << true;
+    for (const char *name : {"StartForm", "FormRecentlyProj", "ExceptionForm", "Abouto", "CropLa", "VisLogos",
+                             "FmTextur", "TxtTexture", "ShemColor", "NewVis", "frmResizeBC", "VisTemps",
+                             "frmSaveBCTemplate", "FirstStartForm", "FormContrast"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+}
+
+void TestLanguageUi::englishTextsHaveRoom()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, portrait);
+    QVERIFY(InstallLanguageFile(ProgramFolders::programFolder(), QStringLiteral("English.ini")));
+    AppSettings settings(mSettingsFile);
+    TCardDocument document;
+    TCardEditor editor(document);
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<QWidget> dialog;
+    QWidget *shown = nullptr;
+    if (window == u"Form1") {
+        main = std::make_unique<MainWindow>(options());
+        main->setMessageHandler([this](const QString &text) { mMessages.append(text); });
+        QSignalSpy started(main.get(), &MainWindow::firstActivationDone);
+        main->resize(1200, 800);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QVERIFY(!started.isEmpty() || started.wait(5000));
+        // The fields beside a vertical card, as the window puts them.
+        if (portrait)
+            main->ContactPanel()->SetPanelPosition(true, 300);
+        shown = main.get();
+    } else {
+        dialog = makeWindow(window, settings, editor);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        shown = dialog.get();
+    }
+    QCoreApplication::processEvents();
+    const QStringList cut = CutTexts(*shown);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
 }
 
 int main(int argc, char *argv[])

@@ -8,9 +8,12 @@
 #include "card/pagebc.h"
 #include "persist/projectmanager.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QDesktopServices>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -47,6 +50,29 @@ private:
     int mSeen = 0;
 };
 
+// Takes every address handed to the desktop (QDesktopServices::openUrl) for the schemes a browser opens,
+// so a test sees what would have been opened, and nothing reaches a real browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    UrlCatcher()
+    {
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(QLatin1StringView(scheme), this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(QLatin1StringView(scheme));
+    }
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -66,6 +92,9 @@ private Q_SLOTS:
     void recentChoiceAsksToSaveModifiedCard();
     void openingUpdatesTheEntry_data();
     void openingUpdatesTheEntry();
+    void firstStartOpensNothing();
+    void startWindowLinksOpenLocalHelp_data();
+    void startWindowLinksOpenLocalHelp();
 
 private:
     TMainWindowOptions options() const;
@@ -102,7 +131,6 @@ TMainWindowOptions TestMainWindow::options() const
 {
     TMainWindowOptions options;
     options.showStartWindow = false;
-    options.openWebPages = false;
     options.registerFileType = false;
     options.settingsFile = mSettingsFile;
     options.userDataFolder = mUser;
@@ -357,6 +385,62 @@ void TestMainWindow::openingUpdatesTheEntry()
     QCOMPARE(preview.size(), QSize(150, 83));
     QCOMPARE(reread.Projects().at(1).ProjPathA, other);
     QCOMPARE(reread.Projects().at(1).LastOpen, long_ago.addDays(1));
+}
+
+void TestMainWindow::firstStartOpensNothing()
+{
+    UrlCatcher catcher;
+    TMainWindowOptions o = options();
+    o.showStartWindow = true;
+    WhenShown<TStartForm> closer([](TStartForm *form) { form->reject(); });
+    auto window = startWindow(o);
+    QVERIFY(window);
+    // The start timer's work, done now.
+    auto *timer = window->findChild<QTimer *>(QStringLiteral("tmStart"));
+    QVERIFY(timer);
+    timer->stop();
+    timer->setInterval(0);
+    timer->start();
+    QTRY_VERIFY(!timer->isActive());
+    QCoreApplication::processEvents();
+    QCOMPARE(catcher.opened, QList<QUrl>());
+    // The first start is over: the setting says so.
+    QVERIFY(!AppSettings(mSettingsFile).readBool(QStringLiteral("vnFirstStart"), true));
+}
+
+void TestMainWindow::startWindowLinksOpenLocalHelp_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("Открыть справку") << "lnkHelp" << "Help/index.html";
+    QTest::newRow("Он-лайн учебник") << "lnkTutorial" << "Help/start.html";
+}
+
+void TestMainWindow::startWindowLinksOpenLocalHelp()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, page);
+    UrlCatcher catcher;
+    TMainWindowOptions o = options();
+    o.showStartWindow = true;
+    bool stayedOpen = false;
+    WhenShown<TStartForm> clicker([&](TStartForm *form) {
+        auto *button = form->findChild<QAbstractButton *>(link);
+        QVERIFY(button);
+        button->click();
+        stayedOpen = form->isVisible();
+        form->reject();
+    });
+    auto window = startWindow(o);
+    QVERIFY(window);
+    QCOMPARE(clicker.seen(), 1);
+    QVERIFY(stayedOpen);
+    QCOMPARE(catcher.opened.size(), 1);
+    const QUrl url = catcher.opened.constFirst();
+    QVERIFY2(url.isLocalFile(), qPrintable(url.toString()));
+    QCOMPARE(url.toLocalFile(), QFileInfo(ProgramFolders::programFolder() + page).absoluteFilePath());
+    QVERIFY(QFileInfo::exists(url.toLocalFile()));
+    QVERIFY(mMessages.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

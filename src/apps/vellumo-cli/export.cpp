@@ -26,15 +26,15 @@ int exportCommand(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Writes the sides of a project as JPEG, PNG, TIFF or PDF (by the output's extension: .jpg .png .tif "
-        ".pdf). A two-sided card also writes the reverse, with \"r\" before the extension."));
+        "Writes the sides of a project as JPEG, PNG, TIFF or PDF (by the output's extension in any letter "
+        "case: .jpg .jpeg .png .tif .tiff .pdf). A two-sided card also writes the reverse, with \"r\" before the extension."));
     parser.addHelpOption();
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
                                           QStringLiteral("The file to write."), QStringLiteral("file"));
     const QCommandLineOption dpiOption(QStringLiteral("dpi"), QStringLiteral("300, 600 (default) or 1200."),
                                        QStringLiteral("dpi"), QStringLiteral("600"));
     const QCommandLineOption cmykOption(QStringLiteral("cmyk"),
-                                        QStringLiteral("TIFF only: separate into CMYK for printing."));
+                                        QStringLiteral("Separate into CMYK for printing; only with a TIFF output."));
     parser.addOptions({outputOption, dpiOption, cmykOption});
     parser.addPositionalArgument(QStringLiteral("project"), QStringLiteral("The project file (.prgi)."));
     QTextStream err(stderr);

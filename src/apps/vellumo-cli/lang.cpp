@@ -50,6 +50,20 @@ QString windowOfKey(const QString &key)
     return key.section(u'.', 0, 0);
 }
 
+// A window-text key and the keys of the component's other names: "Form1.actNewCard.Caption" also as
+// "Form1.N5.Caption". The own key comes last, as the program reads them.
+QStringList keysOfWindowRow(const QString &key)
+{
+    const QStringList parts = key.split(u'.');
+    QStringList keys;
+    if (parts.size() == 3) {
+        for (const QString &alias : ComponentAliases(parts.at(0), parts.at(1)))
+            keys.append(parts.at(0) + u'.' + alias + u'.' + parts.at(2));
+    }
+    keys.append(key);
+    return keys;
+}
+
 // "%1", "%s" and the like, which the program fills in: a translation keeps the same ones.
 QStringList placeholders(const QString &text)
 {
@@ -118,12 +132,16 @@ int langCheckCommand(const QStringList &arguments)
         // A window text counts in any section the window reads; the last one with a value wins.
         const QStringList sections =
             isWindowRow(row) ? WindowSections(windowOfKey(row.key)) : QStringList{row.section};
+        // A component's other names (Form1.N5.Caption for Form1.actNewCard.Caption) are read as well.
+        const QStringList keys = isWindowRow(row) ? keysOfWindowRow(row.key) : QStringList{row.key};
         std::optional<QString> value;
         for (const QString &section : sections) {
-            if (const auto v = file->value(section, row.key)) {
-                known.insert(id(section, row.key));
-                if (!v->trimmed().isEmpty() || !value)
-                    value = v;
+            for (const QString &key : keys) {
+                if (const auto v = file->value(section, key)) {
+                    known.insert(id(section, key));
+                    if (!v->trimmed().isEmpty() || !value)
+                        value = v;
+                }
             }
         }
         if (!value) {

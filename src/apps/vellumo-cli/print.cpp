@@ -251,7 +251,7 @@ int printCommand(const QStringList &arguments)
     request.output = parser.value(outputOption);
     request.printer = parser.value(printerOption);
     if (!request.output.isEmpty() && SheetFormatForFileName(request.output) == TSheetFormat::None)
-        return Fail(QStringLiteral("The output must end in .pdf, .png, .jpg, .tif or .bmp"), 2);
+        return Fail(QStringLiteral("The output must end in .pdf, .png, .jpg, .jpeg, .tif, .tiff or .bmp"), 2);
     if (parser.isSet(duplexOption)) {
         request.duplex = parser.value(duplexOption);
         if (request.duplex != u"long" && request.duplex != u"short" && request.duplex != u"none")

@@ -111,8 +111,13 @@ QString requestError(const QString &fileName, const ExportOptions &options)
 {
     if (!IsExportResolution(options.dpi))
         return QStringLiteral("Resolution must be 300, 600 or 1200 dpi");
-    if (exportFormatForFileName(fileName) == ExportFormat::None)
+    const ExportFormat format = exportFormatForFileName(fileName);
+    if (format == ExportFormat::None)
         return QStringLiteral("Unknown picture format: %1").arg(fileName);
+    // Only the TIFF writer separates colours; an RGB file where CMYK was asked for would go to the press
+    // unnoticed.
+    if (options.cmyk && format != ExportFormat::Tiff)
+        return QStringLiteral("CMYK is written only into TIFF files (.tif, .tiff): %1").arg(fileName);
     return {};
 }
 

@@ -683,12 +683,14 @@ ExportFormat exportFormatForFileName(const QString &fileName)
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
         return ExportFormat::None;
-    const QStringView ext = QStringView(name).mid(dot + 1);
-    if (ext == u"jpg")
+    // Any letter case and both usual spellings: cameras and other programs write "card.JPG" and
+    // "photo.jpeg", and a name the user typed so must be written as typed, not given a second extension.
+    const QString ext = name.mid(dot + 1).toLower();
+    if (ext == u"jpg" || ext == u"jpeg")
         return ExportFormat::Jpeg;
     if (ext == u"png")
         return ExportFormat::Png;
-    if (ext == u"tif")
+    if (ext == u"tif" || ext == u"tiff")
         return ExportFormat::Tiff;
     if (ext == u"pdf")
         return ExportFormat::Pdf;

@@ -11,9 +11,9 @@ namespace vellumo {
 enum class ExportFormat
 {
     None, // any other extension: nothing is written
-    Jpeg, // ".jpg", quality 100
+    Jpeg, // ".jpg" or ".jpeg", quality 100
     Png,  // ".png"
-    Tiff, // ".tif", LZW, RGB or CMYK
+    Tiff, // ".tif" or ".tiff", LZW, RGB or CMYK
     Pdf,  // ".pdf", one page of the card's physical size
 };
 
@@ -37,7 +37,8 @@ struct ExportResult
     QString error;
 };
 
-// The format for a file name, by its extension compared exactly in lower case (".JPG" is not ".jpg").
+// The format for a file name, by its extension in any letter case (".JPG" and ".jpeg" are JPEG, ".TIFF" is
+// TIFF): the same spellings the sheet writer of the print window accepts.
 ExportFormat exportFormatForFileName(const QString &fileName);
 
 // The name the reverse side is written to: "r" in front of the extension (card.jpg -> cardr.jpg; the first

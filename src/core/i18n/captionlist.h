@@ -66,6 +66,37 @@
     X(Version900, CAPTION_EXPORT_DONE, u"Сохранено: %1")                                                  \
     X(Version900, MSG_COPY_FAILED, u"Не удалось скопировать визитку в буфер обмена.")                     \
     X(Version900, CAPTION_CARD_COPIED, u"Визитка скопирована в буфер обмена.") \
+    /* Keys of the language files that name texts no window of this program shows yet (the company, */ \
+    /* person and specialist records of the older database, the print error boxes); a translation of */ \
+    /* them is read and kept, and lang-template and lang-check know them. */ \
+    X(Version500, CAPTION_COMPANY, u"Компания") \
+    X(Version500, CAPTION_PERSON, u"Ф.И.О.") \
+    X(Version500, CAPTION_SLOGAN, u"Слоган") \
+    X(Version500, CAPTION_JOB, u"Должность") \
+    X(Version500, CAPTION_ADDRESS, u"Адрес") \
+    X(Version500, CAPTION_PHONE, u"Телефон") \
+    X(Version500, CAPTION_INFORMATION, u"Дополнительная информация") \
+    X(Version500, CAPTION_SITE, u"Сайт") \
+    X(Version500, ITEM_NEW_SPEC, u"Новый специалист") \
+    X(Version500, MSG_DEL_PROJECT, u"Удалить выбранный проект?") \
+    X(Version500, MSG_DEL_IMAGE, u"Удалить выбранную картинку?") \
+    X(Version500, MSG_VERTICAL_CARD, u"Шаблон предназначен для вертикальной визитки.") \
+    X(Version500, MSG_ENTER_COMPANY, u"Введите название компании.") \
+    X(Version500, MSG_ENTER_SPEC, u"Введите имя специалиста.") \
+    X(Version500, MSG_ENTER_NAME, u"Введите имя.") \
+    X(Version500, MSG_DEL_COMPANY, u"Удалить выбранную компанию?") \
+    X(Version500, MSG_DEL_PERSON, u"Удалить выбранного сотрудника?") \
+    X(Version500, MSG_DEL_SPEC, u"Удалить выбранного специалиста?") \
+    X(Version500, MSG_NOT_FOUND, u"Не найдено.") \
+    X(Version600, BUTTON_PP_PRINT, u"Печать") \
+    X(Version600, MSG_NONE_NEW_VERSION, u"Вы используете самую последнюю версию.") \
+    X(Version800, MSG_SAVE_PROJECT_EXSIST, u"Проект с таким именем уже существует. Заменить его?") \
+    X(Version800, MSG_PRINT_CRUSH_TITLE, u"Ошибка печати") \
+    X(Version800, MSG_PRINT_CRUSH, u"Не удалось напечатать визитки. Проверьте принтер и попробуйте ещё раз.") \
+    X(Version900, MSG_NOT_USER_PIC_FOUND, u"Картинка не найдена.") \
+    X(Version900, CAPRION_DB_REC_COUNT, u"Записей:") \
+    X(Version900, CAPTION_HEADER, u"Заголовок") \
+    X(Version900, CAPTION_HEADER_SIDE, u"Сторона") \
     VELLUMO_CAPTIONS_TEXTPAGE(X) \
     VELLUMO_CAPTIONS_OBJECTPAGES(X) \
     VELLUMO_CAPTIONS_BACKGROUND(X) \

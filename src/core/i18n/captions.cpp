@@ -175,6 +175,17 @@ constexpr WindowRow kWindows[] = {
 #include "i18n/windowrows_firststart.inc"
 };
 
+struct AliasRow
+{
+    const char *window;
+    const char *component;
+    const char *alias;
+};
+
+constexpr AliasRow kAliases[] = {
+    {"Form1", "actNewCard", "N5"},
+};
+
 QString WindowKey(const WindowRow &row)
 {
     QString key = QString::fromLatin1(row.window) + u'.';
@@ -241,6 +252,17 @@ std::optional<QString> BuiltInWindowText(QStringView window, QStringView compone
             return QString::fromUtf16(row.text);
     }
     return std::nullopt;
+}
+
+QStringList ComponentAliases(QStringView window, QStringView component)
+{
+    QStringList names;
+    for (const AliasRow &row : kAliases) {
+        if (window.compare(QLatin1StringView(row.window), Qt::CaseInsensitive) == 0 &&
+            component.compare(QLatin1StringView(row.component), Qt::CaseInsensitive) == 0)
+            names.append(QString::fromLatin1(row.alias));
+    }
+    return names;
 }
 
 QList<TCaptionEntry> AllCaptions()

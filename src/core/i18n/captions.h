@@ -42,6 +42,12 @@ std::optional<QString> BuiltInWindowText(QStringView window, QStringView compone
 // be empty), else the table's "lines[N]" row; nothing when the line keeps what it has.
 std::optional<QString> WindowLine(QStringView window, QStringView component, int line);
 
+// The other names a language file may give a component: the key list translators work from names some
+// items by their place in the menu ("Form1.N5.Caption" is the menu item "Новая визитка", here
+// "actNewCard"). A file's value under such a name counts as the component's own; under both, the own
+// name's wins.
+QStringList ComponentAliases(QStringView window, QStringView component);
+
 // One row of the table, for translators and for applying window texts.
 struct TCaptionEntry
 {

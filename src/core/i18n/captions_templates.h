@@ -3,10 +3,10 @@
 //
 // X(section, key, built-in text)
 #define VELLUMO_CAPTIONS_TEMPLATES(X)                                                                               \
-    X(Version900, CAPTION_CREATE_CARD, u"Создать визитку")                                                          \
-    X(Version900, CAPTION_NEXT, u"Далее >>")                                                                        \
+    X(Version500, CAPTION_CREATE_CARD, u"Создать визитку")                                                          \
+    X(Version500, CAPTION_NEXT, u"Далее >>")                                                                        \
     X(Version900, MSG_ZEROSIZE, u"Некорректный размер")                                                             \
-    X(Version900, MSG_OBREZ,                                                                                        \
+    X(Version500, MSG_OBREZ,                                                                                        \
       u"Выпуск под обрез используется для того, чтобы компенсировать сдвиг листов в пачке при резке в "             \
       u"типографии. Точный размер зависит от оборудования.")                                                        \
     X(Version900, MSG_NOT_CHANGE_ORIENT1,                                                                           \
@@ -19,6 +19,8 @@
       u"Не удалось создать изображдение такого размера. Уменьшите размер и попробуйте снова.")                     \
     X(Version900, TEXT_NEWVIS_EDIT, u"Выбирается в окне редактора")                                                \
     X(Version900, CAPTION_TEMPLATES_COUNT1, u"Всего шаблонов:")                                                     \
+    X(Version900, CAPTION_TEMPLATES_NOT_SHOWN,                                                                     \
+      u"Показано шаблонов: %1, не показано: %2. Уточните поиск или выберите ориентацию.")                     \
     X(Version900, CAPTION_TEMPLATES_COUNT2, u"более %1")                                                            \
     X(Version900, CAPTION_NOT_FOUND_TEMPLATE, u"Тематических визиток по запросу \"%1\" не найдено.")                \
     X(Version900, MSG_CHANGE_ORIENT_ALL_SIDE,                                                                       \

@@ -97,15 +97,23 @@ QString TLanguage::text(TCaption id) const
 std::optional<QString> TLanguage::windowText(QStringView window, QStringView component,
                                              QStringView property) const
 {
-    const QString key = ComponentKey(window, component, property);
+    // The other names of the component first, so that its own name has the last word in a section.
+    QStringList keys;
+    if (!component.isEmpty()) {
+        for (const QString &alias : ComponentAliases(window, component))
+            keys.append(ComponentKey(window, alias, property));
+    }
+    keys.append(ComponentKey(window, component, property));
     // The window's own caption is taken as written.
     const bool title = component.isEmpty() && property.compare(u"Caption", Qt::CaseInsensitive) == 0;
     std::optional<QString> result;
     for (const QString &section : WindowSections(window)) {
-        if (const auto value = mFile.value(section, key)) {
-            const QString text = title ? *value : WindowValue(*value);
-            if (!text.isEmpty())
-                result = text;
+        for (const QString &key : std::as_const(keys)) {
+            if (const auto value = mFile.value(section, key)) {
+                const QString text = title ? *value : WindowValue(*value);
+                if (!text.isEmpty())
+                    result = text;
+            }
         }
     }
     return result;

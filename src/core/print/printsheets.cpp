@@ -318,6 +318,9 @@ QString SheetNameForFilter(const QString &fileName, int filterIndex)
     const QString suffix = info.suffix();
     if (suffix.isEmpty())
         return fileName + extension;
+    // A name already in the filter's format keeps the spelling typed ("sheet.JPEG" stays as it is).
+    if (SheetFormatForFileName(fileName) == SheetFormatForFileName(extension))
+        return fileName;
     return fileName.left(fileName.size() - suffix.size() - 1) + extension;
 }
 

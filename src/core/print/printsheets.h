@@ -101,7 +101,8 @@ TSheetFormat SheetFormatForFileName(const QString &fileName);
 // The extension of a save dialog's filter index (1 ".jpg", 2 ".tif", 3 ".bmp", 4 ".pdf").
 QString SheetExtensionForFilter(int filterIndex);
 // A chosen name with the filter's extension: a name without one gets it appended, a name with another
-// extension has it replaced.
+// format's extension has it replaced; a name whose extension is a spelling of the filter's format in any
+// letter case (".JPEG" for JPEG) is kept.
 QString SheetNameForFilter(const QString &fileName, int filterIndex);
 
 // Writes one sheet to a file; a PDF is a page of the paper's size with each card image stored once and

@@ -16,17 +16,16 @@ namespace vellumo::TemplateLibrary {
 
 namespace {
 
-QList<TTemplateInfo> Previews(const QString &folder, int limit)
+// Every preview of the folder: the newest may have any name, so none is left out before sorting.
+QList<TTemplateInfo> Previews(const QString &folder)
 {
     QList<TTemplateInfo> list;
     QDir dir(folder);
     const QFileInfoList files =
         dir.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &file : files) {
-        if (list.size() >= limit)
-            break;
+    list.reserve(files.size());
+    for (const QFileInfo &file : files)
         list.append({file.absoluteFilePath(), file.lastModified()});
-    }
     return list;
 }
 
@@ -100,11 +99,11 @@ void SortByDate(QList<TTemplateInfo> &templates)
                      [](const TTemplateInfo &a, const TTemplateInfo &b) { return a.LastOpen > b.LastOpen; });
 }
 
-QList<TTemplateInfo> FillTemplates(const QString &horPath, int fillType, int limit)
+QList<TTemplateInfo> FillTemplates(const QString &horPath, int fillType, int limit, int *notShown)
 {
-    const QList<TTemplateInfo> landscape = fillType == 2 ? QList<TTemplateInfo>() : Previews(horPath, limit);
+    const QList<TTemplateInfo> landscape = fillType == 2 ? QList<TTemplateInfo>() : Previews(horPath);
     const QList<TTemplateInfo> portrait =
-        fillType == 1 ? QList<TTemplateInfo>() : Previews(horPath + QStringLiteral("Vertical/"), limit);
+        fillType == 1 ? QList<TTemplateInfo>() : Previews(horPath + QStringLiteral("Vertical/"));
     QList<TTemplateInfo> list;
     for (qsizetype l = 0, p = 0; l < landscape.size() || p < portrait.size();) {
         for (int i = 0; i < 4 && l < landscape.size(); ++i)
@@ -112,9 +111,12 @@ QList<TTemplateInfo> FillTemplates(const QString &horPath, int fillType, int lim
         for (int i = 0; i < 4 && p < portrait.size(); ++i)
             list.append(portrait.at(p++));
     }
+    // Sorted first, then cut: the newest are the ones shown.
     SortByDate(list);
-    if (list.size() > limit)
-        list.resize(limit);
+    const qsizetype shown = std::clamp<qsizetype>(limit, 0, list.size());
+    if (notShown)
+        *notShown = int(list.size() - shown);
+    list.resize(shown);
     return list;
 }
 

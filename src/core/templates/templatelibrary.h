@@ -36,8 +36,10 @@ QString CategoryCaption(const QString &folder);
 
 // `FillListViewWithSort`: the previews of a category folder (with a trailing separator): fillType 1 the
 // landscape ones, 2 the portrait ones of "Vertical/", 0 both in blocks of four landscape and four
-// portrait entries; then newest first, entries of equal time keeping that order. At most `limit`.
-QList<TTemplateInfo> FillTemplates(const QString &horPath, int fillType, int limit = 100000);
+// portrait entries; then newest first, entries of equal time keeping that order. At most `limit`: the
+// newest of all the folder's previews; `notShown` (when given) receives how many were cut off.
+QList<TTemplateInfo> FillTemplates(const QString &horPath, int fillType, int limit = 100000,
+                                   int *notShown = nullptr);
 // `SortByDate`: newest first, stable.
 void SortByDate(QList<TTemplateInfo> &templates);
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/exceptionform.h"
 
+#include "base/programfolders.h"
 #include "common/windowcaptions.h"
+#include "help/helppages.h"
 #include "i18n/captions.h"
+#include "i18n/language.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -18,12 +21,6 @@
 #include <QVBoxLayout>
 
 namespace vellumo {
-
-namespace {
-
-const QString kSupportPage = QStringLiteral("https://vellumo.example.org/support");
-
-} // namespace
 
 TExceptionForm::TExceptionForm(const QString &report, QWidget *parent) : QDialog(parent)
 {
@@ -45,7 +42,15 @@ TExceptionForm::TExceptionForm(const QString &report, QWidget *parent) : QDialog
     support->setObjectName(QStringLiteral("btnSupport"));
     auto *close = new QPushButton(this);
     close->setObjectName(QStringLiteral("btnClose"));
-    connect(support, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(kSupportPage)); });
+    // The help's page on reporting a fault, which ships with the program: no address to reach.
+    connect(support, &QPushButton::clicked, this, [] {
+        // The help ships in Russian and English; any other installed language reads the English one.
+        const QString helpLanguage =
+            InstalledLanguage() ? QStringLiteral("English.ini") : QString();
+        const QUrl url = HelpPageUrl(ProgramFolders::programFolder(), THelpPage::Support, helpLanguage);
+        if (!url.isEmpty())
+            QDesktopServices::openUrl(url);
+    });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(support);
     buttons->addStretch();

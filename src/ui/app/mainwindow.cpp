@@ -52,7 +52,6 @@ TMainWindowOptions QuietOptions()
 {
     TMainWindowOptions options;
     options.showStartWindow = false;
-    options.openWebPages = false;
     return options;
 }
 
@@ -129,18 +128,16 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
     mDoc->ShowNoCard();
 
     mStartTimer = new QTimer(this);
+    mStartTimer->setObjectName(QStringLiteral("tmStart"));
     mStartTimer->setSingleShot(true);
     mStartTimer->setInterval(1000);
     connect(mStartTimer, &QTimer::timeout, this, [this] {
         setWindowOpacity(1.0);
+        // The first start opens nothing of its own accord (no browser, no page): the start window and the
+        // Help menu lead to the help when the user asks for it.
         auto settings = OpenSettings(mOptions);
-        if (settings->readBool(kFirstStart, true)) {
-            // Without a screen (tests, build machines) nobody could see the page.
-            const QString platform = QGuiApplication::platformName();
-            if (mOptions.openWebPages && platform != u"offscreen" && platform != u"minimal")
-                QDesktopServices::openUrl(QUrl(kWelcomePage));
+        if (settings->readBool(kFirstStart, true))
             settings->writeBool(kFirstStart, false);
-        }
     });
     mStartTimer->start();
 

@@ -29,6 +29,7 @@ class QUrl;
 namespace vellumo {
 
 class AppSettings;
+enum class THelpPage;
 class TBackgroundPanel;
 class TContactPanel;
 class TMasterForm;
@@ -51,7 +52,6 @@ struct TMainWindowOptions
 {
     QStringList arguments;        // the program's arguments without the program name
     bool showStartWindow = true;  // the start window when no project is named
-    bool openWebPages = true;     // the welcome page on the very first start
     QString settingsFile;         // an INI file instead of the user's settings (tests)
     QString userDataFolder;       // instead of the user's own data folder (tests); ends in '/'
     bool registerFileType = true; // tell the desktop that the program opens ".prgi" files
@@ -237,6 +237,8 @@ private:
     void AddPrintButton(QToolBar *tools);
     void BuildFullScreenCommand(QMenu *view);
     void BuildHelpMenu();
+    // Opens a page of the help in the interface language, or says that the help is missing.
+    void OpenHelpPage(THelpPage which);
     void BuildPanels();
     // The side selector above the right-hand panel and the card size in the status bar.
     void BuildSidePanel();

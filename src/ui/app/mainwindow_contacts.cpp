@@ -4,6 +4,7 @@
 
 #include "card/pagebc.h"
 #include "design/designdialog.h"
+#include "editing/carddesign.h"
 #include "editor/sideview.h"
 #include "panels/backgroundpanel.h"
 #include "panels/contactpanel.h"
@@ -50,6 +51,8 @@ void MainWindow::DesignColorsClick()
 {
     DeselectAll();
     TMasterForm form(this);
+    // The dialog starts from what the shown side has, so that changing one thing keeps the rest.
+    form.StartFrom(CurrentDesignStyle(Document(), ShownPage()));
     form.setDialogRunner([this](QDialog &dialog) { return mRunDialog(dialog); });
     const bool applied = mRunDesignDialog ? mRunDesignDialog(form) : form.exec() == QDialog::Accepted;
     if (!applied)

@@ -143,7 +143,9 @@ void MainWindow::ExportCard(int dpi, const QList<TExportFilter> &filters)
 
     ExportOptions options;
     options.dpi = dpi;
-    options.cmyk = filter.cmyk;
+    // The CMYK filter separates the TIFF it stands for; a name typed with another picture's extension under
+    // it is written as that picture, in RGB, as every other filter writes it.
+    options.cmyk = filter.cmyk && exportFormatForFileName(fileName) == ExportFormat::Tiff;
     BusyCursor busy;
     DeselectAll();
     const CardExportResult result = ExportCardDocument(Document(), fileName, options, &mTempFiles);

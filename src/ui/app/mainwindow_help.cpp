@@ -22,17 +22,7 @@ void MainWindow::BuildHelpMenu()
 
     QMenu *help = NamedMenu(this, "mnuHelp");
     menuBar()->addMenu(help);
-    // Every page opens in the desktop's browser; nothing is awaited.
-    auto page = [this](THelpPage which) {
-        const QString languageFile = OpenSettings(mOptions)->readString(LanguageSettingName(), QString());
-        const QUrl url = HelpPageUrl(ProgramFolders::programFolder(), which, languageFile);
-        if (url.isEmpty()) {
-            Tell(Tr(TCaption::MSG_HELP_NOT_FOUND)
-                     .arg(QDir::toNativeSeparators(ProgramFolders::programFolder() + QStringLiteral("Help"))));
-            return;
-        }
-        mOpenUrl(url);
-    };
+    auto page = [this](THelpPage which) { OpenHelpPage(which); };
     AddCommand(this, help, "actHelp", [page] { page(THelpPage::Contents); }, QKeySequence::HelpContents);
     help->addSeparator();
     AddCommand(this, help, "actTutorial", [page] { page(THelpPage::Tutorial); });
@@ -49,6 +39,19 @@ void MainWindow::BuildHelpMenu()
         TAbouto about(ProgramFolders::programFolder(), this);
         mRunDialog(about);
     });
+}
+
+void MainWindow::OpenHelpPage(THelpPage which)
+{
+    // Every page is a local one and opens in the desktop's browser; nothing is awaited.
+    const QString languageFile = OpenSettings(mOptions)->readString(LanguageSettingName(), QString());
+    const QUrl url = HelpPageUrl(ProgramFolders::programFolder(), which, languageFile);
+    if (url.isEmpty()) {
+        Tell(Tr(TCaption::MSG_HELP_NOT_FOUND)
+                 .arg(QDir::toNativeSeparators(ProgramFolders::programFolder() + QStringLiteral("Help"))));
+        return;
+    }
+    mOpenUrl(url);
 }
 
 } // namespace vellumo

@@ -16,7 +16,6 @@
 namespace vellumo {
 
 inline const QString kProductName = QStringLiteral("Vellumo");
-inline const QString kWelcomePage = QStringLiteral("https://vellumo.example.org/welcome");
 
 // Settings value names.
 inline const QString kWindowState = QStringLiteral("WindowState");

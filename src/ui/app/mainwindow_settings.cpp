@@ -4,6 +4,7 @@
 
 #include "app/skins.h"
 #include "app/startform.h"
+#include "help/helppages.h"
 #include "card/cardids.h"
 #include "card/pagebc.h"
 #include "i18n/captions.h"
@@ -135,6 +136,8 @@ void MainWindow::ShowStartForm()
         if (OpenRecentlyCard())
             form.accept();
     });
+    connect(&form, &TStartForm::helpRequested, this, [this] { OpenHelpPage(THelpPage::Contents); });
+    connect(&form, &TStartForm::tutorialRequested, this, [this] { OpenHelpPage(THelpPage::Tutorial); });
     form.exec();
     // However the window closed: when no card was opened, the blank business card.
     if (mEditor->History().StepCount() == 0)

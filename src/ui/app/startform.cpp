@@ -4,7 +4,6 @@
 #include "common/windowcaptions.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,29 +11,24 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vellumo {
 
 namespace {
 
-const QString kTutorialPage = QStringLiteral("https://vellumo.example.org/tutorial");
-const QString kHelpPage = QStringLiteral("https://vellumo.example.org/help");
-
-// A text that opens a web page: underlined, in the palette's link colour, so that it stays readable in
+// A text that opens a page of the help: underlined, in the palette's link colour, so that it stays readable in
 // each window theme (the theme sets the link colour for its own background).
 class LinkButton : public QAbstractButton
 {
 public:
-    LinkButton(const QString &url, QWidget *parent) : QAbstractButton(parent)
+    explicit LinkButton(QWidget *parent) : QAbstractButton(parent)
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         QFont f = font();
         f.setUnderline(true);
         setFont(f);
-        connect(this, &QAbstractButton::clicked, this, [url] { QDesktopServices::openUrl(QUrl(url)); });
     }
 
     QSize sizeHint() const override { return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(4, 4); }
@@ -98,10 +92,12 @@ TStartForm::TStartForm(QWidget *parent) : QDialog(parent)
     layout->addLayout(grid);
 
     auto *links = new QHBoxLayout;
-    auto *help = new LinkButton(kHelpPage, this);
+    auto *help = new LinkButton(this);
     help->setObjectName(QStringLiteral("lnkHelp"));
-    auto *tutorial = new LinkButton(kTutorialPage, this);
+    connect(help, &QAbstractButton::clicked, this, &TStartForm::helpRequested);
+    auto *tutorial = new LinkButton(this);
     tutorial->setObjectName(QStringLiteral("lnkTutorial"));
+    connect(tutorial, &QAbstractButton::clicked, this, &TStartForm::tutorialRequested);
     links->addWidget(help);
     links->addWidget(tutorial);
     links->addStretch();

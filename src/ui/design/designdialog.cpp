@@ -290,9 +290,28 @@ QString TMasterForm::MainFont() const
     return mMainFont->currentText();
 }
 
+namespace {
+
+// Chooses a family in a font list, adding it first when the list does not have it.
+void ChooseFamily(QComboBox &list, const QString &family)
+{
+    if (family.isEmpty())
+        return;
+    if (list.findText(family) < 0)
+        list.insertItem(0, family);
+    list.setCurrentText(family);
+}
+
+QColor ColorOf32(quint32 color)
+{
+    return QColor::fromRgb(color & 0xFFFFFFu);
+}
+
+} // namespace
+
 void TMasterForm::setMainFont(const QString &family)
 {
-    mMainFont->setCurrentText(family);
+    ChooseFamily(*mMainFont, family);
 }
 
 QString TMasterForm::OtherFont() const
@@ -302,7 +321,16 @@ QString TMasterForm::OtherFont() const
 
 void TMasterForm::setOtherFont(const QString &family)
 {
-    mOtherFont->setCurrentText(family);
+    ChooseFamily(*mOtherFont, family);
+}
+
+void TMasterForm::StartFrom(const TCardEditor::TDesignStyle &style)
+{
+    setMainFont(style.mainFont);
+    setOtherFont(style.otherFont);
+    setMainColor(ColorOf32(style.mainColor));
+    setOtherColor(ColorOf32(style.otherColor));
+    setBackgroundColor(ColorOf32(Color32(style.background)));
 }
 
 void TMasterForm::setMainColor(const QColor &color)

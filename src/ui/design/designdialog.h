@@ -96,6 +96,11 @@ public:
     void setDialogRunner(DialogRunner runner) { mRunDialog = std::move(runner); }
     void ShowSchemes();
 
+    // Starts from a card's own design (CurrentDesignStyle): its fonts (a font the system lacks is offered
+    // under its name all the same, so that applying keeps it), its text colours and its background
+    // colour. An empty font keeps the list's default; what is applied keeps its defaults.
+    void StartFrom(const TCardEditor::TDesignStyle &style);
+
     // What "Применить" applies.
     TCardEditor::TDesignStyle Choice() const;
 

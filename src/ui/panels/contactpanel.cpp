@@ -111,11 +111,13 @@ TContactPanel::TContactPanel(QWidget *parent) : QWidget(parent)
     mTextTimer->setInterval(kTextChangeMs);
     connect(mTextTimer, &QTimer::timeout, this, &TContactPanel::FlushTyping);
 
+    mFieldArea->installEventFilter(this);
     SetPanelPosition(false, 0);
 }
 
 void TContactPanel::setEditor(TCardEditor *editor)
 {
+    FlushTyping();
     if (mEditor)
         disconnect(mEditor, nullptr, this, nullptr);
     mEditor = editor;
@@ -210,6 +212,11 @@ void TContactPanel::EnterField(int index)
 
 bool TContactPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    // A caption changed (another interface language): the columns follow its width.
+    if (watched == mFieldArea && event->type() == QEvent::LayoutRequest) {
+        SetPanelPosition(mPortrait, mPortraitWidth);
+        return QWidget::eventFilter(watched, event);
+    }
     const int index = IndexOf(watched);
     if (index < 0)
         return QWidget::eventFilter(watched, event);
@@ -241,6 +248,15 @@ void TContactPanel::FieldChanged(int index)
     if (mTextLoad)
         return;
     RestartTimer(index);
+    // What is typed shows on the card at once; the typing until its pause is one gesture and one record.
+    if (!mEditor || !mEditor->Document().Side(mPage == 1))
+        return;
+    if (!mTypingGesture) {
+        mEditor->BeginGesture();
+        mTypingGesture = true;
+    }
+    mEditor->SetContactText(mPage, SideId(CardIds::kContactFirst + index, mPage == 1),
+                            mFields[size_t(index)]->text());
 }
 
 void TContactPanel::RestartTimer(int index)
@@ -256,6 +272,18 @@ void TContactPanel::RestartTimer(int index)
 void TContactPanel::FlushTyping()
 {
     mTextTimer->stop();
+    // The typing's gesture ends here whatever happens: its record (of the texts shown while typing)
+    // is written.
+    struct EndGesture
+    {
+        TContactPanel &panel;
+        ~EndGesture()
+        {
+            if (panel.mTypingGesture && panel.mEditor)
+                panel.mEditor->EndGesture();
+            panel.mTypingGesture = false;
+        }
+    } end{*this};
     if (mPendingIndex < 0)
         return;
     const int index = mPendingIndex;
@@ -310,6 +338,7 @@ void TContactPanel::showEvent(QShowEvent *event)
 void TContactPanel::SetPanelPosition(bool portrait, int portraitWidth)
 {
     mPortrait = portrait;
+    mPortraitWidth = portraitWidth;
     // Boxes, edits and frames of one row.
     auto placeRow = [this](int index, int boxX, int editX, int y) {
         mBoxes[size_t(index)]->setGeometry(boxX, y, editX - boxX - 4, kEditHeight);
@@ -317,6 +346,7 @@ void TContactPanel::SetPanelPosition(bool portrait, int portraitWidth)
         mFrames[size_t(index)]->setGeometry(editX - 2, y - 2, kEditWidth + 4, kEditHeight + 4);
         mFrames[size_t(index)]->lower();
     };
+    // Returns where the row ends.
     auto placeLogoRow = [this](int x, int y) {
         mLogoLabel->adjustSize();
         mLogoLabel->move(x, y + (kEditHeight - mLogoLabel->height()) / 2);
@@ -326,6 +356,15 @@ void TContactPanel::SetPanelPosition(bool portrait, int portraitWidth)
             radio->move(next, y + (kEditHeight - radio->height()) / 2);
             next += radio->width() + 5;
         }
+        return next;
+    };
+    // The edits of a column start where its widest caption ends, and never left of where the Russian
+    // captions put them, so that a translation's longer words ("Description") are shown whole.
+    auto editColumn = [this](int first, int last, int boxX, int builtInEditX) {
+        int widest = 0;
+        for (int i = first; i <= last; ++i)
+            widest = std::max(widest, mBoxes[size_t(i)]->sizeHint().width());
+        return std::max(builtInEditX, boxX + widest + 4);
     };
     if (auto *box = parentWidget() ? qobject_cast<QBoxLayout *>(parentWidget()->layout()) : nullptr) {
         box->setDirection(portrait ? QBoxLayout::RightToLeft : QBoxLayout::TopToBottom);
@@ -334,11 +373,12 @@ void TContactPanel::SetPanelPosition(bool portrait, int portraitWidth)
     }
 
     if (portrait) {
-        const int width = std::max(portraitWidth, 93 + kEditWidth + 8);
+        const int editX = editColumn(0, kFieldCount - 1, 5, 93);
         for (int i = 0; i < kFieldCount; ++i)
-            placeRow(i, 5, 93, 21 + kRowStep * i);
+            placeRow(i, 5, editX, 21 + kRowStep * i);
         const int logoY = 21 + kRowStep * kFieldCount;
-        placeLogoRow(20, logoY);
+        const int logoEnd = placeLogoRow(20, logoY);
+        const int width = std::max({portraitWidth, editX + kEditWidth + 8, logoEnd + 3});
         const int stripY = logoY + kRowStep;
         mFieldArea->setGeometry(0, 0, width, stripY);
         mRecordStrip->setGeometry(0, stripY, width, 56);
@@ -353,20 +393,26 @@ void TContactPanel::SetPanelPosition(bool portrait, int portraitWidth)
         setFixedSize(width, stripY + 56);
     } else {
         constexpr int kRows[] = {12, 44, 76, 108, 140};
+        const int leftEditX = editColumn(0, 4, 72, 152);
+        // The second column keeps its distance of 20 pixels from the first column's edits.
+        const int rightBoxX = leftEditX + kEditWidth + 20;
+        const int rightEditX = editColumn(5, 10, rightBoxX, rightBoxX + 88);
         for (int i = 0; i < 5; ++i)
-            placeRow(i, 72, 152, kRows[i]);
+            placeRow(i, 72, leftEditX, kRows[i]);
         for (int i = 5; i < 10; ++i)
-            placeRow(i, 392, 480, kRows[i - 5]);
-        placeRow(10, 392, 480, 172);
-        placeLogoRow(20, 174);
+            placeRow(i, rightBoxX, rightEditX, kRows[i - 5]);
+        placeRow(10, rightBoxX, rightEditX, 172);
+        const int logoEnd = placeLogoRow(20, 174);
         mRecordStrip->setGeometry(0, 0, 56, kLandscapeHeight);
         constexpr int kButtonY[] = {2, 52, 105, 156};
         for (int i = 0; i < 4; ++i) {
             mRecordButtons[size_t(i)]->setToolButtonStyle(Qt::ToolButtonIconOnly);
             mRecordButtons[size_t(i)]->setGeometry(5, kButtonY[i], 46, 46);
         }
-        mFieldArea->setGeometry(56, 0, 480 + kEditWidth + 8, kLandscapeHeight);
-        setMinimumSize(56 + 480 + kEditWidth + 8, kLandscapeHeight);
+        // The logo row ends left of the last row's caption; a long translation may pass it.
+        const int areaWidth = std::max(rightEditX + kEditWidth + 8, logoEnd + 3);
+        mFieldArea->setGeometry(56, 0, areaWidth, kLandscapeHeight);
+        setMinimumSize(56 + areaWidth, kLandscapeHeight);
         setMaximumSize(QWIDGETSIZE_MAX, kLandscapeHeight);
     }
 }

@@ -93,8 +93,11 @@ private:
     // The field and page whose typing waits for the timer; -1 while none waits.
     int mPendingIndex = -1;
     int mPendingPage = 0;
+    // Typing into a field: the gesture that makes its one record is open until the typing pauses.
+    bool mTypingGesture = false;
     bool mTextLoad = false;
     bool mPortrait = false;
+    int mPortraitWidth = 0;
 
     std::array<QLineEdit *, 11> mFields{};
     std::array<QCheckBox *, 11> mBoxes{};

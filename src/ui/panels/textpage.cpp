@@ -342,6 +342,7 @@ void TTextPage::setEditor(TCardEditor *editor)
 {
     if (mEditor == editor)
         return;
+    Flush();
     if (mEditor)
         disconnect(mEditor, nullptr, this, nullptr);
     mEditor = editor;
@@ -416,6 +417,35 @@ void TTextPage::MemoChanged()
     }
     mTextChange->stop();
     mTextChange->start();
+    PreviewTyping();
+}
+
+void TTextPage::PreviewTyping()
+{
+    TTextLayer *layer = Layer();
+    if (!layer || !mEditor)
+        return;
+    if (!mTypingGesture) {
+        mEditor->BeginGesture();
+        mTypingGesture = true;
+    }
+    // The apply of the pause, now; its record waits inside the gesture.
+    mLayerModifed = true;
+    if (const std::optional<int> size = TCardEditor::TextSizeForStretch(
+            mSize->Value(), layer->Location().width(), layer->RenderedSize().width())) {
+        const QScopedValueRollback loading(mLoading, true);
+        mSize->setValue(*size);
+    }
+    SetTextParamTimer();
+}
+
+void TTextPage::EndTypingGesture()
+{
+    if (!mTypingGesture)
+        return;
+    mTypingGesture = false;
+    if (mEditor)
+        mEditor->EndGesture();
 }
 
 void TTextPage::ConnectBar(QSlider *bar, bool applyWhileMoving)
@@ -462,14 +492,18 @@ void TTextPage::Flush()
         ApllasClick();
     if (mSetTextParam->isActive())
         SetTextParamTimer();
+    EndTypingGesture();
 }
 
 void TTextPage::SetTextParamTimer()
 {
     mSetTextParam->stop();
     TTextLayer *layer = Layer();
-    if (!layer || !mEditor)
+    if (!layer || !mEditor) {
+        if (!mTextChange->isActive())
+            EndTypingGesture();
         return;
+    }
     TCardEditor::TTextProperties p = TCardEditor::TextPropertiesOf(*layer);
     p.text = mMemo->toPlainText();
     if (!mFont->currentFont().family().isEmpty())
@@ -500,22 +534,31 @@ void TTextPage::SetTextParamTimer()
     }
     if (record)
         mLayerModifed = false;
+    // The typing has paused and its apply has run: its one record is written.
+    if (!mTextChange->isActive())
+        EndTypingGesture();
 }
 
 void TTextPage::ApllasClick()
 {
     mTextChange->stop();
-    if (mLoading)
+    if (mLoading) {
+        EndTypingGesture();
         return;
+    }
     mLayerModifed = true;
     TTextLayer *layer = Layer();
-    if (!layer)
+    if (!layer) {
+        EndTypingGesture();
         return;
+    }
     // A text stretched on the card keeps its look: the size follows the stretch.
     const std::optional<int> size =
         TCardEditor::TextSizeForStretch(mSize->Value(), layer->Location().width(), layer->RenderedSize().width());
-    if (!size)
+    if (!size) {
+        EndTypingGesture();
         return;
+    }
     {
         const QScopedValueRollback loading(mLoading, true);
         mSize->setValue(*size);

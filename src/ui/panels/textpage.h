@@ -90,6 +90,9 @@ private:
     void RestartApply();
     void TypingChanged();
     void MemoChanged();
+    // What is typed shows on the card at once; the typing until its pause is one gesture, one record.
+    void PreviewTyping();
+    void EndTypingGesture();
     void CardChanged(const TCardChange &change);
     void FillButtonClicked(int mode);
     void ChooseTexture();
@@ -109,6 +112,8 @@ private:
     bool mApplying = false;
     // A bar is held: the gesture that makes its one record is open.
     bool mBarGesture = false;
+    // Typing into the memo: the gesture that makes its one record is open until the typing pauses.
+    bool mTypingGesture = false;
     // The texture the next apply writes.
     QString mTextureName;
     QString mProgramFolder;

@@ -19,8 +19,9 @@ class TCardEditor;
 struct RenderContext;
 
 // "Яркость и контраст": brightness, contrast, saturation and transparency of the picture kind a side's
-// background shows, with that kind's two flips. With the preview on, the side shows the values 450 ms
-// after the last change without recording them. The caller ends the dialog with Apply (one record) or
+// background shows, with that kind's two flips. With the preview on, the side shows the values while
+// the slider still moves, without recording them: the changes of one turn of the event loop (a drag's
+// mouse moves, a key held down) give one repaint, in the next turn. The caller ends the dialog with Apply (one record) or
 // Cancel (the side as it was, nothing recorded).
 class TFormContrast : public QDialog
 {
@@ -51,7 +52,9 @@ public:
     void FlushPreview();
     QTimer *PreviewTimer() const { return mTimer; }
 
-    static constexpr int kPreviewDelayMs = 450;
+    // The preview timer only gathers the changes of one turn of the event loop: a repaint of the side
+    // takes a few milliseconds, so waiting for the slider to rest would only keep the user waiting.
+    static constexpr int kPreviewDelayMs = 0;
 
 private:
     void SliderMoved();

@@ -568,8 +568,7 @@ void TPrintPreview::BuildUi()
         area->setObjectName(back ? QStringLiteral("pageBack") : QStringLiteral("pageFront"));
         area->setAlignment(Qt::AlignCenter);
         area->setBackgroundRole(QPalette::Dark);
-        auto *label = new QLabel(area);
-        label->setAlignment(Qt::AlignCenter);
+        auto *label = new TSheetView(area);
         area->setWidget(label);
         area->setWidgetResizable(false);
         mPages->addWidget(area);
@@ -1020,7 +1019,7 @@ void TPrintPreview::Recompose()
         ShowCount(i);
     const QPoint cells = mLayout.GetMaxCardVal();
     mFits = cells.x() * cells.y() > 0;
-    QLabel *shown = mReverseShown ? mBackLabel : mFrontLabel;
+    TSheetView *shown = mReverseShown ? mBackLabel : mFrontLabel;
     mFrontLabel->clear();
     mBackLabel->clear();
     if (!mFits) {
@@ -1042,12 +1041,21 @@ void TPrintPreview::Recompose()
     } else {
         scale = kScales[PaScale->currentIndex() - 1] / 100.0;
     }
-    // The preview is drawn at its shown size, never above the sheet's own pixels.
-    scale = std::clamp(scale, 0.02, 1.0);
+    scale = std::max(scale, 0.02);
+    // The sheet is drawn at the zoom chosen but never above its own pixels; 150 % and 120 % magnify
+    // that drawing as it is shown.
     BusyCursor busy;
-    mPreview = DrawSheetPreview(mLayout, mImages, mReverseShown ? TSheetSide::Reverse : TSheetSide::Front, scale);
-    shown->setPixmap(QPixmap::fromImage(mPreview));
-    shown->resize(mPreview.size());
+    mPreview = DrawSheetPreview(mLayout, mImages, mReverseShown ? TSheetSide::Reverse : TSheetSide::Front,
+                                std::min(scale, 1.0));
+    const QSize onScreen(std::max(1, int(std::lround(sheet.width() * scale))),
+                         std::max(1, int(std::lround(sheet.height() * scale))));
+    shown->setSheet(mPreview, onScreen);
+}
+
+QSize TPrintPreview::previewShownSize() const
+{
+    const TSheetView *shown = mReverseShown ? mBackLabel : mFrontLabel;
+    return shown->sheet().isNull() ? QSize() : shown->size();
 }
 
 void TPrintPreview::setSaveMode(const QString &caption)

@@ -36,6 +36,7 @@ namespace vellumo {
 
 class AppSettings;
 class TCardDocument;
+class TSheetView;
 
 // "Печать визиток": lays out copies of the open card and of cards from other projects on sheets of a
 // paper format, shows the front and the reverse sheet, and prints them or saves them as files. Every card
@@ -86,6 +87,8 @@ public:
     bool currentSideIsReverse() const;
     // The sheet shown last, at preview scale, and whether a card fits at all.
     const QImage &previewImage() const { return mPreview; }
+    // How large the sheet shown is on the screen: the preview at the zoom chosen.
+    QSize previewShownSize() const;
     bool cardFits() const;
 
     // Composes the side shown now (what the recomposition timer does when it fires).
@@ -213,8 +216,8 @@ private:
     QStackedWidget *mPages = nullptr;
     QScrollArea *mFrontArea = nullptr;
     QScrollArea *mBackArea = nullptr;
-    QLabel *mFrontLabel = nullptr;
-    QLabel *mBackLabel = nullptr;
+    TSheetView *mFrontLabel = nullptr;
+    TSheetView *mBackLabel = nullptr;
     QToolButton *btnPageLeft = nullptr;
     QToolButton *btnPageRight = nullptr;
     QLabel *LabelPageNumber = nullptr;

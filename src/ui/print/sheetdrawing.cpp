@@ -3,6 +3,7 @@
 
 #include "print/printlayout.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -23,6 +24,37 @@ QImage DrawSheetPreview(TPrintLayout &layout, TCardImageCache &images, TSheetSid
         PaintSheet(painter, layout, images, side, true);
     }
     return preview;
+}
+
+void TSheetView::setSheet(const QImage &sheet, QSize shown)
+{
+    mSheet = sheet;
+    resize(shown);
+    update();
+}
+
+void TSheetView::clear()
+{
+    mSheet = QImage();
+    update();
+}
+
+void TSheetView::paintEvent(QPaintEvent *event)
+{
+    if (mSheet.isNull())
+        return;
+    QPainter painter(this);
+    const QRect target = event->rect();
+    if (mSheet.size() == size()) {
+        painter.drawImage(target.topLeft(), mSheet, target);
+        return;
+    }
+    // Only the part asked for is scaled.
+    const double sx = double(mSheet.width()) / width();
+    const double sy = double(mSheet.height()) / height();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(target), mSheet,
+                      QRectF(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy));
 }
 
 void PaintSideOnPrinter(QPainter &painter, double dpi, TPrintLayout &layout, TCardImageCache &images,

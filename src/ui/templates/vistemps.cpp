@@ -31,8 +31,8 @@ namespace vellumo {
 
 namespace {
 
-constexpr int kThumb = 150;
-constexpr int kShownMost = 250;
+constexpr int kThumb = TVisTemps::kThumb;
+constexpr int kShownMost = TVisTemps::kShownMost;
 
 // A preview decoded at thumbnail size (JPEG is decoded reduced), its proportions kept; previews come from
 // the user's folder too, so the reader's allocation stays bounded.
@@ -49,10 +49,12 @@ QImage ReadThumbnail(const QString &path)
     return reader.read();
 }
 
-// What a thumbnail shows until its preview is decoded.
-QIcon PlaceholderIcon()
+// What a thumbnail shows until its preview is decoded, in the proportions of a 90 x 50 card turned the
+// preview's way (portrait previews live in the "Vertical" folders).
+QIcon PlaceholderIcon(bool portrait)
 {
-    QPixmap pixmap(kThumb, kThumb * 5 / 9);
+    const QSize size(kThumb, kThumb * 5 / 9);
+    QPixmap pixmap(portrait ? size.transposed() : size);
     pixmap.fill(QColor(240, 240, 240));
     return QIcon(pixmap);
 }
@@ -141,11 +143,20 @@ TVisTemps::TVisTemps(const QString &programFolder, const QString &userDataFolder
     mView->setObjectName(QStringLiteral("TempView"));
     mView->setViewMode(QListView::IconMode);
     mView->setIconSize(QSize(kThumb, kThumb));
+    // One cell per thumbnail whatever its shape: a portrait preview decoded after the view laid out its
+    // placeholders can neither reach into the next row nor leave a gap.
+    mView->setGridSize(CellSize());
+    mView->setUniformItemSizes(true);
     mView->setResizeMode(QListView::Adjust);
     mView->setMovement(QListView::Static);
     mView->setMinimumSize(560, 420);
     mView->setStyleSheet(QStringLiteral("QListWidget#TempView::item:selected { border: 3px solid red; }"));
     right->addWidget(mView);
+    mNotShown = new QLabel(this);
+    mNotShown->setObjectName(QStringLiteral("lblNotShown"));
+    mNotShown->setWordWrap(true);
+    mNotShown->setVisible(false);
+    right->addWidget(mNotShown);
     mDelete = new QAction(mView);
     mDelete->setObjectName(QStringLiteral("PItemDel"));
     mDelete->setShortcut(QKeySequence::Delete);
@@ -263,21 +274,30 @@ void TVisTemps::ShowCategory(int row)
     const QString base = folder == TemplateLibrary::kCustomFolder ? mUserDataFolder : mProgramFolder;
     mHorPath = base + QStringLiteral("Data/") + TemplateLibrary::RootName(Kind()) + u'/' + folder + u'/';
     QStringList previews;
-    for (const TTemplateInfo &info : TemplateLibrary::FillTemplates(mHorPath, Orientation(), kShownMost))
+    int notShown = 0;
+    for (const TTemplateInfo &info :
+         TemplateLibrary::FillTemplates(mHorPath, Orientation(), kShownMost, &notShown))
         previews << info.TemplateName;
-    Fill(previews);
+    Fill(previews, notShown);
 }
 
-void TVisTemps::Fill(const QStringList &previews)
+void TVisTemps::Fill(const QStringList &previews, int notShown)
 {
     mUpdating = true;
     StopThumbnails();
     mView->clear();
-    const QIcon placeholder = PlaceholderIcon();
+    const QIcon landscape = PlaceholderIcon(false);
+    const QIcon portrait = PlaceholderIcon(true);
     for (const QString &path : previews) {
-        auto *item = new QListWidgetItem(placeholder, QString(), mView);
+        const bool vertical = path.contains(QStringLiteral("/Vertical/"), Qt::CaseInsensitive);
+        auto *item = new QListWidgetItem(vertical ? portrait : landscape, QString(), mView);
         item->setData(Qt::UserRole, path);
+        item->setSizeHint(CellSize());
+        item->setTextAlignment(Qt::AlignCenter);
     }
+    mNotShown->setVisible(notShown > 0);
+    if (notShown > 0)
+        mNotShown->setText(Tr(TCaption::CAPTION_TEMPLATES_NOT_SHOWN).arg(previews.size()).arg(notShown));
     if (mView->count() > 0)
         mView->setCurrentRow(0);
     mApply->setEnabled(mView->count() > 0);
@@ -406,7 +426,7 @@ void TVisTemps::Search()
     }
     const QStringList found =
         mKeywords ? mKeywords->FillPathesKeywordExist(text, Orientation()) : QStringList();
-    Fill(found.mid(0, kShownMost));
+    Fill(found.mid(0, kShownMost), int(std::max<qsizetype>(0, found.size() - kShownMost)));
     mNotFound->setVisible(found.isEmpty());
     if (found.isEmpty())
         mNotFoundHeading->setText(TemplateLibrary::NotFoundHeading(mSearch->text()));

@@ -65,6 +65,9 @@ public:
     QLabel *NotFoundHeading() const { return mNotFoundHeading; }
     QWidget *NotFoundPanel() const { return mNotFound; }
     QPushButton *ApplyButton() const { return mApply; }
+    // Says how many previews of the category or search are not shown (more than kShownMost); hidden
+    // when all are.
+    QLabel *NotShownLabel() const { return mNotShown; }
     QListWidget *View() const { return mView; }
 
     // "Удалить" of the thumbnails' pop-up menu: shown only for the user's own business-card templates
@@ -81,6 +84,11 @@ public:
 
     static constexpr int kSearchDelayMs = 500;
     static constexpr int kSearchMinChars = 3;
+    // The most previews shown at once: the newest of a category, the first of a search.
+    static constexpr int kShownMost = 250;
+    // Every thumbnail has a cell of this size, landscape or portrait.
+    static constexpr int kThumb = 150;
+    static QSize CellSize() { return {kThumb + 12, kThumb + 12}; }
 
 Q_SIGNALS:
     // Every preview of the last fill has its thumbnail.
@@ -88,7 +96,7 @@ Q_SIGNALS:
 
 private:
     void StartParamApply();
-    void Fill(const QStringList &previews);
+    void Fill(const QStringList &previews, int notShown = 0);
     void SearchEdited(const QString &text);
     void Search();
     void ApplyChosen();
@@ -112,6 +120,7 @@ private:
     QPushButton *mClear = nullptr;
     QWidget *mNotFound = nullptr;
     QLabel *mNotFoundHeading = nullptr;
+    QLabel *mNotShown = nullptr;
     QLabel *mCount = nullptr;
     QPushButton *mApply = nullptr;
     QTimer *mTimer = nullptr;

@@ -98,6 +98,10 @@ void TestCliExport::pictures_data()
     QTest::newRow("300 dpi png is half")
         << QStringLiteral("300") << QStringLiteral("png") << QSize(1061, 590);
     QTest::newRow("1200 dpi jpg") << QStringLiteral("1200") << QStringLiteral("jpg") << QSize(4244, 2358);
+    QTest::newRow("jpeg") << QStringLiteral("300") << QStringLiteral("jpeg") << QSize(1061, 590);
+    QTest::newRow("upper-case PNG") << QStringLiteral("300") << QStringLiteral("PNG") << QSize(1061, 590);
+    QTest::newRow("upper-case JPG") << QStringLiteral("300") << QStringLiteral("JPG") << QSize(1061, 590);
+    QTest::newRow("tiff") << QStringLiteral("300") << QStringLiteral("tiff") << QSize(1061, 590);
 }
 
 void TestCliExport::pictures()
@@ -162,12 +166,18 @@ void TestCliExport::errorsWriteNothing_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("options");
     QTest::newRow("missing project") << QStringLiteral("missing.prgi") << QStringLiteral("e1.png")
-                                     << QStringLiteral("File not found");
+                                     << QStringLiteral("File not found") << QStringList();
     QTest::newRow("not a container") << QStringLiteral("junk.prgi") << QStringLiteral("e2.png")
-                                     << QStringLiteral("junk.prgi\": это не файл программы");
+                                     << QStringLiteral("junk.prgi\": это не файл программы") << QStringList();
     QTest::newRow("unknown extension") << QStringLiteral("card.prgi") << QStringLiteral("e3.bmp")
-                                       << QStringLiteral("Unknown picture format");
+                                       << QStringLiteral("Unknown picture format") << QStringList();
+    // CMYK exists only in the TIFF writer: an RGB picture in its place would reach the press unnoticed.
+    for (const char *ext : {"png", "jpg", "JPEG", "pdf"})
+        QTest::addRow("cmyk into %s", ext)
+            << QStringLiteral("card.prgi") << QStringLiteral("e4.") + QLatin1StringView(ext)
+            << QStringLiteral("CMYK is written only into TIFF files") << QStringList{QStringLiteral("--cmyk")};
 }
 
 void TestCliExport::errorsWriteNothing()
@@ -175,6 +185,7 @@ void TestCliExport::errorsWriteNothing()
     QFETCH(QString, input);
     QFETCH(QString, output);
     QFETCH(QString, message);
+    QFETCH(QStringList, options);
     QTemporaryDir dir;
     QFile junk(dir.filePath(QStringLiteral("junk.prgi")));
     QVERIFY(junk.open(QIODevice::WriteOnly));
@@ -183,7 +194,8 @@ void TestCliExport::errorsWriteNothing()
     QFile::copy(mProject, dir.filePath(QStringLiteral("card.prgi")));
 
     const Run r =
-        cli({QStringLiteral("export"), dir.filePath(input), QStringLiteral("-o"), dir.filePath(output)});
+        cli(QStringList{QStringLiteral("export"), dir.filePath(input), QStringLiteral("-o"), dir.filePath(output)} +
+            options);
     QVERIFY(r.status > 0);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // the two inputs only

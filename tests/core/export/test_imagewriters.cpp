@@ -137,9 +137,14 @@ void TestImageWriters::formatFromExtension_data()
     QTest::newRow("png") << QStringLiteral("card.png") << int(ExportFormat::Png);
     QTest::newRow("tif") << QStringLiteral("card.tif") << int(ExportFormat::Tiff);
     QTest::newRow("pdf") << QStringLiteral("card.pdf") << int(ExportFormat::Pdf);
-    QTest::newRow("upper case is another extension") << QStringLiteral("card.JPG") << int(ExportFormat::None);
-    QTest::newRow("jpeg is not jpg") << QStringLiteral("card.jpeg") << int(ExportFormat::None);
-    QTest::newRow("tiff is not tif") << QStringLiteral("card.tiff") << int(ExportFormat::None);
+    QTest::newRow("upper-case jpg") << QStringLiteral("card.JPG") << int(ExportFormat::Jpeg);
+    QTest::newRow("jpeg") << QStringLiteral("x.jpeg") << int(ExportFormat::Jpeg);
+    QTest::newRow("JPEG") << QStringLiteral("x.JPEG") << int(ExportFormat::Jpeg);
+    QTest::newRow("upper-case png") << QStringLiteral("a.PNG") << int(ExportFormat::Png);
+    QTest::newRow("tiff") << QStringLiteral("y.tiff") << int(ExportFormat::Tiff);
+    QTest::newRow("mixed-case tif") << QStringLiteral("y.Tif") << int(ExportFormat::Tiff);
+    QTest::newRow("upper-case pdf") << QStringLiteral("card.PDF") << int(ExportFormat::Pdf);
+    QTest::newRow("bmp is not exported") << QStringLiteral("card.bmp") << int(ExportFormat::None);
     QTest::newRow("no extension") << QStringLiteral("card") << int(ExportFormat::None);
     QTest::newRow("dot in a folder only") << QStringLiteral("/tmp/x.jpg/card") << int(ExportFormat::None);
 }

@@ -66,6 +66,12 @@ void TestCliLang::templateHoldsEveryKeyWithItsBuiltInText()
     QVERIFY(text.contains(QStringLiteral("\nMSG_DEL_GENERAL=Вы действительно хотите удалить\n")));
     QVERIFY(text.contains(QStringLiteral("\n[Form1]\nForm1.mnuFile.Caption=Файл\n")));
     QVERIFY(text.contains(QStringLiteral("\nStartForm.Caption=Начало работы\n")));
+    // Keys in the section of the version that added them.
+    const TLanguageFile sections = TLanguageFile::fromText(text);
+    QVERIFY(sections.value(u"Version500", u"CAPTION_NEXT"));
+    QVERIFY(!sections.value(u"Version900", u"CAPTION_NEXT"));
+    QCOMPARE(sections.value(u"Version500", u"MSG_NOT_FOUND").value_or(QString()), QStringLiteral("Не найдено."));
+    QVERIFY(sections.value(u"Version800", u"MSG_PRINT_CRUSH"));
 }
 
 void TestCliLang::check_data()
@@ -93,6 +99,13 @@ void TestCliLang::check_data()
     QTest::newRow("a placeholder lost") << "MSG_OPEN_FAILED=Не удалось открыть проект \"%1\"."
                                         << "MSG_OPEN_FAILED=Cannot open the project." << 1
                                         << "placeholders\t[Version900] MSG_OPEN_FAILED:  instead of %1\n";
+    QTest::newRow("the menu's N5 is known") << "[Form1]\n"
+                                            << "[Form1]\nForm1.N5.Caption=New card\n" << 0 << "";
+    QTest::newRow("a missing not-found message") << "MSG_NOT_FOUND=Не найдено.\n"
+                                                 << "" << 1 << "missing\t[Version500] MSG_NOT_FOUND\n";
+    QTest::newRow("the wizard's button is looked for in its first version's section")
+        << "CAPTION_NEXT=Далее >>\n"
+        << "" << 1 << "missing\t[Version500] CAPTION_NEXT\n";
     QTest::newRow("keys in other letter case") << "[Version500]\nCAPTION_IMAGE="
                                                << "[VERSION500]\ncaption_image=" << 0 << "";
 }

@@ -31,6 +31,173 @@ bool HasCyrillic(const QString &text)
     return text.contains(cyrillic);
 }
 
+// Every program-wide key of the language files with the section it is read from.
+const struct
+{
+    const char *section;
+    const char *key;
+} kFileKeys[] = {
+    {"Version500", "CAPTION_IMAGE"},
+    {"Version500", "CAPTION_SHAPE"},
+    {"Version500", "CAPTION_LINE"},
+    {"Version500", "CAPTION_TEXT"},
+    {"Version500", "CAPTION_STATUS_BC"},
+    {"Version500", "CAPTION_STATUS_CONTACT"},
+    {"Version500", "CAPTION_STATUS_COMPANY"},
+    {"Version500", "CAPTION_STATUS_BADGE"},
+    {"Version500", "CAPTION_DEFAULT_TEXT"},
+    {"Version500", "CAPTION_EXCEPTION"},
+    {"Version500", "CAPTION_BOX_ANIMAL"},
+    {"Version500", "CAPTION_BOX_PHOTO"},
+    {"Version500", "CAPTION_BOX_AUTO"},
+    {"Version500", "CAPTION_BOX_BEAUTY"},
+    {"Version500", "CAPTION_BOX_COMPUTER"},
+    {"Version500", "CAPTION_BOX_CUSTOM"},
+    {"Version500", "CAPTION_BOX_FLOWER"},
+    {"Version500", "CAPTION_BOX_FOOD"},
+    {"Version500", "CAPTION_BOX_GOVERMENT"},
+    {"Version500", "CAPTION_BOX_MEDICAL"},
+    {"Version500", "CAPTION_BOX_TOURIZM"},
+    {"Version500", "CAPTION_BOX_TECHNIK"},
+    {"Version500", "CAPTION_BOX_EDUCATION"},
+    {"Version500", "CAPTION_BOX_SPORT"},
+    {"Version500", "CAPTION_BOX_MISC"},
+    {"Version500", "CAPTION_BOX_CONSTRUCTION"},
+    {"Version500", "CAPTION_BOX_REALTY"},
+    {"Version500", "CAPTION_BOX_WITH_PHOTO"},
+    {"Version500", "CAPTION_BOX_CUSTOM_TEMPLATES"},
+    {"Version500", "CAPTION_BOX_SIMPLE"},
+    {"Version500", "CAPTION_BOX_UNIVERSAL"},
+    {"Version500", "CAPTION_BOX_PHOTO_AND_VIDEO"},
+    {"Version500", "CAPTION_BOX_DOCTOR"},
+    {"Version500", "CAPTION_BOX_LAWYER"},
+    {"Version500", "CAPTION_BOX_PSYCHOLOGIST"},
+    {"Version500", "CAPTION_BOX_THEMED"},
+    {"Version500", "CAPTION_COMPANY"},
+    {"Version500", "CAPTION_PERSON"},
+    {"Version500", "CAPTION_SLOGAN"},
+    {"Version500", "CAPTION_JOB"},
+    {"Version500", "CAPTION_ADDRESS"},
+    {"Version500", "CAPTION_PHONE"},
+    {"Version500", "CAPTION_INFORMATION"},
+    {"Version500", "CAPTION_SITE"},
+    {"Version500", "CAPTION_CREATE_CARD"},
+    {"Version500", "CAPTION_NEXT"},
+    {"Version500", "ITEM_NEW_COMPANY"},
+    {"Version500", "ITEM_NEW_PERSON"},
+    {"Version500", "ITEM_NEW_SPEC"},
+    {"Version500", "ITEM_NEW"},
+    {"Version500", "MSG_DEL_LAYER"},
+    {"Version500", "MSG_FILE_NOT_FOUND"},
+    {"Version500", "MSG_SAVE_PROJECT"},
+    {"Version500", "MSG_TO_MANY_LAYERS"},
+    {"Version500", "MSG_DEL_PROJECT"},
+    {"Version500", "MSG_DEL_IMAGE"},
+    {"Version500", "MSG_VERTICAL_CARD"},
+    {"Version500", "MSG_OBREZ"},
+    {"Version500", "MSG_ENTER_COMPANY"},
+    {"Version500", "MSG_ENTER_SPEC"},
+    {"Version500", "MSG_ENTER_NAME"},
+    {"Version500", "MSG_SAVE_CHANGES"},
+    {"Version500", "MSG_DEL_COMPANY"},
+    {"Version500", "MSG_DEL_PERSON"},
+    {"Version500", "MSG_DEL_SPEC"},
+    {"Version500", "MSG_DEL_GENERAL"},
+    {"Version500", "MSG_COMPANY_FOUND1"},
+    {"Version500", "MSG_COMPANY_FOUND2"},
+    {"Version500", "MSG_SPEC_FOUND1"},
+    {"Version500", "MSG_SPEC_FOUND2"},
+    {"Version500", "MSG_NOT_FOUND"},
+    {"Version600", "CAPTION_CLOSE"},
+    {"Version600", "MSG_ERROR"},
+    {"Version600", "MSG_ERROR1"},
+    {"Version600", "MSG_ERROR_TITLE"},
+    {"Version600", "MEASURE_MM"},
+    {"Version600", "MEASURE_INCH"},
+    {"Version600", "BUTTON_PP_SAVE"},
+    {"Version600", "BUTTON_PP_PRINT"},
+    {"Version600", "NEW_PAPER"},
+    {"Version600", "MSG_NOT_CHECK_UPDATES"},
+    {"Version600", "MSG_NONE_NEW_VERSION"},
+    {"Version800", "MSG_SAVE_PROJECT_EXSIST"},
+    {"Version800", "MSG_DEL_FIX_LAYER"},
+    {"Version800", "PRINT_PAGE_ONE_ONE"},
+    {"Version800", "PRINT_PAGE_ONE"},
+    {"Version800", "PRINT_PAGE_TWO"},
+    {"Version800", "MSG_DEL_TITLE"},
+    {"Version800", "MSG_DEL_FRONT"},
+    {"Version800", "MSG_DEL_REVERSE"},
+    {"Version800", "MSG_PRINT_CRUSH_TITLE"},
+    {"Version800", "MSG_PRINT_CRUSH"},
+    {"Version900", "MSG_NOT_USER_PIC_FOUND"},
+    {"Version900", "MSG_ERR_ADD_COUNT_CARD"},
+    {"Version900", "MSG_ERR_ADD_CARD"},
+    {"Version900", "MSG_ERR_NOT_PRINT_ALL_DEL"},
+    {"Version900", "MSG_ERR_OPEN_BUT_USE"},
+    {"Version900", "MSG_BIG_PIC_CANT_CREATE"},
+    {"Version900", "MSG_ZEROSIZE"},
+    {"Version900", "CAPTION_TMP_LBL1"},
+    {"Version900", "CAPTION_TMP_LBL2"},
+    {"Version900", "DEF_PROJ_NAME"},
+    {"Version900", "MSG_NOT_CHANGE_ORIENT1"},
+    {"Version900", "MSG_NOT_CHANGE_ORIENT2_V"},
+    {"Version900", "MSG_NOT_CHANGE_ORIENT2_H"},
+    {"Version900", "MSG_NOT_CHANGE_ORIENT3"},
+    {"Version900", "CAPTION_ALL_IMAGES"},
+    {"Version900", "CAPTION_OTHER_IMAGES"},
+    {"Version900", "MSG_TEMLATE_GOODSAVE"},
+    {"Version900", "CAPTION_MM"},
+    {"Version900", "CAPTION_INCH"},
+    {"Version900", "CAPTION_BOX_Baby"},
+    {"Version900", "CAPTION_BOX_Entertainment"},
+    {"Version900", "CAPTION_BOX_Clothing"},
+    {"Version900", "CAPTION_BOX_DECOR"},
+    {"Version900", "CAPTION_BOX_ICONS"},
+    {"Version900", "CAPTION_BOX_Law"},
+    {"Version900", "CAPTION_BOX_Finance"},
+    {"Version900", "CAPTION_BOX_Design"},
+    {"Version900", "CAPTION_TEMPLATES_COUNT1"},
+    {"Version900", "CAPTION_TEMPLATES_COUNT2"},
+    {"Version900", "MSG_BAD_IMAGE"},
+    {"Version900", "MSG_CLEEN_RECENTLY"},
+    {"Version900", "MSG_CHANGE_ORIENT_ALL_SIDE"},
+    {"Version900", "CAPTION_NOT_FOUND_TEMPLATE"},
+    {"Version900", "MESSAGE_IMPORT_FILE_NOT_LOAD"},
+    {"Version900", "MESSAGE_NOT_IMPORT_SUPPORT"},
+    {"Version900", "MESSAGE_NOT_IMPORT_FILE_SEL"},
+    {"Version900", "MESSAGE_CLOSE_BD_IMPORT_PROGRESS"},
+    {"Version900", "MESSAGE_IMPORT_FINISHED"},
+    {"Version900", "MESSAGE_DELETE_NEW_DB_ITEM"},
+    {"Version900", "MESSAGE_EXCEL_NOT_FOUND"},
+    {"Version900", "MESSAGE_EXCEL_ROW_NOT_DATA"},
+    {"Version900", "MESSAGE_IMPORT_TYPE_BAD"},
+    {"Version900", "MESSAGE_IMPORT_TYPE_COPER"},
+    {"Version900", "MESSAGE_DELETE_MYTEMPLATE"},
+    {"Version900", "MESSAGE_NO_SELECT_DEL_TEMPLATE"},
+    {"Version900", "CAPRION_DB_REC_COUNT"},
+    {"Version900", "CAPTION_IMPORT_PROGRESS1"},
+    {"Version900", "CAPTION_IMPORT_PROGRESS2"},
+    {"Version900", "CAPTION_ROWS_1"},
+    {"Version900", "CAPTION_ROWS_2"},
+    {"Version900", "CAPTION_ROWS_3"},
+    {"Version900", "CAPTION_COLS_1"},
+    {"Version900", "CAPTION_COLS_2"},
+    {"Version900", "CAPTION_COLS_3"},
+    {"Version900", "CAPTION_HEADER"},
+    {"Version900", "CAPTION_HEADER_SIDE"},
+    {"Version900", "CAPTION_PROJECT_VISITING"},
+    {"Version900", "CAPTION_PROJECT_CONTACT"},
+    {"Version900", "CAPTION_PROJECT_COMPANY"},
+    {"Version900", "CAPTION_PROJECT_BADGE"},
+    {"Version900", "CAPTION_PROJECT_ALL"},
+    {"Version900", "TEXT_NEWVIS_EDIT"},
+    {"Version900", "CAPTION_PROJ_SAVE_DLG"},
+    {"Version900", "CAPTION_XLS1"},
+    {"Version900", "CAPTION_XLS2"},
+    {"Version900", "CAPTION_XLS3"},
+    {"Version900", "CAPTION_CSV"},
+};
+
 } // namespace
 
 class TestLanguage : public QObject
@@ -38,6 +205,8 @@ class TestLanguage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void everyFileKeyIsReadFromItsSection_data();
+    void everyFileKeyIsReadFromItsSection();
     void programTexts_data();
     void programTexts();
     void windowTexts_data();
@@ -54,6 +223,34 @@ private Q_SLOTS:
     void localeFromFileName();
     void englishCoversEveryText();
 };
+
+void TestLanguage::everyFileKeyIsReadFromItsSection_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    for (const auto &row : kFileKeys)
+        QTest::newRow(row.key) << QString::fromLatin1(row.section) << QString::fromLatin1(row.key);
+}
+
+void TestLanguage::everyFileKeyIsReadFromItsSection()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    std::optional<TCaption> id;
+    for (int i = 0; i < ProgramCaptionCount(); ++i) {
+        if (CaptionKey(TCaption(i)) == key)
+            id = TCaption(i);
+    }
+    QVERIFY2(id, "the program does not know the key");
+    QCOMPARE(CaptionSection(*id), section);
+    QVERIFY(!BuiltInText(*id).trimmed().isEmpty());
+    // Read from its own section, and from no other.
+    const auto language = LanguageOf(QStringLiteral("[%1]\n%2=Probe|text\n").arg(section, key));
+    QCOMPARE(language->text(*id).trimmed(), QStringLiteral("Probe\r\ntext"));
+    const QString other = section == u"Version900" ? QStringLiteral("Version500") : QStringLiteral("Version900");
+    const auto elsewhere = LanguageOf(QStringLiteral("[%1]\n%2=Probe\n").arg(other, key));
+    QCOMPARE(elsewhere->text(*id).trimmed(), BuiltInText(*id).trimmed());
+}
 
 void TestLanguage::programTexts_data()
 {
@@ -103,6 +300,12 @@ void TestLanguage::programTexts_data()
         << "Вы действительно хотите удалить ";
     QTest::newRow("the modified mark keeps the blank that joins it")
         << "[Version900]\nCAPTION_MODIFIED=(modified)" << int(TCaption::CAPTION_MODIFIED) << " (modified)";
+    QTest::newRow("a bar in the wizard's next button gives two lines")
+        << "[Version500]\nCAPTION_NEXT=Next|step" << int(TCaption::CAPTION_NEXT) << "Next\r\nstep";
+    QTest::newRow("blanks only for the not-found message keep the built-in text")
+        << "[Version500]\nMSG_NOT_FOUND=   " << int(TCaption::MSG_NOT_FOUND) << "Не найдено.";
+    QTest::newRow("the bleed note is read from its first version's section")
+        << "[Version500]\nMSG_OBREZ=Bleed." << int(TCaption::MSG_OBREZ) << "Bleed.";
     QTest::newRow("other keys lose their blanks")
         << "[Version500]\nMSG_DEL_LAYER=  Delete?  " << int(TCaption::MSG_DEL_LAYER) << "Delete?";
 }
@@ -192,6 +395,29 @@ void TestLanguage::windowTexts_data()
                                                               << ""
                                                               << "Caption"
                                                               << "Start|here";
+    QTest::newRow("the menu's N5 renames the new-card item")
+        << "[Form1]\nForm1.N5.Caption=New card"
+        << "Form1"
+        << "actNewCard"
+        << "Caption"
+        << "New card";
+    QTest::newRow("N5 in a version section of the main window")
+        << "[VERSION900]\nForm1.N5.Caption=New card"
+        << "Form1"
+        << "actNewCard"
+        << "Caption"
+        << "New card";
+    QTest::newRow("the item's own name wins over N5")
+        << "[Form1]\nForm1.N5.Caption=By place\nForm1.actNewCard.Caption=By name"
+        << "Form1"
+        << "actNewCard"
+        << "Caption"
+        << "By name";
+    QTest::newRow("N5 names no other item") << "[Form1]\nForm1.N5.Caption=New card"
+                                            << "Form1"
+                                            << "actOpen"
+                                            << "Caption"
+                                            << "Открыть проект";
     QTest::newRow("a text the table does not have") << "[Form1]\nForm1.cmbKinds.items[1]=Badge"
                                                     << "Form1"
                                                     << "cmbKinds"

@@ -365,6 +365,11 @@ void TestPrintSheets::namesForFilter_data()
     QTest::newRow("another extension is replaced") << "/t/sheet.png" << 4 << "/t/sheet.pdf";
     QTest::newRow("a dotted folder is not an extension") << "/t/a.b/sheet" << 2 << "/t/a.b/sheet.tif";
     QTest::newRow("bmp") << "/t/sheet.jpg" << 3 << "/t/sheet.bmp";
+    QTest::newRow("upper-case jpg is kept") << "/t/sheet.JPG" << 1 << "/t/sheet.JPG";
+    QTest::newRow("jpeg is kept") << "/t/sheet.jpeg" << 1 << "/t/sheet.jpeg";
+    QTest::newRow("tiff in capitals is kept") << "/t/sheet.TIFF" << 2 << "/t/sheet.TIFF";
+    QTest::newRow("upper-case pdf is kept") << "/t/sheet.PDF" << 4 << "/t/sheet.PDF";
+    QTest::newRow("jpeg under the tiff filter is replaced") << "/t/sheet.jpeg" << 2 << "/t/sheet.tif";
 }
 
 void TestPrintSheets::namesForFilter()

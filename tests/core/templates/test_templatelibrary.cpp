@@ -51,6 +51,8 @@ private Q_SLOTS:
     void blocksOfFourForAnyOrientation();
     void oneOrientation();
     void aNewerPreviewMovesToTheFront();
+    void limitKeepsTheNewest_data();
+    void limitKeepsTheNewest();
     void categories();
     void categoryCaptions();
     void count_data();
@@ -96,6 +98,35 @@ void TestTemplateLibrary::aNewerPreviewMovesToTheFront()
     MakeTemplate(mCategory + QStringLiteral("5"), kDate.addSecs(60));
     QCOMPARE(Names(TemplateLibrary::FillTemplates(mCategory, 0)),
              Latin({"P3", "L5", "L1", "L2", "L3", "L4", "P1", "P2", "L6"}));
+}
+
+void TestTemplateLibrary::limitKeepsTheNewest_data()
+{
+    QTest::addColumn<int>("fillType");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("notShown");
+    // L6 and P3 are the newest, and last by name.
+    QTest::newRow("both orientations, two shown")
+        << 0 << 2 << Latin({"P3", "L6"}) << 7;
+    QTest::newRow("landscape, three shown") << 1 << 3 << Latin({"L6", "L1", "L2"}) << 3;
+    QTest::newRow("portrait, one shown") << 2 << 1 << Latin({"P3"}) << 2;
+    QTest::newRow("all fit") << 2 << 250 << Latin({"P3", "P1", "P2"}) << 0;
+    QTest::newRow("exactly the limit") << 0 << 9 << Latin({"P3", "L6", "L1", "L2", "L3", "L4", "P1", "P2", "L5"})
+                                       << 0;
+}
+
+void TestTemplateLibrary::limitKeepsTheNewest()
+{
+    QFETCH(int, fillType);
+    QFETCH(int, limit);
+    QFETCH(QStringList, expected);
+    QFETCH(int, notShown);
+    MakeTemplate(mCategory + QStringLiteral("Vertical/3"), kDate.addDays(2));
+    MakeTemplate(mCategory + QStringLiteral("6"), kDate.addDays(1));
+    int cut = -1;
+    QCOMPARE(Names(TemplateLibrary::FillTemplates(mCategory, fillType, limit, &cut)), expected);
+    QCOMPARE(cut, notShown);
 }
 
 void TestTemplateLibrary::categories()

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -64,6 +65,9 @@ private Q_SLOTS:
     void fontsAndColoursInOneStep();
     void reverseLeavesTheFace();
     void cancelChangesNothing();
+    void startsFromTheCardsDesign_data();
+    void startsFromTheCardsDesign();
+    void applyingAtOnceKeepsTheCard();
 
 private:
     void startWindow();
@@ -291,6 +295,85 @@ void TestDesignDialog::cancelChangesNothing()
     QCOMPARE(mWindow->HistoryManager()->StepCount(), steps);
     QCOMPARE(Look(Text(mWindow->Imaga(), CardIds::kCompany)), before);
     QVERIFY(!mWindow->ProjectModified());
+}
+
+void TestDesignDialog::startsFromTheCardsDesign_data()
+{
+    QTest::addColumn<bool>("hideCompany");
+    QTest::addColumn<bool>("twoColours");
+    QTest::addColumn<bool>("reverse");
+    QTest::newRow("company and slogan, one colour") << false << false << false;
+    QTest::newRow("company hidden: the person's name") << true << false << false;
+    QTest::newRow("two colours: the one under the name") << false << true << false;
+    QTest::newRow("the reverse side shown") << false << false << true;
+}
+
+void TestDesignDialog::startsFromTheCardsDesign()
+{
+    QFETCH(bool, hideCompany);
+    QFETCH(bool, twoColours);
+    QFETCH(bool, reverse);
+    startWindow();
+    TPageBC *side = mWindow->Imaga();
+    const int offset = reverse ? 1000 : 0;
+    if (reverse) {
+        TPageBC &back = mWindow->Document().CreateReverse();
+        for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id)
+            CreateTextXY(back, 100, id + offset, QStringLiteral("Обратная сторона %1").arg(id), 60.0 * (id - 9));
+        Q_EMIT mWindow->Editor().pageShowRequested(1);
+        side = mWindow->Imagb();
+    }
+    const QStringList fonts = TwoFonts();
+    // The company in one font and colour, the person in another, the slogan (the first other text) in a
+    // third colour; the description after it differs, and is not what the dialog takes.
+    Text(side, CardIds::kCompany + offset)->Text().setFontName(fonts.at(0));
+    Text(side, CardIds::kCompany + offset)->Text().setFillSolid(0xFF1A2B3Cu);
+    Text(side, CardIds::kPerson + offset)->Text().setFontName(fonts.at(1));
+    Text(side, CardIds::kPerson + offset)->Text().setFillSolid(0xFF204060u);
+    Text(side, CardIds::kSlogan + offset)->Text().setFontName(fonts.at(1));
+    Text(side, CardIds::kSlogan + offset)->Text().setFillSolid(0xFF00AA00u);
+    Text(side, CardIds::kDescription + offset)->Text().setFillSolid(0xFFAA0000u);
+    if (hideCompany)
+        side->setTxtEnable(CardIds::kCompany + offset, false);
+    // The background the names stand on: the painted side under the main text (a two-colour fill's
+    // upper colour here), as TColor 0x00BBGGRR.
+    QImage &canvas = side->Canvas();
+    const TTextLayer *main = Text(side, (hideCompany ? CardIds::kPerson : CardIds::kCompany) + offset);
+    const QPoint under = main->Location().center().toPoint();
+    canvas.fill(QColor(0xFA, 0xF0, 0xC8));
+    if (twoColours) {
+        QPainter painter(&canvas);
+        painter.fillRect(QRect(0, 0, canvas.width(), under.y() + 20), QColor(0x30, 0x20, 0x10));
+    }
+
+    TCardEditor::TDesignStyle seen;
+    mWindow->setDesignDialogRunner([&](TMasterForm &form) {
+        seen = form.Choice();
+        return false;
+    });
+    mWindow->DesignColorsClick();
+    QCOMPARE(seen.mainFont, fonts.at(hideCompany ? 1 : 0));
+    QCOMPARE(seen.mainColor, hideCompany ? 0xFF204060u : 0xFF1A2B3Cu);
+    QCOMPARE(seen.otherFont, fonts.at(1));
+    QCOMPARE(seen.otherColor, 0xFF00AA00u);
+    QCOMPARE(seen.background, twoColours ? 0x00102030u : 0x00C8F0FAu);
+    // What is applied keeps the dialog's defaults.
+    QVERIFY(seen.applyFont && seen.applyTextColor && !seen.applyBackground);
+}
+
+void TestDesignDialog::applyingAtOnceKeepsTheCard()
+{
+    startWindow();
+    TPageBC *face = mWindow->Imaga();
+    QMap<int, QString> before;
+    for (int id : {CardIds::kCompany, CardIds::kSlogan})
+        before[id] = Look(Text(face, id));
+    mWindow->setDesignDialogRunner([](TMasterForm &) { return true; });
+    mWindow->DesignColorsClick();
+    // The texts the dialog took its styles from keep their fonts and colours (the others take theirs:
+    // the dialog has one style for the names and one for the rest).
+    for (int id : {CardIds::kCompany, CardIds::kSlogan})
+        QCOMPARE(Look(Text(face, id)), before[id]);
 }
 
 QTEST_MAIN(TestDesignDialog)

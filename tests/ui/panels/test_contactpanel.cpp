@@ -231,8 +231,10 @@ void TestContactPanel::typingIsOneStep()
     TypeText(person, QStringLiteral("Анна"));
     QTest::keyClick(person, Qt::Key_Backspace);
     TypeText(person, QStringLiteral("а Петрова"));
-    // Nothing reaches the card before the timer runs out.
-    QCOMPARE(Text(mWindow->Imaga(), CardIds::kPerson)->OriginalText(), TContactPanel::SampleValues().at(5));
+    // The card shows the typing at once; the history waits for the pause.
+    QVERIFY(mPanel->TextTimer()->isActive());
+    QCOMPARE(Text(mWindow->Imaga(), CardIds::kPerson)->OriginalText(), QStringLiteral("Анна Петрова"));
+    QCOMPARE(mWindow->HistoryManager()->StepCount(), steps);
     QTRY_VERIFY_WITH_TIMEOUT(!mPanel->TextTimer()->isActive(), 2000);
     QCOMPARE(Text(mWindow->Imaga(), CardIds::kPerson)->OriginalText(), QStringLiteral("Анна Петрова"));
     QCOMPARE(mWindow->HistoryManager()->StepCount(), steps + 1);

@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void controlsWriteUndoRedo();
     void contactTextShowsWordWrapNotMemo();
     void memoTypingIsOneRecord();
+    void memoTypingShowsAtOnce();
     void pageHeights();
     void eyedropperPicksTheTextColour();
     void pendingChangeStaysWithItsText();
@@ -498,6 +500,40 @@ void TestTextPage::memoTypingIsOneRecord()
     QCOMPARE(memo->toPlainText().size(), 150);
     mPage->Flush();
     QCOMPARE(text->OriginalText(), QString(150, u'x'));
+}
+
+void TestTextPage::memoTypingShowsAtOnce()
+{
+    TTextLayer *text = addText();
+    QVERIFY(text);
+    auto *memo = find<QPlainTextEdit>("TextMemo");
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    const int count = steps();
+    const QImage before = text->Bitmap();
+    QString typed = QStringLiteral("Vellumo\nCards");
+    // Each key shows on the card before the typing pauses; no record is written yet.
+    for (QChar c : QStringLiteral(" Ёжик")) {
+        // A key that types the letter, as a Russian keyboard sends it.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(memo, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(memo, &release);
+        typed += c;
+        QCOMPARE(memo->toPlainText(), typed);
+        QCOMPARE(text->OriginalText(), typed);
+        QVERIFY(mPage->TextChangeTimer()->isActive());
+        QCOMPARE(steps(), count);
+    }
+    QVERIFY(text->Bitmap() != before);
+    // The pause writes the one record of the typing; one undo takes all of it back.
+    mPage->Flush();
+    QCOMPARE(steps(), count + 1);
+    QCOMPARE(mWindow->Editor().History().Action(), asLayerChange);
+    mWindow->UndoClick();
+    auto *again = dynamic_cast<TTextLayer *>(mWindow->Imaga()->Layers().FindByTag(text->Tag()));
+    QVERIFY(again);
+    QCOMPARE(again->OriginalText(), QStringLiteral("Vellumo\nCards"));
 }
 
 void TestTextPage::pageHeights()

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void cancelAfterPreviewRestores_data();
     void cancelAfterPreviewRestores();
     void previewWaitsForItsTimer();
+    void previewFollowsAMovingSlider();
     void previewOffChangesOnlyOnApply();
     void resetThenApply();
     void previewOffKeepsThePreviewedFlips();
@@ -166,7 +167,8 @@ void TestContrast::previewWaitsForItsTimer()
 {
     auto dialog = open();
     QTimer *timer = dialog->PreviewTimer();
-    QCOMPARE(timer->interval(), 450);
+    // The timer gathers the changes of one turn of the event loop, no more.
+    QCOMPARE(timer->interval(), 0);
     QVERIFY(timer->isSingleShot());
     // The timer runs from the opening: with unchanged values it only repaints.
     QVERIFY(timer->isActive());
@@ -181,6 +183,30 @@ void TestContrast::previewWaitsForItsTimer()
     dialog->FlushPreview();
     QCOMPARE(probe(), kBlack);
     dialog->Cancel();
+}
+
+void TestContrast::previewFollowsAMovingSlider()
+{
+    const int steps0 = steps();
+    auto dialog = open();
+    dialog->FlushPreview();
+    auto *slider = control<QSlider>(*dialog, "tbTransparent");
+    // A drag: the handle is held while the values go by, and each turn of the event loop shows the
+    // value reached so far.
+    slider->setSliderDown(true);
+    const QList<int> values{60, 75, 90, 100};
+    for (int value : values) {
+        slider->setValue(value);
+        QCoreApplication::processEvents();
+        QCOMPARE(mDoc->Imaga().Background().BCSPictureUser.Transparent, value);
+        QVERIFY(!dialog->PreviewTimer()->isActive());
+    }
+    QCOMPARE(probe(), kBlack);
+    slider->setSliderDown(false);
+    // Previews record nothing; "Применить" gives the one record of the whole change.
+    QCOMPARE(steps(), steps0);
+    dialog->Apply();
+    QCOMPARE(steps(), steps0 + 1);
 }
 
 void TestContrast::previewOffChangesOnlyOnApply()

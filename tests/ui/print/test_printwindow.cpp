@@ -86,6 +86,8 @@ private Q_SLOTS:
     void addingCardsTakesACopy();
     void lastCardCannotBeDeleted();
     void controlsRecompose();
+    void zoomShowsTheChosenSize_data();
+    void zoomShowsTheChosenSize();
     void marginThatLeavesNoRoomIsRefused();
     void printsThroughQPrinter();
     void duplexPrintsBothPagesInOneDocument();
@@ -232,6 +234,38 @@ void TestPrintWindow::controlsRecompose()
     w.window->findChild<QComboBox *>(QStringLiteral("BumBox"))->setCurrentIndex(0); // A3
     w.window->FlushTimers();
     QVERIFY(w.count(0) > 10);
+}
+
+void TestPrintWindow::zoomShowsTheChosenSize_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("150 %") << "150%" << 1.5;
+    QTest::newRow("120 %") << "120%" << 1.2;
+    QTest::newRow("100 %") << "100%" << 1.0;
+    QTest::newRow("50 %") << "50%" << 0.5;
+    QTest::newRow("5 %") << "5%" << 0.05;
+}
+
+void TestPrintWindow::zoomShowsTheChosenSize()
+{
+    QFETCH(QString, item);
+    QFETCH(double, zoom);
+    Window w(settingsFile("zoom.ini"));
+    auto *scale = w.window->findChild<QComboBox *>(QStringLiteral("PaScale"));
+    const int index = scale->findText(item);
+    QVERIFY(index > 0);
+    scale->setCurrentIndex(index);
+    w.window->FlushTimers();
+    // A4 at 600 dpi: 4964 x 7021 sheet pixels.
+    const QSize sheet = w.layout().SheetSize();
+    QCOMPARE(sheet, QSize(4964, 7021));
+    QCOMPARE(w.window->previewShownSize(), QSize(int(std::lround(sheet.width() * zoom)),
+                                                 int(std::lround(sheet.height() * zoom))));
+    // Drawn at most at the sheet's own pixels: a larger zoom magnifies that drawing.
+    const double drawn = std::min(zoom, 1.0);
+    QCOMPARE(w.window->previewImage().size(), QSize(int(std::lround(sheet.width() * drawn)),
+                                                    int(std::lround(sheet.height() * drawn))));
 }
 
 void TestPrintWindow::marginThatLeavesNoRoomIsRefused()

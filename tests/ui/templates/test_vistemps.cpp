@@ -65,6 +65,9 @@ private Q_SLOTS:
     void clearingShowsTheCategoryAgain();
     void applyingCanBeRefused();
     void otherKindsHaveNoSearch();
+    void thumbnailsKeepTheirCells_data();
+    void thumbnailsKeepTheirCells();
+    void theNewestAreShownAndTheRestCounted();
 
 private:
     QTemporaryDir mDir;
@@ -91,6 +94,7 @@ void TestVisTemps::initTestCase()
     MakeTemplate(mProgram + QStringLiteral("Data/Templates/A-Simple/s1"), {90, 50});
     MakeTemplate(mUser + QStringLiteral("Data/Templates/Z-Custom/mine"), {90, 50});
     MakeTemplate(mProgram + QStringLiteral("Data/Temp_badge/All/b1"), {90, 50});
+
     QFile keywords(mProgram + QStringLiteral("Data/Keywords.dat"));
     QVERIFY(keywords.open(QIODevice::WriteOnly));
     keywords.write("\\Data\\Templates\\Flowers\\2.prgi=roses garden\n"
@@ -206,6 +210,92 @@ void TestVisTemps::otherKindsHaveNoSearch()
     QCOMPARE(browser.findChild<QListWidget *>(QStringLiteral("PuBox"))->item(0)->text(),
              QStringLiteral("Универсальные"));
     QCOMPARE(Names(browser.Shown()), Latin({"Lb1"}));
+}
+
+void TestVisTemps::thumbnailsKeepTheirCells_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("portraits");
+    QTest::newRow("a category with portrait templates") << 1 << "" << 3;
+    QTest::newRow("search results with a portrait template") << 1 << "roses" << 1;
+}
+
+void TestVisTemps::thumbnailsKeepTheirCells()
+{
+    QFETCH(int, category);
+    QFETCH(QString, search);
+    QFETCH(int, portraits);
+    TVisTemps browser(mProgram, mUser, mKeywords.get());
+    browser.resize(900, 600);
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&browser));
+    browser.ShowCategory(category);
+    if (!search.isEmpty()) {
+        browser.SearchField()->setText(search);
+        browser.FlushSearch();
+    }
+    QTRY_VERIFY(browser.ThumbnailsLoaded());
+    QCoreApplication::processEvents();
+    // No resize in between: the cells are the ones laid out before the previews were decoded.
+    QListWidget *view = browser.View();
+    QVERIFY(view->count() > 1);
+    int tall = 0;
+    QList<QRect> cells;
+    for (int i = 0; i < view->count(); ++i) {
+        QListWidgetItem *item = view->item(i);
+        const QSize icon = item->icon().availableSizes().value(0);
+        const QRect cell = view->visualItemRect(item);
+        // Every decoded preview fits its cell: a portrait one is 150 pixels high.
+        QVERIFY2(cell.width() >= icon.width() && cell.height() >= icon.height(),
+                 qPrintable(QStringLiteral("item %1: cell %2 x %3, thumbnail %4 x %5")
+                                .arg(i)
+                                .arg(cell.width())
+                                .arg(cell.height())
+                                .arg(icon.width())
+                                .arg(icon.height())));
+        if (icon.height() == TVisTemps::kThumb && icon.width() < icon.height())
+            ++tall;
+        for (const QRect &other : std::as_const(cells))
+            QVERIFY2(!other.intersects(cell), qPrintable(QStringLiteral("item %1 overlaps another").arg(i)));
+        cells.append(cell);
+    }
+    QCOMPARE(tall, portraits);
+    // The rows follow each other without a gap: the second row starts one cell below the first.
+    QCOMPARE(cells.at(0).size(), TVisTemps::CellSize());
+}
+
+void TestVisTemps::theNewestAreShownAndTheRestCounted()
+{
+    // A program folder of its own: more previews in one category than the browser shows, the newest last
+    // by name, and a small category beside it.
+    QTemporaryDir dir;
+    const QString program = dir.path() + QStringLiteral("/program/");
+    const QString many = program + QStringLiteral("Data/Templates/Medical/");
+    QVERIFY(QDir().mkpath(many));
+    QVERIFY(QDir().mkpath(program + QStringLiteral("Data/Templates/A-Simple")));
+    MakeTemplate(program + QStringLiteral("Data/Templates/A-Simple/s1"), {90, 50});
+    for (int i = 0; i < TVisTemps::kShownMost + 2; ++i)
+        MakeTemplate(many + QStringLiteral("m%1").arg(i, 3, 10, QLatin1Char('0')), {90, 50});
+    MakeTemplate(many + QStringLiteral("zz-newest"), {90, 50});
+    QFile newest(many + QStringLiteral("zz-newest.jpg"));
+    QVERIFY(newest.open(QIODevice::ReadWrite));
+    QVERIFY(newest.setFileTime(kDate.addDays(1), QFileDevice::FileModificationTime));
+    newest.close();
+
+    TVisTemps browser(program, mUser, nullptr);
+    browser.ShowCategory(1);
+    const QStringList shown = browser.Shown();
+    QCOMPARE(shown.size(), TVisTemps::kShownMost);
+    QCOMPARE(QFileInfo(shown.first()).completeBaseName(), QStringLiteral("zz-newest"));
+    QCOMPARE(QFileInfo(shown.last()).completeBaseName(), QStringLiteral("m248"));
+    QVERIFY(!browser.NotShownLabel()->isHidden());
+    QCOMPARE(browser.NotShownLabel()->text(),
+             QStringLiteral("Показано шаблонов: 250, не показано: 3. Уточните поиск или выберите ориентацию."));
+    // A category that is shown whole says nothing.
+    browser.ShowCategory(0);
+    QCOMPARE(browser.Shown().size(), 1);
+    QVERIFY(browser.NotShownLabel()->isHidden());
 }
 
 QTEST_MAIN(TestVisTemps)
