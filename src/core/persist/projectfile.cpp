@@ -2,13 +2,13 @@
 #include "projectfile.h"
 
 #include "base/programfolders.h"
+#include "base/safefile.h"
 #include "persist/tempmanager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -234,11 +234,11 @@ void TProjectFile::OpenFile(bool readOnly, qint64 offsetFromEnd)
     if (!readOnly) {
         // Written beside the target and renamed over it by FlushXML only when complete, so a failed or
         // interrupted save leaves the previous file as it was.
-        auto out = std::make_unique<QSaveFile>(FFileName);
+        auto out = std::make_unique<TSafeFile>(FFileName);
         if (!out->open(QIODevice::WriteOnly))
-            throw TFileError(
-                QStringLiteral("Cannot create file \"%1\": %2").arg(FFileName, out->errorString()));
+            throw TFileError(QStringLiteral("Cannot create file \"%1\": %2").arg(FFileName, out->reason()));
         FStoredXML.clear();
+        FHeldMoves.clear();
         FFileStream = std::move(out);
         FFileState = TProjectFileState::pfsOpen;
         return;
@@ -259,6 +259,7 @@ void TProjectFile::OpenFile(bool readOnly, qint64 offsetFromEnd)
         invalidHeader();
     FSimploXML.LoadFromString(text);
     FStoredXML = std::move(text);
+    FUnextracted.clear();
     FXMLPos = xmlPos;
     FFileStream = std::move(file);
     FFileState = TProjectFileState::pfsOpen;
@@ -274,17 +275,33 @@ void TProjectFile::FlushXML()
     if (FFileStream->write(bytes) != bytes.size() || !FFileStream->flush())
         throw TFileError(
             QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, FFileStream->errorString()));
-    if (auto *out = qobject_cast<QSaveFile *>(FFileStream.get())) {
-        if (!out->commit())
-            throw TFileError(
-                QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, out->errorString()));
+    auto *out = dynamic_cast<TSafeFile *>(FFileStream.get());
+    if (!out)
+        return;
+    if (FStaging) {
+        // Moved into place together with the other files of the group.
+        if (!out->finish())
+            throw TFileError(QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, out->reason()));
+        FStaging->adopt(std::unique_ptr<TSafeFile>(static_cast<TSafeFile *>(FFileStream.release())));
+        FFileState = TProjectFileState::pfsClosed;
+        return;
     }
+    if (!out->commit())
+        throw TFileError(QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, out->reason()));
+    const QFileInfo written(FFileName);
+    for (auto &[standIn, source] : FHeldMoves) {
+        source.containerSize = written.size();
+        source.containerModified = written.lastModified();
+        TTempManager::MoveHeld(standIn, source);
+    }
+    FHeldMoves.clear();
 }
 
 void TProjectFile::CloseFile()
 {
     FFileStream.reset();
     FEntryCopies.clear();
+    FEntryHeld.clear();
     FXMLPos = -1;
     FFileState = TProjectFileState::pfsClosed;
 }
@@ -467,6 +484,10 @@ void TProjectFile::WriteFile(TElementDocXML *element, const QString &tagName, co
     }
     e->Text = fileName;
     WriteInteger(e, kBeginPos, FFileStream->pos());
+    if (const std::optional<TEmbeddedSource> held = TTempManager::HeldSource(fileName)) {
+        copyHeld(fileName, *held);
+        return;
+    }
     QByteArray content;
     QFile source(fileName);
     if (source.open(QIODevice::ReadOnly)) {
@@ -481,6 +502,42 @@ void TProjectFile::WriteFile(TElementDocXML *element, const QString &tagName, co
     if (FFileStream->write(header) != header.size() || FFileStream->write(content) != content.size())
         throw TFileError(
             QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, FFileStream->errorString()));
+}
+
+void TProjectFile::copyHeld(const QString &standIn, const TEmbeddedSource &held)
+{
+    const auto cannotCopy = [&](const QString &reason) {
+        throw TFileError(QStringLiteral("The picture \"%1\" embedded in \"%2\" cannot be copied into \"%3\": %4")
+                             .arg(held.name, held.container, FFileName, reason));
+    };
+    QFile from(held.container);
+    const QFileInfo info(held.container);
+    if (!info.isFile() || info.size() != held.containerSize || info.lastModified() != held.containerModified)
+        cannotCopy(QStringLiteral("that file has changed since it was opened"));
+    if (!from.open(QIODevice::ReadOnly) || held.contentPos < 0 || held.size < 0 ||
+        held.contentPos + held.size > from.size() || !from.seek(held.contentPos))
+        cannotCopy(from.errorString());
+    const QString name = held.name;
+    const QByteArray header = bytesLE<qint32>(qint32(name.size())) + utf16LE(name) + bytesLE<qint64>(held.size);
+    if (FFileStream->write(header) != header.size())
+        throw TFileError(
+            QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, FFileStream->errorString()));
+    TEmbeddedSource moved = held;
+    moved.contentPos = FFileStream->pos();
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray buffer;
+    for (qint64 left = held.size; left > 0;) {
+        buffer.resize(qMin(left, kChunk));
+        if (!readExact(from, buffer.data(), buffer.size()))
+            cannotCopy(from.errorString());
+        if (FFileStream->write(buffer) != buffer.size())
+            throw TFileError(
+                QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, FFileStream->errorString()));
+        left -= buffer.size();
+    }
+    // A save over the container itself replaces the file the bytes were in: they are in the new one then.
+    if (QFileInfo(FFileName).absoluteFilePath() == held.container)
+        FHeldMoves.append({standIn, moved});
 }
 
 QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tagName,
@@ -507,17 +564,39 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
         if (QFileInfo(*known).size() == entry.Size)
             return *known;
     }
+    if (const auto held = FEntryHeld.constFind(begin); held != FEntryHeld.cend())
+        return *held;
+    // A copy that cannot be made leaves the picture where it is: the card keeps a stand-in that a save
+    // copies across from this file, and the reader learns which picture and which folder.
+    const auto holdInContainer = [&](const QString &folder, const QString &reason) {
+        TEmbeddedSource source;
+        const QFileInfo container(FFileName);
+        source.container = container.absoluteFilePath();
+        source.containerSize = container.size();
+        source.containerModified = container.lastModified();
+        source.contentPos = contentPos;
+        source.size = entry.Size;
+        source.name = entry.Name;
+        const QString stand = FTempManager->HoldInContainer(safeExtension(entry.Name), source);
+        FEntryHeld.insert(begin, stand);
+        FUnextracted.append({entry.Name, folder, reason});
+        return stand;
+    };
     const QString path = FTempManager->AddFile(safeExtension(entry.Name));
+    if (path.isEmpty())
+        return holdInContainer(FTempManager->CopyFolder(), QStringLiteral("no private folder can be made there"));
+    const QString folder = QFileInfo(path).absolutePath() + u'/';
     QFile copy(path);
-    if (path.isEmpty() || !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return defaultValue;
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return holdInContainer(folder, copy.errorString());
     if (copyInKernel(*FFileStream, contentPos, copy, entry.Size)) {
         FEntryCopies.insert(begin, path);
         return path;
     }
     if (!copy.resize(0) || !FFileStream->seek(contentPos)) {
+        const QString reason = copy.errorString();
         copy.remove();
-        return defaultValue;
+        return holdInContainer(folder, reason);
     }
     constexpr qint64 kChunk = 1 << 20;
     QByteArray buffer;
@@ -528,8 +607,9 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
             invalidHeader();
         }
         if (copy.write(buffer) != buffer.size()) {
+            const QString reason = copy.errorString();
             copy.remove();
-            return defaultValue;
+            return holdInContainer(folder, reason);
         }
         left -= buffer.size();
     }
