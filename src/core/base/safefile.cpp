@@ -231,10 +231,18 @@ bool TSafeFile::open(OpenMode mode)
 
 qint64 TSafeFile::writeData(const char *data, qint64 len)
 {
-    const qint64 written = QFile::writeData(data, len);
+    // A write the system takes only in part is followed up, so that the reason of the refusal ("File too
+    // large", "No space left on device") is what gets reported.
+    qint64 written = 0;
+    while (written < len) {
+        const qint64 n = QFile::writeData(data + written, len - written);
+        if (n <= 0)
+            break;
+        written += n;
+    }
     if (written != len) {
         mWriteFailed = true;
-        mReason = errorString();
+        mReason = error() != QFileDevice::NoError ? errorString() : SystemReason(EIO);
     }
     return written;
 }

@@ -33,7 +33,10 @@ QString cacheBaseFolder()
     if (!QFileInfo(cache).isDir() && !QDir().mkpath(cache))
         return {};
     const QFileInfo info(cache);
-    return info.isDir() && info.isWritable() ? cache : QString();
+    if (!info.isDir() || !info.isWritable())
+        return {};
+    const QString own = cache + QStringLiteral("/Vellumo");
+    return QDir().mkpath(own) ? own : QString();
 }
 
 QString defaultBaseFolder()
