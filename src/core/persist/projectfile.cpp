@@ -99,6 +99,20 @@ TContainerEntry readEntry(QIODevice &device, qint64 offset, qint64 limit, qint64
     return entry;
 }
 
+// Writes all of bytes, following up a write the system takes only in part, so that a refusal leaves the
+// system's reason ("File too large") in the file's error string.
+bool writeWhole(QFile &file, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 // Copies size bytes at offset of `from` to the start of `to` without passing them through this process (a
 // photo of several megabytes is copied in a fraction of the time). False, with `to` possibly half written,
 // when the system cannot do it; the caller then copies the bytes itself.
@@ -606,7 +620,7 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
             copy.remove();
             invalidHeader();
         }
-        if (copy.write(buffer) != buffer.size()) {
+        if (!writeWhole(copy, buffer)) {
             const QString reason = copy.errorString();
             copy.remove();
             return holdInContainer(folder, reason);
