@@ -277,7 +277,7 @@ bool TSafeFile::finish()
     return true;
 }
 
-bool TSafeFile::moveIntoPlace()
+bool TSafeFile::moveIntoPlace(bool syncFolder)
 {
     if (!mFinished || mMoved)
         return mMoved;
@@ -285,7 +285,8 @@ bool TSafeFile::moveIntoPlace()
         return false;
     mMoved = true;
     ForgetPartialFile(fileName());
-    SyncFolder(QFileInfo(mTarget).absolutePath());
+    if (syncFolder)
+        SyncFolder(QFileInfo(mTarget).absolutePath());
     return true;
 }
 
@@ -394,8 +395,10 @@ bool TFileGroup::commit()
             }
         }
     };
+    // The moves follow one another with nothing slow between them, so that the moment in which some
+    // targets are new and others not is as short as the system allows.
     for (size_t i = 0; i < mFiles.size(); ++i) {
-        if (mFiles[i]->moveIntoPlace())
+        if (mFiles[i]->moveIntoPlace(false))
             continue;
         mError = cannotWrite(mFiles[i]->target(), mFiles[i]->reason());
         for (size_t j = 0; j < i; ++j) {
@@ -411,6 +414,14 @@ bool TFileGroup::commit()
         cancel();
         return false;
     }
+    QStringList folders;
+    for (const auto &f : mFiles) {
+        const QString folder = QFileInfo(f->target()).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    for (const QString &folder : std::as_const(folders))
+        SyncFolder(folder);
     dropBackups();
     mFiles.clear();
     return true;

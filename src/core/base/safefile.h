@@ -78,8 +78,10 @@ public:
     // finish, then the partial file replaces the target in one step and the folder is flushed. False, the
     // target untouched and the partial file removed, when anything failed.
     bool commit();
-    // Moves a finished file into place (after finish). False, with reason(), when the rename failed.
-    bool moveIntoPlace();
+    // Moves a finished file into place (after finish), then flushes the folder unless told not to (a
+    // group flushes its folders once all its files have moved). False, with reason(), when the rename
+    // failed.
+    bool moveIntoPlace(bool syncFolder = true);
     // Drops what was written; the target stays as it was.
     void cancelWriting();
 
