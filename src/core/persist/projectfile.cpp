@@ -598,7 +598,9 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
     };
     const QString path = FTempManager->AddFile(safeExtension(entry.Name));
     if (path.isEmpty())
-        return holdInContainer(FTempManager->CopyFolder(), QStringLiteral("no private folder can be made there"));
+        return holdInContainer(FTempManager->CopyFolder(), FTempManager->LastError().isEmpty()
+                                                               ? QStringLiteral("no folder can be made there")
+                                                               : FTempManager->LastError());
     const QString folder = QFileInfo(path).absolutePath() + u'/';
     QFile copy(path);
     if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))

@@ -177,7 +177,9 @@ UnextractedParts unextractedParts(const QList<TUnextractedFile> &unextracted)
 {
     UnextractedParts parts;
     for (const TUnextractedFile &u : unextracted) {
-        parts.names << (u.name.isEmpty() ? QStringLiteral("?") : u.name);
+        const QString name = u.name.isEmpty() ? QStringLiteral("?") : u.name;
+        if (!parts.names.contains(name))
+            parts.names << name;
         const QString folder = QDir::toNativeSeparators(u.folder);
         if (!parts.folders.contains(folder))
             parts.folders << folder;

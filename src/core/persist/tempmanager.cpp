@@ -231,8 +231,10 @@ QString TTempManager::AddFile(const QString &ext)
         const QString base = FBaseFolder.isEmpty() ? defaultBaseFolder() : FBaseFolder;
         // mkdtemp: a fresh folder with a random name, readable and writable by this user alone.
         FPrivate = std::make_unique<QTemporaryDir>(base + u'/' + kFolderPrefix + QStringLiteral("XXXXXX"));
-        if (!FPrivate->isValid())
+        if (!FPrivate->isValid()) {
+            FLastError = FPrivate->errorString();
             return {};
+        }
         RegisterRunPath(FPrivate->path());
         QFile lock(PrivateFolder() + QLatin1StringView(kLockFileName));
         if (lock.open(QIODevice::WriteOnly))

@@ -74,6 +74,8 @@ public:
     static void MoveHeld(const QString &path, const TEmbeddedSource &source);
     // The folder the temporary copies go to (or would go to), ending in '/': for messages.
     QString CopyFolder() const;
+    // Why the last AddFile gave no path, in the system's words.
+    QString LastError() const { return FLastError; }
 
     const QStringList &FilesList() const { return FFilesList; }
     // Number of files handed out since the last ClearFiles.
@@ -90,6 +92,7 @@ private:
     int FCounter = 0;
     QStringList FFilesList;
     QStringList FHeld;
+    QString FLastError;
 };
 
 // Paths removed when the process is ended by a signal before their owners could remove them (a private

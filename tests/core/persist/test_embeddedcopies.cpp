@@ -22,7 +22,9 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <optional>
 
 using namespace vellumo;
@@ -150,7 +152,8 @@ void TestEmbeddedCopies::pictureStaysInTheProject_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("file-size limit below the picture") << false << qint64(64 * 1024) << QStringLiteral("File too large");
     QTest::newRow("file-size limit of nothing") << false << qint64(0) << QStringLiteral("File too large");
-    QTest::newRow("no private folder can be made") << true << qint64(-1) << QStringLiteral("folder");
+    QTest::newRow("no private folder can be made")
+        << true << qint64(-1) << QString::fromLocal8Bit(std::strerror(ENOTDIR));
 }
 
 void TestEmbeddedCopies::pictureStaysInTheProject()
