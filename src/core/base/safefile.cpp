@@ -44,6 +44,10 @@ Journal &journal()
     return j;
 }
 
+// Removes the files a journal lists that are named as belonging to pid, then the journal. Returns how
+// many files went.
+int removeListedFiles(const QString &journalPath, qint64 pid);
+
 bool processRuns(qint64 pid)
 {
     // EPERM: it runs under another user.
@@ -105,6 +109,9 @@ void JournalPartialFile(const QString &path)
         const QString folder = PartialJournalFolder();
         QDir().mkpath(folder);
         j.path = folder + QString::number(qint64(::getpid())) + QStringLiteral(".list");
+        // A journal under this process's id is an earlier process's that had the same id: nothing of this
+        // one is listed yet, so whatever it names is left over.
+        removeListedFiles(j.path, qint64(::getpid()));
         j.fd = ::open(QFile::encodeName(j.path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     }
     j.listed.insert(path);
@@ -149,12 +156,29 @@ int RemoveAbandonedPartialFiles(const QString &journalFolder)
     for (const QFileInfo &list : lists) {
         bool ok = false;
         const qint64 pid = list.completeBaseName().toLongLong(&ok);
-        if (!ok || pid <= 0 || pid == qint64(::getpid()) || processRuns(pid) || list.isSymLink() ||
-            list.size() > kMaxJournalBytes)
+        if (!ok || pid <= 0 || pid == qint64(::getpid()) || processRuns(pid))
             continue;
-        QFile file(list.filePath());
+        removed += removeListedFiles(list.filePath(), pid);
+    }
+    return removed;
+}
+
+namespace {
+
+int removeListedFiles(const QString &journalPath, qint64 pid)
+{
+    const QFileInfo list(journalPath);
+    if (!list.exists())
+        return 0;
+    int removed = 0;
+    {
+        if (list.isSymLink() || !list.isFile() || list.size() > kMaxJournalBytes) {
+            QFile::remove(journalPath);
+            return 0;
+        }
+        QFile file(journalPath);
         if (!file.open(QIODevice::ReadOnly))
-            continue;
+            return 0;
         const QList<QByteArray> lines = file.read(kMaxJournalBytes).split('\n');
         file.close();
         for (const QByteArray &line : lines) {
@@ -169,10 +193,12 @@ int RemoveAbandonedPartialFiles(const QString &journalFolder)
             if (QFile::remove(path))
                 ++removed;
         }
-        QFile::remove(list.filePath());
+        QFile::remove(journalPath);
     }
     return removed;
 }
+
+} // namespace
 
 QString SystemReason(int error)
 {

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void abandonedJournals_data();
     void abandonedJournals();
     void groupIsAllOrNothing();
+    void journalOfAnEarlierProcessWithThisId();
 
 private:
     std::unique_ptr<QTemporaryDir> mDir;
@@ -292,6 +293,24 @@ void TestSafeFile::groupIsAllOrNothing()
     QCOMPARE(readAll(reverse), QByteArray("new reverse"));
     QCOMPARE(entries(mDir->path()),
              QStringList({QStringLiteral("cache"), QStringLiteral("sheet.png"), QStringLiteral("sheetr.png")}));
+}
+
+void TestSafeFile::journalOfAnEarlierProcessWithThisId()
+{
+    // A process that had this one's id was killed while writing; its journal has this process's name.
+    const QString left = mDir->filePath(QStringLiteral(".Визитка.prgi.%1-0a1b2c3d.vlpart").arg(::getpid()));
+    QVERIFY(writeBytes(left, "left behind"));
+    QVERIFY(QDir().mkpath(PartialJournalFolder()));
+    const QString journal = PartialJournalFolder() + QString::number(::getpid()) + QStringLiteral(".list");
+    QVERIFY(writeBytes(journal, QFile::encodeName(left) + '\n'));
+    // The first file this process writes finds it and removes what it lists, which cannot be its own.
+    TSafeFile file(mDir->filePath(QStringLiteral("card.prgi")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(!QFileInfo::exists(left));
+    QVERIFY(!readAll(journal).contains(QFile::encodeName(left)));
+    file.write("new");
+    QVERIFY(file.commit());
+    QVERIFY(!QFileInfo::exists(journal));
 }
 
 QTEST_GUILESS_MAIN(TestSafeFile)
