@@ -597,7 +597,14 @@ void applyMap(TProjectFile &file, const TElementDocXML *e, TMapLayer &map, const
     map.MapZoom = MapBounds::Zoom(file.ReadInteger(e, S(u"MapZoom"), 0));
     map.AspectProp = file.ReadBoolean(e, S(u"IsProps"), true);
     const QString source = pictureSource(file, e, f);
-    if (!source.isEmpty()) {
+    if (const std::optional<TEmbeddedSource> held = TTempManager::HeldSource(source)) {
+        // The map's picture has no file of its own to fall back on: it is read from the container.
+        const QImage bitmap = ReadHeldPicture(*held);
+        if (!bitmap.isNull()) {
+            map.setBitmap(bitmap);
+            file.MarkAvailable(source);
+        }
+    } else if (!source.isEmpty()) {
         const TPictureLoadResult loaded = LoadPicture(source);
         if (!loaded.Bitmap.isNull())
             map.setBitmap(loaded.Bitmap);

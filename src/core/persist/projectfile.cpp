@@ -5,9 +5,11 @@
 #include "base/safefile.h"
 #include "persist/tempmanager.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -593,7 +595,7 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
         source.name = entry.Name;
         const QString stand = FTempManager->HoldInContainer(safeExtension(entry.Name), source);
         FEntryHeld.insert(begin, stand);
-        FUnextracted.append({entry.Name, folder, reason});
+        FUnextracted.append({entry.Name, folder, reason, stand});
         return stand;
     };
     const QString path = FTempManager->AddFile(safeExtension(entry.Name));
@@ -631,6 +633,30 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
     }
     FEntryCopies.insert(begin, path);
     return path;
+}
+
+void TProjectFile::MarkAvailable(const QString &standIn)
+{
+    FUnextracted.removeIf([&](const TUnextractedFile &u) { return u.standIn == standIn; });
+}
+
+QImage ReadHeldPicture(const TEmbeddedSource &held)
+{
+    const QFileInfo info(held.container);
+    if (!info.isFile() || info.size() != held.containerSize || info.lastModified() != held.containerModified ||
+        held.size <= 0 || held.size > kMaxHeldPictureBytes || held.contentPos < 0)
+        return {};
+    QFile from(held.container);
+    if (!from.open(QIODevice::ReadOnly) || held.contentPos + held.size > from.size() || !from.seek(held.contentPos))
+        return {};
+    QByteArray bytes = from.read(held.size);
+    if (bytes.size() != held.size)
+        return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAllocationLimit(256);
+    return reader.read();
 }
 
 QString FormatDouble(double value, QStringView decimalSeparator)

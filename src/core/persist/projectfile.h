@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -51,6 +52,8 @@ struct TUnextractedFile
     QString name;
     QString folder;
     QString reason;
+    // The stand-in path ReadFile gave back for it.
+    QString standIn;
 };
 
 // One embedded file as it lies in the container: Offset is where its entry starts.
@@ -142,6 +145,8 @@ public:
     QString ReadFile(const TElementDocXML *element, const QString &tagName, const QString &defaultValue);
     // The embedded files ReadFile could not copy out since the file was opened for reading.
     const QList<TUnextractedFile> &Unextracted() const { return FUnextracted; }
+    // A reader that made the file available without a copy (read from the container) takes it off the list.
+    void MarkAvailable(const QString &standIn);
 
 private:
     const TElementDocXML *findTag(const TElementDocXML *element, const QString &tagName) const;
@@ -167,6 +172,14 @@ private:
     QList<std::pair<QString, TEmbeddedSource>> FHeldMoves;
     QLocale FLocale;
 };
+
+// The largest embedded picture read straight from its container (see ReadHeldPicture).
+inline constexpr qint64 kMaxHeldPictureBytes = 64LL * 1024 * 1024;
+
+// A PNG picture still in its container (a map's, which the program wrote), decoded from the container's
+// bytes without a temporary copy: for a picture that could not be copied out. Null when the container
+// changed since it was read, the picture is larger than kMaxHeldPictureBytes or does not decode.
+QImage ReadHeldPicture(const TEmbeddedSource &held);
 
 // Decimal text of a double: up to 15 significant digits, no trailing zeros, the given decimal separator,
 // exponent form ("1.5E-7", "1E20") outside 1E-5 to 1E15.

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void pictureStaysInTheProject_data();
     void pictureStaysInTheProject();
     void changedContainerFailsTheSave();
+    void mapPictureIsReadFromTheFile();
 
 private:
     // A project "Визитка Ёлкиной.prgi" with a 320 x 240 photo of noise (about 300 KB as PNG) embedded,
@@ -250,6 +251,49 @@ void TestEmbeddedCopies::changedContainerFailsTheSave()
     QVERIFY2(saved.error.contains(QStringLiteral("photo.png")), qPrintable(saved.error));
     QVERIFY(!QFileInfo::exists(mDir->filePath(QStringLiteral("Копия.prgi"))));
     QCOMPARE(readAll(mProject), replaced);
+}
+
+void TestEmbeddedCopies::mapPictureIsReadFromTheFile()
+{
+    // A map's picture has no file of its own: without a copy it is read from the project itself.
+    QImage tiles(256, 192, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator noise(7);
+    for (int y = 0; y < tiles.height(); ++y)
+        for (int x = 0; x < tiles.width(); ++x)
+            tiles.setPixel(x, y, noise.generate() | 0xFF000000u);
+    TCardDocument doc;
+    auto *map = doc.Imaga().Layers().Create<TMapLayer>();
+    map->setTag(CardIds::kMap);
+    map->setLocation(QRectF(200, 150, 256, 192));
+    map->setBitmap(tiles);
+    const QString project = mDir->filePath(QStringLiteral("Карта.prgi"));
+    WriteCardContainer(project, doc);
+
+    TCardDocument loaded;
+    TTempManager temp(mDir->filePath(QStringLiteral("temp")));
+    TLoadResult result;
+    {
+        const FileSizeLimit guard(0);
+        TLoadOptions options;
+        options.tempManager = &temp;
+        result = LoadProjectFile(project, loaded, options);
+    }
+    QVERIFY(result.ok);
+    QVERIFY(result.unextracted.isEmpty());
+    const auto *back = dynamic_cast<const TMapLayer *>(loaded.Imaga().Layers().FindByTag(CardIds::kMap));
+    QVERIFY(back);
+    QCOMPARE(back->Bitmap().convertToFormat(QImage::Format_ARGB32), tiles.convertToFormat(QImage::Format_ARGB32));
+    // Saved again, the map keeps its picture.
+    QVERIFY(SaveMyCardXML(project, loaded, TSaveOptions{}).written);
+    TCardDocument again;
+    QTemporaryDir roomy;
+    TTempManager roomyTemp(roomy.path());
+    TLoadOptions options;
+    options.tempManager = &roomyTemp;
+    QVERIFY(LoadProjectFile(project, again, options).ok);
+    const auto *kept = dynamic_cast<const TMapLayer *>(again.Imaga().Layers().FindByTag(CardIds::kMap));
+    QVERIFY(kept);
+    QCOMPARE(kept->Bitmap().convertToFormat(QImage::Format_ARGB32), tiles.convertToFormat(QImage::Format_ARGB32));
 }
 
 QTEST_MAIN(TestEmbeddedCopies)
