@@ -10,7 +10,7 @@ puts the earlier files in place, starts the writer, kills it with SIGKILL after 
 usual running time, and then checks that
 
   * the targets are either all the earlier files or all new complete files (never a new face beside an
-    old reverse, never a truncated file);
+    old reverse, never a truncated file; a new PNG is compared by its pixels, a new PDF by its end);
   * after the next start of the tool (any command) no hidden partial file is left beside the targets and
     no journal of the killed process remains.
 
@@ -22,8 +22,10 @@ import shutil
 import signal
 import subprocess
 import sys
+import struct
 import tempfile
 import time
+import zlib
 
 
 def run(cmd, env):
@@ -35,6 +37,28 @@ def read(path):
         with open(path, 'rb') as f:
             return f.read()
     except FileNotFoundError:
+        return None
+
+
+def png_pixels(data):
+    """The header and the inflated rows of a complete PNG, None for anything else: the compressed bytes of
+    one picture may differ from run to run (the bands are compressed in parallel)."""
+    if data is None or not data.startswith(b'\x89PNG') or not data.endswith(b'IEND\xaeB`\x82'):
+        return None
+    pos, header, idat = 8, None, b''
+    while pos + 8 <= len(data):
+        n = struct.unpack('>I', data[pos:pos + 4])[0]
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
+        if zlib.crc32(kind + body) != struct.unpack('>I', data[pos + 8 + n:pos + 12 + n])[0]:
+            return None
+        if kind == b'IHDR':
+            header = body
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + n
+    try:
+        return header, zlib.decompress(idat)
+    except zlib.error:
         return None
 
 
@@ -64,11 +88,11 @@ def main():
     # export: earlier = the 300-dpi pair, new = the 1200-dpi pair (byte for byte).
     face, rev = os.path.join(out, 'card.png'), os.path.join(out, 'cardr.png')
     assert run([cli, 'export', project, '-o', face, '--dpi', '1200'], env) == 0
-    new_export = (read(face), read(rev))
+    new_export = (png_pixels(read(face)), png_pixels(read(rev)))
     assert run([cli, 'export', project, '-o', face, '--dpi', '300'], env) == 0
     old_export = (read(face), read(rev))
     writers.append(('export', [cli, 'export', project, '-o', face, '--dpi', '1200'], [face, rev],
-                    old_export, lambda files: files == new_export))
+                    old_export, lambda files: tuple(png_pixels(f) for f in files) == new_export))
 
     # print: earlier = the 300-dpi sheets, new = complete 600-dpi PDFs.
     sface, srev = os.path.join(out, 'sheet.pdf'), os.path.join(out, 'sheetr.pdf')
@@ -115,6 +139,11 @@ def main():
             else:
                 counts['mixed or broken'] += 1
                 failed = True
+                keep = os.environ.get('VELLUMO_KILLRUNS_KEEP')
+                if keep:
+                    for t in targets:
+                        if os.path.exists(t):
+                            shutil.copy(t, os.path.join(keep, '%d-%s' % (p.pid, os.path.basename(t))))
                 print('  %s: %s' % (name, ', '.join(
                     'missing' if f is None else 'earlier' if f in earlier else
                     'new' if is_new(tuple([f] * len(targets))) else 'broken (%d bytes)' % len(f)

@@ -74,9 +74,9 @@ QString PartialFileName(const QString &target, TPartialKind kind)
 {
     const QFileInfo info(target);
     // Built by concatenation: a "%1" in the user's file name must stay as it is.
-    const QString name = u'.' + info.fileName().left(64) + u'.' + QString::number(qint64(::getpid())) + u'-' +
-                         QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')) +
-                         suffixOf(kind);
+    const QString name =
+        u'.' + info.fileName().left(64) + u'.' + QString::number(qint64(::getpid())) + u'-' +
+        QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')) + suffixOf(kind);
     return info.dir().filePath(name);
 }
 

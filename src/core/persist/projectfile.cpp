@@ -523,8 +523,9 @@ void TProjectFile::WriteFile(TElementDocXML *element, const QString &tagName, co
 void TProjectFile::copyHeld(const QString &standIn, const TEmbeddedSource &held)
 {
     const auto cannotCopy = [&](const QString &reason) {
-        throw TFileError(QStringLiteral("The picture \"%1\" embedded in \"%2\" cannot be copied into \"%3\": %4")
-                             .arg(held.name, held.container, FFileName, reason));
+        throw TFileError(
+            QStringLiteral("The picture \"%1\" embedded in \"%2\" cannot be copied into \"%3\": %4")
+                .arg(held.name, held.container, FFileName, reason));
     };
     QFile from(held.container);
     const QFileInfo info(held.container);
@@ -534,7 +535,8 @@ void TProjectFile::copyHeld(const QString &standIn, const TEmbeddedSource &held)
         held.contentPos + held.size > from.size() || !from.seek(held.contentPos))
         cannotCopy(from.errorString());
     const QString name = held.name;
-    const QByteArray header = bytesLE<qint32>(qint32(name.size())) + utf16LE(name) + bytesLE<qint64>(held.size);
+    const QByteArray header =
+        bytesLE<qint32>(qint32(name.size())) + utf16LE(name) + bytesLE<qint64>(held.size);
     if (FFileStream->write(header) != header.size())
         throw TFileError(
             QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, FFileStream->errorString()));
@@ -603,7 +605,7 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
         return holdInContainer(FTempManager->CopyFolder(), FTempManager->LastError().isEmpty()
                                                                ? QStringLiteral("no folder can be made there")
                                                                : FTempManager->LastError());
-    const QString folder = QFileInfo(path).absolutePath() + u'/';
+    const QString folder = FTempManager->CopyFolder();
     QFile copy(path);
     if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return holdInContainer(folder, copy.errorString());
@@ -643,11 +645,13 @@ void TProjectFile::MarkAvailable(const QString &standIn)
 QImage ReadHeldPicture(const TEmbeddedSource &held)
 {
     const QFileInfo info(held.container);
-    if (!info.isFile() || info.size() != held.containerSize || info.lastModified() != held.containerModified ||
-        held.size <= 0 || held.size > kMaxHeldPictureBytes || held.contentPos < 0)
+    if (!info.isFile() || info.size() != held.containerSize ||
+        info.lastModified() != held.containerModified || held.size <= 0 || held.size > kMaxHeldPictureBytes ||
+        held.contentPos < 0)
         return {};
     QFile from(held.container);
-    if (!from.open(QIODevice::ReadOnly) || held.contentPos + held.size > from.size() || !from.seek(held.contentPos))
+    if (!from.open(QIODevice::ReadOnly) || held.contentPos + held.size > from.size() ||
+        !from.seek(held.contentPos))
         return {};
     QByteArray bytes = from.read(held.size);
     if (bytes.size() != held.size)

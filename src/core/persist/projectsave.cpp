@@ -74,14 +74,16 @@ TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TS
             // its preview or one side without the other.
             TFileGroup group;
             const auto stage = [&](const QString &side, TTemplateSide which) {
-                WriteCardContainer(side + kExtension, document, TCardFileKind::Template, QLocale(), which, &group);
-                const QImage preview = SidePreview(*document.Side(which == TTemplateSide::Reverse),
-                                                   document.Geometry());
+                WriteCardContainer(side + kExtension, document, TCardFileKind::Template, QLocale(), which,
+                                   &group);
+                const QImage preview =
+                    SidePreview(*document.Side(which == TTemplateSide::Reverse), document.Geometry());
                 // A side that cannot be flattened has no preview; the template is still usable.
                 if (!preview.isNull() && !SavePreviewJpeg(preview, side + QStringLiteral(".jpg"), &group))
-                    throw TFileError(group.error().isEmpty()
-                                         ? QStringLiteral("Cannot write file \"%1\"").arg(side + QStringLiteral(".jpg"))
-                                         : group.error());
+                    throw TFileError(
+                        group.error().isEmpty()
+                            ? QStringLiteral("Cannot write file \"%1\"").arg(side + QStringLiteral(".jpg"))
+                            : group.error());
             };
             if (!document.BCReverseCreated()) {
                 stage(base, TTemplateSide::Face);

@@ -281,7 +281,8 @@ QString TTempManager::HoldInContainer(const QString &ext, const TEmbeddedSource 
     HeldSources &held = heldSources();
     const QMutexLocker lock(&held.mutex);
     // Below a device, where no folder can ever be made: the stand-in can never be replaced by a file.
-    const QString path = QStringLiteral("/dev/null/vellumo-embedded/") + QString::number(++held.counter) + ext;
+    const QString path =
+        QStringLiteral("/dev/null/vellumo-embedded/") + QString::number(++held.counter) + ext;
     held.sources.insert(path, source);
     FHeld.append(path);
     return path;
@@ -307,8 +308,9 @@ void TTempManager::MoveHeld(const QString &path, const TEmbeddedSource &source)
 
 QString TTempManager::CopyFolder() const
 {
-    if (!FTempPath.isEmpty())
-        return FTempPath;
+    // The folder the user can free room in, not the private one inside it.
+    if (FPrivate && FPrivate->isValid())
+        return QFileInfo(FPrivate->path()).absolutePath() + u'/';
     const QString base = FBaseFolder.isEmpty() ? defaultBaseFolder() : FBaseFolder;
     return base.endsWith(u'/') ? base : base + u'/';
 }

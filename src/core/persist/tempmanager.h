@@ -72,7 +72,7 @@ public:
     static std::optional<TEmbeddedSource> HeldSource(const QString &path);
     // After a save, the bytes of a stand-in path lie in the container just written.
     static void MoveHeld(const QString &path, const TEmbeddedSource &source);
-    // The folder the temporary copies go to (or would go to), ending in '/': for messages.
+    // The folder the private folder is (or would be) made in, ending in '/': for messages.
     QString CopyFolder() const;
     // Why the last AddFile gave no path, in the system's words.
     QString LastError() const { return FLastError; }

@@ -51,8 +51,8 @@ QString PrintFolder(const QString &userDataFolder)
 
 QString CardImagePath(int cardN, bool back, const QString &userDataFolder)
 {
-    return PrintFolder(userDataFolder) + QStringLiteral("Card") + QString::number(cardN)
-         + (back ? QStringLiteral("B.bmp") : QStringLiteral("A.bmp"));
+    return PrintFolder(userDataFolder) + QStringLiteral("Card") + QString::number(cardN) +
+           (back ? QStringLiteral("B.bmp") : QStringLiteral("A.bmp"));
 }
 
 QString StoreCardImage(const QImage &image, const QString &fileName)
@@ -372,9 +372,9 @@ QString StagePdf(TFileGroup &group, TPrintLayout &layout, TCardImageCache &image
         writer.setCreator(QStringLiteral("Vellumo"));
         writer.setResolution(layout.printDpi);
         const QSizeF portrait(std::min(widthMm, heightMm), std::max(widthMm, heightMm));
-        const QPageLayout pageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                                     widthMm > heightMm ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF());
+        const QPageLayout pageLayout(
+            QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+            widthMm > heightMm ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
         writer.setPageLayout(pageLayout);
         QPainter painter;
         if (painter.begin(&writer)) {
@@ -392,8 +392,8 @@ QString StagePdf(TFileGroup &group, TPrintLayout &layout, TCardImageCache &image
 }
 
 // Writes the composed sheet into the group; empty on success, else the message.
-QString StageRaster(TFileGroup &group, const QImage &sheet, TSheetFormat format, int dpi, const QString &fileName,
-                    const TSheetSaveOptions &options)
+QString StageRaster(TFileGroup &group, const QImage &sheet, TSheetFormat format, int dpi,
+                    const QString &fileName, const TSheetSaveOptions &options)
 {
     if (format == TSheetFormat::Png || format == TSheetFormat::Tiff) {
         ExportOptions exportOptions;

@@ -280,8 +280,8 @@ void TestSafeFile::groupIsAllOrNothing()
         QVERIFY(!group.commit());
     }
     QCOMPARE(readAll(face), QByteArray("earlier face"));
-    QCOMPARE(entries(mDir->path()),
-             QStringList({QStringLiteral("cache"), QStringLiteral("sheet.png"), QStringLiteral("sheetr.png")}));
+    QCOMPARE(entries(mDir->path()), QStringList({QStringLiteral("cache"), QStringLiteral("sheet.png"),
+                                                 QStringLiteral("sheetr.png")}));
     QVERIFY(QDir().rmdir(reverse));
     {
         TFileGroup group;
@@ -291,8 +291,8 @@ void TestSafeFile::groupIsAllOrNothing()
     }
     QCOMPARE(readAll(face), QByteArray("new face"));
     QCOMPARE(readAll(reverse), QByteArray("new reverse"));
-    QCOMPARE(entries(mDir->path()),
-             QStringList({QStringLiteral("cache"), QStringLiteral("sheet.png"), QStringLiteral("sheetr.png")}));
+    QCOMPARE(entries(mDir->path()), QStringList({QStringLiteral("cache"), QStringLiteral("sheet.png"),
+                                                 QStringLiteral("sheetr.png")}));
 }
 
 void TestSafeFile::journalOfAnEarlierProcessWithThisId()

@@ -151,7 +151,8 @@ void TestEmbeddedCopies::pictureStaysInTheProject_data()
     QTest::addColumn<bool>("baseIsFile");
     QTest::addColumn<qint64>("limit");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("file-size limit below the picture") << false << qint64(64 * 1024) << QStringLiteral("File too large");
+    QTest::newRow("file-size limit below the picture")
+        << false << qint64(64 * 1024) << QStringLiteral("File too large");
     QTest::newRow("file-size limit of nothing") << false << qint64(0) << QStringLiteral("File too large");
     QTest::newRow("no private folder can be made")
         << true << qint64(-1) << QString::fromLocal8Bit(std::strerror(ENOTDIR));
@@ -199,8 +200,8 @@ void TestEmbeddedCopies::pictureStaysInTheProject()
         std::optional<FileSizeLimit> guard;
         if (limit >= 0)
             guard.emplace(rlim_t(limit));
-        const CardExportResult exported =
-            ExportProjectFile(mProject, mDir->filePath(QStringLiteral("card.png")), ExportOptions{}, &exportTemp);
+        const CardExportResult exported = ExportProjectFile(
+            mProject, mDir->filePath(QStringLiteral("card.png")), ExportOptions{}, &exportTemp);
         guard.reset();
         QVERIFY(!exported.ok);
         QVERIFY2(exported.error.contains(QStringLiteral("photo.png")), qPrintable(exported.error));
@@ -246,7 +247,8 @@ void TestEmbeddedCopies::changedContainerFailsTheSave()
     other.write(earlier.left(earlier.size() / 2));
     other.close();
     const QByteArray replaced = readAll(mProject);
-    const TSaveResult saved = SaveMyCardXML(mDir->filePath(QStringLiteral("Копия.prgi")), doc, TSaveOptions{});
+    const TSaveResult saved =
+        SaveMyCardXML(mDir->filePath(QStringLiteral("Копия.prgi")), doc, TSaveOptions{});
     QVERIFY(!saved.written);
     QVERIFY2(saved.error.contains(QStringLiteral("photo.png")), qPrintable(saved.error));
     QVERIFY(!QFileInfo::exists(mDir->filePath(QStringLiteral("Копия.prgi"))));
@@ -282,7 +284,8 @@ void TestEmbeddedCopies::mapPictureIsReadFromTheFile()
     QVERIFY(result.unextracted.isEmpty());
     const auto *back = dynamic_cast<const TMapLayer *>(loaded.Imaga().Layers().FindByTag(CardIds::kMap));
     QVERIFY(back);
-    QCOMPARE(back->Bitmap().convertToFormat(QImage::Format_ARGB32), tiles.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(back->Bitmap().convertToFormat(QImage::Format_ARGB32),
+             tiles.convertToFormat(QImage::Format_ARGB32));
     // Saved again, the map keeps its picture.
     QVERIFY(SaveMyCardXML(project, loaded, TSaveOptions{}).written);
     TCardDocument again;
@@ -293,7 +296,8 @@ void TestEmbeddedCopies::mapPictureIsReadFromTheFile()
     QVERIFY(LoadProjectFile(project, again, options).ok);
     const auto *kept = dynamic_cast<const TMapLayer *>(again.Imaga().Layers().FindByTag(CardIds::kMap));
     QVERIFY(kept);
-    QCOMPARE(kept->Bitmap().convertToFormat(QImage::Format_ARGB32), tiles.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(kept->Bitmap().convertToFormat(QImage::Format_ARGB32),
+             tiles.convertToFormat(QImage::Format_ARGB32));
 }
 
 QTEST_MAIN(TestEmbeddedCopies)

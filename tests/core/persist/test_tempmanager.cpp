@@ -255,7 +255,7 @@ void TestTempManager::defaultPlacePrefersTheCache()
         TTempManager temp;
         const QString path = temp.AddFile(QStringLiteral(".png"));
         QVERIFY2(path.startsWith(expected + QStringLiteral("vellumo-")), qPrintable(path));
-        QCOMPARE(temp.CopyFolder(), QFileInfo(path).path() + u'/');
+        QCOMPARE(temp.CopyFolder(), expected);
         // A run that ended left its folder there: the next start finds it without being told where.
         const QString left = expected + QStringLiteral("vellumo-zzzzzz");
         QVERIFY(plantFolder(left, QByteArray::number(qint64(deadPid()))));
