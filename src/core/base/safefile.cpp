@@ -217,7 +217,13 @@ bool SyncFolder(const QString &folder)
 
 // ---------------------------------------------------------------- TSafeFile
 
-TSafeFile::TSafeFile(const QString &target) : mTarget(target) {}
+TSafeFile::TSafeFile(const QString &target) : mTarget(target)
+{
+    // A link stays a link: the file it points at is the one replaced.
+    const QFileInfo info(target);
+    if (info.isSymLink() && !info.symLinkTarget().isEmpty())
+        mTarget = info.symLinkTarget();
+}
 
 TSafeFile::~TSafeFile()
 {

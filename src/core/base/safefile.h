@@ -56,6 +56,7 @@ bool SyncFolder(const QString &folder);
 class TSafeFile : public QFile
 {
 public:
+    // A target that is a symbolic link stands for the file it points at, which is then replaced.
     explicit TSafeFile(const QString &target);
     // Removes the partial file unless it was moved into place.
     ~TSafeFile() override;

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void abandonedJournals();
     void groupIsAllOrNothing();
     void journalOfAnEarlierProcessWithThisId();
+    void linkStaysALink();
 
 private:
     std::unique_ptr<QTemporaryDir> mDir;
@@ -311,6 +312,21 @@ void TestSafeFile::journalOfAnEarlierProcessWithThisId()
     file.write("new");
     QVERIFY(file.commit());
     QVERIFY(!QFileInfo::exists(journal));
+}
+
+void TestSafeFile::linkStaysALink()
+{
+    const QString real = mDir->filePath(QStringLiteral("Проекты/Визитка.prgi"));
+    QVERIFY(QDir().mkpath(QFileInfo(real).path()));
+    QVERIFY(writeBytes(real, "earlier"));
+    const QString link = mDir->filePath(QStringLiteral("Визитка.prgi"));
+    QVERIFY(QFile::link(real, link));
+    TSafeFile file(link);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("new");
+    QVERIFY(file.commit());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readAll(real), QByteArray("new"));
 }
 
 QTEST_GUILESS_MAIN(TestSafeFile)
