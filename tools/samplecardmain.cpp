@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the sample side (one object of every kind) into a PNG to look at:
 //   vellumo-sample-card-render out.png [dpi]
-// or saves it as a project to open in the editor or export from the command line:
-//   vellumo-sample-card-render out.prgi
+// or saves it as a project to open in the editor or export from the command line, with the same side on
+// the reverse when asked:
+//   vellumo-sample-card-render out.prgi [two-sided]
 #include "samplecard.h"
 
 #include "card/carddocument.h"
@@ -28,12 +29,18 @@ int main(int argc, char **argv)
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     vellumo::RenderContext context;
-    context.geometry.dpi = argc > 2 ? QByteArray(argv[2]).toInt() : 600;
+    const bool twoSided = argc > 2 && QByteArray(argv[2]) == "two-sided";
+    context.geometry.dpi = argc > 2 && !twoSided ? QByteArray(argv[2]).toInt() : 600;
     QTemporaryDir work;
     if (out.endsWith(QStringLiteral(".prgi"))) {
         // The picture must outlive the temporary folder: it is embedded in the project.
         vellumo::TCardDocument document;
         vellumo::BuildSampleSide(document.Imaga(), document.CardA(), context, work.path() + u'/');
+        QTemporaryDir workB;
+        if (twoSided) {
+            document.CreateReverse();
+            vellumo::BuildSampleSide(*document.Imagb(), document.CardB(), context, workB.path() + u'/');
+        }
         vellumo::TSaveOptions options;
         const vellumo::TSaveResult saved = vellumo::SaveMyCardXML(out, document, options);
         if (!saved.written)

@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include "base/programfolders.h"
+#include "base/safefile.h"
 #include "persist/tempmanager.h"
 #include "templates/programfonts.h"
 
@@ -86,6 +87,7 @@ int main(int argc, char *argv[])
     }
     // Temporary folders of earlier runs that were killed go; a signal now removes this run's.
     vellumo::TTempManager::RemoveAbandonedFolders();
+    vellumo::RemoveAbandonedPartialFiles();
     vellumo::CleanUpAndExitOnTerminationSignals();
     QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Vellumo"));

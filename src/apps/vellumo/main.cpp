@@ -4,6 +4,7 @@
 #include "app/registryext.h"
 #include "base/appsettings.h"
 #include "base/programfolders.h"
+#include "base/safefile.h"
 #include "templates/firststartform.h"
 #include "i18n/language.h"
 #include "persist/tempmanager.h"
@@ -55,6 +56,7 @@ int main(int argc, char *argv[])
     vellumo::TApplication app(argc, argv);
     // Temporary folders of earlier runs that were killed go; a signal now quits as the user would.
     vellumo::TTempManager::RemoveAbandonedFolders();
+    vellumo::RemoveAbandonedPartialFiles();
     vellumo::QuitOnTerminationSignals(app);
     vellumo::TApplication::setOrganizationName(QStringLiteral("Orvane"));
     vellumo::TApplication::setApplicationName(QStringLiteral("Vellumo"));

@@ -141,6 +141,11 @@ CardExportResult ExportProjectFile(const QString &projectFile, const QString &fi
         result.error = loaded.error;
         return result;
     }
+    // A picture could not be made available: the file would miss it.
+    if (!loaded.unextracted.isEmpty()) {
+        result.error = UnextractedMessage(projectFile, loaded.unextracted);
+        return result;
+    }
 
     struct Job
     {
@@ -205,7 +210,8 @@ QImage GenForPreview(const TCardDocument &document, bool reverse, int dpi, TTemp
     if (scratch.path().isEmpty())
         return {};
     TCardDocument card{TCardDocument::WithoutCanvas{}};
-    if (!loadForExport(scratch.path(), dpi, tempManager, card).ok)
+    const TLoadResult loaded = loadForExport(scratch.path(), dpi, tempManager, card);
+    if (!loaded.ok || !loaded.unextracted.isEmpty())
         return {};
     return takeSideForExport(card, reverse, dpi);
 }

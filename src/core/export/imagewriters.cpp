@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagewriters.h"
 
+#include "base/safefile.h"
 #include "export/jpegwriter.h"
 #include "persist/projectfile.h"
 #include "persist/tempmanager.h"
@@ -654,17 +655,6 @@ ExportResult writePdf(const RgbSource &rgb, const SideSink &sink, const ExportOp
 
 // A name beside the target that no file has: a hidden dot name with a random part, so that the half-written
 // side never takes the target's place and is not taken for a finished export.
-QString besideName(const QString &target, const char *suffix)
-{
-    const QFileInfo info(target);
-    // Built by concatenation: a "%1" in the user's file name must stay as it is.
-    const QString stem =
-        u'.' + info.fileName().left(64) + u'.' +
-        QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')) +
-        QLatin1StringView(suffix);
-    return info.dir().filePath(stem);
-}
-
 // std::rename with the system's reason on failure; replaces an existing file in one step.
 bool renameOver(const QString &from, const QString &to, QString *reason)
 {
@@ -732,6 +722,7 @@ TStagedExport::~TStagedExport()
     for (const Staged &s : std::as_const(mStaged)) {
         QFile::remove(s.temp);
         UnregisterRunPath(s.temp);
+        ForgetPartialFile(s.temp);
     }
 }
 
@@ -749,9 +740,13 @@ ExportResult TStagedExport::add(const QImage &sideImage, const QString &fileName
     // Created new (never an existing file) with the permissions a new file of the user gets.
     QFile file;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        file.setFileName(besideName(fileName, ".part"));
-        if (file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered) ||
-            !QFileInfo::exists(file.fileName()))
+        file.setFileName(PartialFileName(fileName));
+        // Listed before it exists: a killed export's file goes at the next start.
+        JournalPartialFile(file.fileName());
+        if (file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
+            break;
+        ForgetPartialFile(file.fileName());
+        if (!QFileInfo::exists(file.fileName()))
             break;
     }
     if (!file.isOpen())
@@ -763,6 +758,26 @@ ExportResult TStagedExport::add(const QImage &sideImage, const QString &fileName
     if (existing.isFile())
         file.setPermissions(existing.permissions());
 
+    ExportResult result = writeSideImageTo(file, sideImage, format, fileName, options);
+    file.close();
+    if (result.ok && file.error() != QFileDevice::NoError)
+        result = failure(cannotWrite(fileName, file.errorString()));
+    if (!result.ok) {
+        const QString temp = mStaged.takeLast().temp;
+        QFile::remove(temp);
+        UnregisterRunPath(temp);
+        ForgetPartialFile(temp);
+    }
+    return result;
+}
+
+ExportResult writeSideImageTo(QFile &file, const QImage &sideImage, ExportFormat format,
+                              const QString &fileName, const ExportOptions &options)
+{
+    if (sideImage.isNull())
+        return failure(QStringLiteral("The side picture is empty"));
+    if (options.dpi <= 0)
+        return failure(QStringLiteral("Invalid resolution"));
     RgbSource rgb = rgbSourceOf(sideImage);
     rgb.image.setDotsPerMeterX(dotsPerMeter(options.dpi));
     rgb.image.setDotsPerMeterY(dotsPerMeter(options.dpi));
@@ -787,14 +802,6 @@ ExportResult TStagedExport::add(const QImage &sideImage, const QString &fileName
     }
     if (result.ok && (!file.flush() || file.error() != QFileDevice::NoError))
         result = sink.failed(QStringLiteral("the file could not be completed"));
-    file.close();
-    if (result.ok && file.error() != QFileDevice::NoError)
-        result = sink.failed(QStringLiteral("the file could not be completed"));
-    if (!result.ok) {
-        const QString temp = mStaged.takeLast().temp;
-        QFile::remove(temp);
-        UnregisterRunPath(temp);
-    }
     return result;
 }
 
@@ -806,8 +813,10 @@ void TStagedExport::takeOver(TStagedExport &other)
 
 void TStagedExport::forgetStaged()
 {
-    for (const Staged &s : std::as_const(mStaged))
+    for (const Staged &s : std::as_const(mStaged)) {
         UnregisterRunPath(s.temp);
+        ForgetPartialFile(s.temp);
+    }
     mStaged.clear();
 }
 
@@ -831,12 +840,15 @@ ExportResult TStagedExport::commit()
         Earlier e;
         e.existed = QFileInfo(mStaged[i].target).isFile();
         if (e.existed && i + 1 < mStaged.size()) {
-            e.backup = besideName(mStaged[i].target, ".old");
+            e.backup = PartialFileName(mStaged[i].target, TPartialKind::Earlier);
+            JournalPartialFile(e.backup);
             if (::link(QFile::encodeName(mStaged[i].target).constData(),
-                       QFile::encodeName(e.backup).constData()) != 0)
+                       QFile::encodeName(e.backup).constData()) != 0) {
+                ForgetPartialFile(e.backup);
                 e.backup.clear();
-            else
+            } else {
                 RegisterRunPath(e.backup);
+            }
         }
         earlier.append(e);
     }
@@ -845,6 +857,7 @@ ExportResult TStagedExport::commit()
             if (!e.backup.isEmpty()) {
                 QFile::remove(e.backup);
                 UnregisterRunPath(e.backup);
+                ForgetPartialFile(e.backup);
             }
         }
     };
@@ -856,8 +869,10 @@ ExportResult TStagedExport::commit()
             if (!earlier[j].existed)
                 QFile::remove(mStaged[j].target);
             else if (!earlier[j].backup.isEmpty() &&
-                     renameOver(earlier[j].backup, mStaged[j].target, nullptr))
+                     renameOver(earlier[j].backup, mStaged[j].target, nullptr)) {
+                ForgetPartialFile(earlier[j].backup);
                 UnregisterRunPath(std::exchange(earlier[j].backup, QString()));
+            }
         }
         const QString failed = mStaged[i].target;
         for (qsizetype j = i; j < mStaged.size(); ++j)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFile>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -54,6 +55,11 @@ QImage halveSideImage(const QImage &sideImage);
 // Writing a name of ExportFormat::None fails with an error and writes nothing. A message names the file
 // and gives the system's reason ("No space left on device").
 ExportResult writeSideImage(const QImage &sideImage, const QString &fileName, const ExportOptions &options);
+
+// Writes a flattened side as writeSideImage does, but into a file the caller opened (read and write, for
+// TIFF) and moves into place itself.
+ExportResult writeSideImageTo(QFile &file, const QImage &sideImage, ExportFormat format,
+                              const QString &fileName, const ExportOptions &options);
 
 // Sides that belong together (face and reverse), each written as writeSideImage writes it into a new file
 // beside its target, and moved over their targets only when every one is complete. Whatever fails, the

@@ -80,6 +80,9 @@ bool isGrid(const TBitmapLayer &layer)
 // empty entry or as junk that no reader can show. Files of the program folder are only referred to.
 bool worthStoring(const QString &fileName)
 {
+    // A picture still in the container it came from is copied across from there.
+    if (TTempManager::HeldSource(fileName))
+        return true;
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return false;
     const QString absolute = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
@@ -397,6 +400,8 @@ QString storedFile(TProjectFile &file, const TElementDocXML *element, const QStr
     const QString path = file.ReadFile(element, tag, QString());
     if (path.isEmpty())
         return {};
+    if (TTempManager::HeldSource(path))
+        return path;
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const TTempManager *temp = file.TempManager();
     const bool extracted =
@@ -518,7 +523,7 @@ QString pictureSource(TProjectFile &file, const TElementDocXML *e, const SideFra
     // Undo records are the program's own, made in this run: their paths are taken as they stand.
     if (f.history) {
         const QString path = file.ReadString(e, S(u"Image"), QString());
-        return QFileInfo(path).isFile() ? path : QString();
+        return QFileInfo(path).isFile() || TTempManager::HeldSource(path) ? path : QString();
     }
     if (file.TagExists(e, S(u"ImageLayer"))) {
         const QString stored = storedFile(file, e, S(u"ImageLayer"));
@@ -592,7 +597,14 @@ void applyMap(TProjectFile &file, const TElementDocXML *e, TMapLayer &map, const
     map.MapZoom = MapBounds::Zoom(file.ReadInteger(e, S(u"MapZoom"), 0));
     map.AspectProp = file.ReadBoolean(e, S(u"IsProps"), true);
     const QString source = pictureSource(file, e, f);
-    if (!source.isEmpty()) {
+    if (const std::optional<TEmbeddedSource> held = TTempManager::HeldSource(source)) {
+        // The map's picture has no file of its own to fall back on: it is read from the container.
+        const QImage bitmap = ReadHeldPicture(*held);
+        if (!bitmap.isNull()) {
+            map.setBitmap(bitmap);
+            file.MarkAvailable(source);
+        }
+    } else if (!source.isEmpty()) {
         const TPictureLoadResult loaded = LoadPicture(source);
         if (!loaded.Bitmap.isNull())
             map.setBitmap(loaded.Bitmap);

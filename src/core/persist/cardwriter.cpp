@@ -118,9 +118,10 @@ void WriteSideXML(TProjectFile &file, TElementDocXML *parent, const TSideWriteSo
 }
 
 void WriteCardContainer(const QString &fileName, const TCardDocument &document, TCardFileKind kind,
-                        const QLocale &locale, TTemplateSide templateSide)
+                        const QLocale &locale, TTemplateSide templateSide, TFileGroup *staging)
 {
     TProjectFile file;
+    file.SetStaging(staging);
     file.SetLocale(locale);
     file.SetFileName(fileName);
     file.OpenFile(false);

@@ -10,6 +10,7 @@ namespace vellumo {
 
 class TCardDocument;
 class TElementDocXML;
+class TFileGroup;
 class TPageBC;
 class TProjectFile;
 struct CardGeometry;
@@ -51,8 +52,9 @@ enum class TTemplateSide
 // shipped with the program, so that they do not depend on who generated them. The document is not
 // touched (no catalogue entry, preview, path or modified flag). Throws TFileError when the file cannot be
 // written.
+// With a group, the complete file is left to it, to be moved into place together with its other files.
 void WriteCardContainer(const QString &fileName, const TCardDocument &document,
                         TCardFileKind kind = TCardFileKind::Project, const QLocale &locale = QLocale(),
-                        TTemplateSide templateSide = TTemplateSide::Face);
+                        TTemplateSide templateSide = TTemplateSide::Face, TFileGroup *staging = nullptr);
 
 } // namespace vellumo

@@ -2,14 +2,16 @@
 #include "projectfile.h"
 
 #include "base/programfolders.h"
+#include "base/safefile.h"
 #include "i18n/captions.h"
 #include "persist/tempmanager.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -113,6 +115,20 @@ TContainerEntry readEntry(QIODevice &device, qint64 offset, qint64 limit, qint64
     if (entry.Size < 0 || entry.Size > limit - contentPos)
         invalidHeader(TCaption::FILE_ERR_ENTRY);
     return entry;
+}
+
+// Writes all of bytes, following up a write the system takes only in part, so that a refusal leaves the
+// system's reason ("File too large") in the file's error string.
+bool writeWhole(QFile &file, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 // Copies size bytes at offset of `from` to the start of `to` without passing them through this process (a
@@ -290,11 +306,12 @@ void TProjectFile::OpenFile(bool readOnly, qint64 offsetFromEnd)
     if (!readOnly) {
         // Written beside the target and renamed over it by FlushXML only when complete, so a failed or
         // interrupted save leaves the previous file as it was.
-        auto out = std::make_unique<QSaveFile>(FFileName);
+        auto out = std::make_unique<TSafeFile>(FFileName);
         errno = 0;
         if (!out->open(QIODevice::WriteOnly))
-            throw TFileError::Write(FFileName, WriteFailureReason(FFileName, out->errorString()));
+            throw TFileError::Write(FFileName, WriteFailureReason(FFileName, out->reason()));
         FStoredXML.clear();
+        FHeldMoves.clear();
         FFileStream = std::move(out);
         FFileState = TProjectFileState::pfsOpen;
         return;
@@ -325,6 +342,7 @@ void TProjectFile::OpenFile(bool readOnly, qint64 offsetFromEnd)
     }
     FSimploXML.LoadFromString(text);
     FStoredXML = std::move(text);
+    FUnextracted.clear();
     FXMLPos = xmlPos;
     FFileStream = std::move(file);
     FFileState = TProjectFileState::pfsOpen;
@@ -340,17 +358,34 @@ void TProjectFile::FlushXML()
     errno = 0;
     if (FFileStream->write(bytes) != bytes.size() || !FFileStream->flush())
         throw TFileError::Write(FFileName, WriteFailureReason(FFileName, FFileStream->errorString()));
-    if (auto *out = qobject_cast<QSaveFile *>(FFileStream.get())) {
-        errno = 0;
-        if (!out->commit())
-            throw TFileError::Write(FFileName, WriteFailureReason(FFileName, out->errorString()));
+    auto *out = dynamic_cast<TSafeFile *>(FFileStream.get());
+    if (!out)
+        return;
+    errno = 0;
+    if (FStaging) {
+        // Moved into place together with the other files of the group.
+        if (!out->finish())
+            throw TFileError::Write(FFileName, WriteFailureReason(FFileName, out->reason()));
+        FStaging->adopt(std::unique_ptr<TSafeFile>(static_cast<TSafeFile *>(FFileStream.release())));
+        FFileState = TProjectFileState::pfsClosed;
+        return;
     }
+    if (!out->commit())
+        throw TFileError::Write(FFileName, WriteFailureReason(FFileName, out->reason()));
+    const QFileInfo written(FFileName);
+    for (auto &[standIn, source] : FHeldMoves) {
+        source.containerSize = written.size();
+        source.containerModified = written.lastModified();
+        TTempManager::MoveHeld(standIn, source);
+    }
+    FHeldMoves.clear();
 }
 
 void TProjectFile::CloseFile()
 {
     FFileStream.reset();
     FEntryCopies.clear();
+    FEntryHeld.clear();
     FXMLPos = -1;
     FFileState = TProjectFileState::pfsClosed;
 }
@@ -537,6 +572,10 @@ void TProjectFile::WriteFile(TElementDocXML *element, const QString &tagName, co
     }
     e->Text = fileName;
     WriteInteger(e, kBeginPos, FFileStream->pos());
+    if (const std::optional<TEmbeddedSource> held = TTempManager::HeldSource(fileName)) {
+        copyHeld(fileName, *held);
+        return;
+    }
     QByteArray content;
     QFile source(fileName);
     if (source.open(QIODevice::ReadOnly)) {
@@ -551,6 +590,42 @@ void TProjectFile::WriteFile(TElementDocXML *element, const QString &tagName, co
     errno = 0;
     if (FFileStream->write(header) != header.size() || FFileStream->write(content) != content.size())
         throw TFileError::Write(FFileName, WriteFailureReason(FFileName, FFileStream->errorString()));
+}
+
+void TProjectFile::copyHeld(const QString &standIn, const TEmbeddedSource &held)
+{
+    const auto cannotCopy = [&](const QString &reason) {
+        throw TFileError(
+            QStringLiteral("The picture \"%1\" embedded in \"%2\" cannot be copied into \"%3\": %4")
+                .arg(held.name, held.container, FFileName, reason));
+    };
+    QFile from(held.container);
+    const QFileInfo info(held.container);
+    if (!info.isFile() || info.size() != held.containerSize || info.lastModified() != held.containerModified)
+        cannotCopy(QStringLiteral("that file has changed since it was opened"));
+    if (!from.open(QIODevice::ReadOnly) || held.contentPos < 0 || held.size < 0 ||
+        held.contentPos + held.size > from.size() || !from.seek(held.contentPos))
+        cannotCopy(from.errorString());
+    const QString name = held.name;
+    const QByteArray header =
+        bytesLE<qint32>(qint32(name.size())) + utf16LE(name) + bytesLE<qint64>(held.size);
+    if (FFileStream->write(header) != header.size())
+        throw TFileError::Write(FFileName, WriteFailureReason(FFileName, FFileStream->errorString()));
+    TEmbeddedSource moved = held;
+    moved.contentPos = FFileStream->pos();
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray buffer;
+    for (qint64 left = held.size; left > 0;) {
+        buffer.resize(qMin(left, kChunk));
+        if (!readExact(from, buffer.data(), buffer.size()))
+            cannotCopy(from.errorString());
+        if (FFileStream->write(buffer) != buffer.size())
+            throw TFileError::Write(FFileName, WriteFailureReason(FFileName, FFileStream->errorString()));
+        left -= buffer.size();
+    }
+    // A save over the container itself replaces the file the bytes were in: they are in the new one then.
+    if (QFileInfo(FFileName).absoluteFilePath() == held.container)
+        FHeldMoves.append({standIn, moved});
 }
 
 QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tagName,
@@ -582,17 +657,41 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
         if (QFileInfo(*known).size() == entry.Size)
             return *known;
     }
+    if (const auto held = FEntryHeld.constFind(begin); held != FEntryHeld.cend())
+        return *held;
+    // A copy that cannot be made leaves the picture where it is: the card keeps a stand-in that a save
+    // copies across from this file, and the reader learns which picture and which folder.
+    const auto holdInContainer = [&](const QString &folder, const QString &reason) {
+        TEmbeddedSource source;
+        const QFileInfo container(FFileName);
+        source.container = container.absoluteFilePath();
+        source.containerSize = container.size();
+        source.containerModified = container.lastModified();
+        source.contentPos = contentPos;
+        source.size = entry.Size;
+        source.name = entry.Name;
+        const QString stand = FTempManager->HoldInContainer(safeExtension(entry.Name), source);
+        FEntryHeld.insert(begin, stand);
+        FUnextracted.append({entry.Name, folder, reason, stand});
+        return stand;
+    };
     const QString path = FTempManager->AddFile(safeExtension(entry.Name));
+    if (path.isEmpty())
+        return holdInContainer(FTempManager->CopyFolder(), FTempManager->LastError().isEmpty()
+                                                               ? QStringLiteral("no folder can be made there")
+                                                               : FTempManager->LastError());
+    const QString folder = FTempManager->CopyFolder();
     QFile copy(path);
-    if (path.isEmpty() || !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return defaultValue;
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return holdInContainer(folder, copy.errorString());
     if (copyInKernel(*FFileStream, contentPos, copy, entry.Size)) {
         FEntryCopies.insert(begin, path);
         return path;
     }
     if (!copy.resize(0) || !FFileStream->seek(contentPos)) {
+        const QString reason = copy.errorString();
         copy.remove();
-        return defaultValue;
+        return holdInContainer(folder, reason);
     }
     constexpr qint64 kChunk = 1 << 20;
     QByteArray buffer;
@@ -602,14 +701,41 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
             copy.remove();
             throw TFileError::Read(FFileName, Tr(TCaption::FILE_ERR_ENTRY));
         }
-        if (copy.write(buffer) != buffer.size()) {
+        if (!writeWhole(copy, buffer)) {
+            const QString reason = copy.errorString();
             copy.remove();
-            return defaultValue;
+            return holdInContainer(folder, reason);
         }
         left -= buffer.size();
     }
     FEntryCopies.insert(begin, path);
     return path;
+}
+
+void TProjectFile::MarkAvailable(const QString &standIn)
+{
+    FUnextracted.removeIf([&](const TUnextractedFile &u) { return u.standIn == standIn; });
+}
+
+QImage ReadHeldPicture(const TEmbeddedSource &held)
+{
+    const QFileInfo info(held.container);
+    if (!info.isFile() || info.size() != held.containerSize ||
+        info.lastModified() != held.containerModified || held.size <= 0 || held.size > kMaxHeldPictureBytes ||
+        held.contentPos < 0)
+        return {};
+    QFile from(held.container);
+    if (!from.open(QIODevice::ReadOnly) || held.contentPos + held.size > from.size() ||
+        !from.seek(held.contentPos))
+        return {};
+    QByteArray bytes = from.read(held.size);
+    if (bytes.size() != held.size)
+        return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAllocationLimit(256);
+    return reader.read();
 }
 
 QString FormatDouble(double value, QStringView decimalSeparator)

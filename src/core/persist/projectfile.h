@@ -3,9 +3,11 @@
 
 #include "base/colors.h"
 #include "persist/simploxml.h"
+#include "persist/tempmanager.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -13,11 +15,13 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 class QFileDevice;
 
 namespace vellumo {
 
+class TFileGroup;
 class TTempManager;
 
 // A file the container cannot use (not one of its own, cut short, a file that cannot be opened or
@@ -51,6 +55,17 @@ enum class TProjectFileState
 {
     pfsClosed,
     pfsOpen
+};
+
+// An embedded file ReadFile could not copy out: its stored name, the folder the copy was to go to, and
+// the system's reason.
+struct TUnextractedFile
+{
+    QString name;
+    QString folder;
+    QString reason;
+    // The stand-in path ReadFile gave back for it.
+    QString standIn;
 };
 
 // One embedded file as it lies in the container: Offset is where its entry starts.
@@ -97,6 +112,9 @@ public:
     void FlushXML();
     // A file opened for writing and not flushed is discarded; the previous file stays.
     void CloseFile();
+    // With a group, FlushXML leaves the complete file to the group, which moves it into place together
+    // with its other files; without one (the default), FlushXML moves it into place itself.
+    void SetStaging(TFileGroup *group) { FStaging = group; }
 
     // The document text exactly as OpenFile found it in the file.
     QString StoredXML() const { return FStoredXML; }
@@ -134,13 +152,22 @@ public:
     // the embedded bytes, made once per entry while the file is open (elements that share an entry share
     // the copy). Throws TFileError (naming the file) on an entry that does not fit
     // in the file.
+    // When the copy cannot be written (a full or read-only folder, a file-size limit), the path is a
+    // stand-in (TTempManager::HoldInContainer) that names no file, and Unextracted lists the entry.
     QString ReadFile(const TElementDocXML *element, const QString &tagName, const QString &defaultValue);
+    // The embedded files ReadFile could not copy out since the file was opened for reading.
+    const QList<TUnextractedFile> &Unextracted() const { return FUnextracted; }
+    // A reader that made the file available without a copy (read from the container) takes it off the list.
+    void MarkAvailable(const QString &standIn);
 
 private:
     const TElementDocXML *findTag(const TElementDocXML *element, const QString &tagName) const;
     TElementDocXML *parentOrRoot(TElementDocXML *element);
+    // Writes an embedded file that was never copied out straight from the container it is still in.
+    void copyHeld(const QString &standIn, const TEmbeddedSource &held);
 
     TTempManager *FTempManager;
+    TFileGroup *FStaging = nullptr;
     QString FFileName;
     TProjectFileState FFileState = TProjectFileState::pfsClosed;
     std::unique_ptr<QFileDevice> FFileStream;
@@ -150,8 +177,21 @@ private:
     qint64 FXMLPos = -1;
     // Temporary copies ReadFile made of the open file's entries, by the entry's offset in the file.
     QHash<qint64, QString> FEntryCopies;
+    // Stand-ins for entries that could not be copied out, by the entry's offset.
+    QHash<qint64, QString> FEntryHeld;
+    QList<TUnextractedFile> FUnextracted;
+    // Stand-ins whose bytes this save writes into the file it replaces, with where they land.
+    QList<std::pair<QString, TEmbeddedSource>> FHeldMoves;
     QLocale FLocale;
 };
+
+// The largest embedded picture read straight from its container (see ReadHeldPicture).
+inline constexpr qint64 kMaxHeldPictureBytes = 64LL * 1024 * 1024;
+
+// A PNG picture still in its container (a map's, which the program wrote), decoded from the container's
+// bytes without a temporary copy: for a picture that could not be copied out. Null when the container
+// changed since it was read, the picture is larger than kMaxHeldPictureBytes or does not decode.
+QImage ReadHeldPicture(const TEmbeddedSource &held);
 
 // Decimal text of a double: up to 15 significant digits, no trailing zeros, the given decimal separator,
 // exponent form ("1.5E-7", "1E20") outside 1E-5 to 1E15.

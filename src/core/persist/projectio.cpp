@@ -86,6 +86,7 @@ TLoadResult LoadProjectFile(const QString &fileName, TCardDocument &document, co
         TProjectFile file(options.tempManager);
         openForReading(file, fileName);
         TLoadResult read = readCard(file, fresh, options);
+        read.unextracted = file.Unextracted();
         file.CloseFile();
         document.SwapCard(fresh);
         return read;
@@ -121,6 +122,7 @@ TLoadResult ApplyTemplateFile(const QString &fileName, TCardDocument &document, 
         }
         TLoadResult result;
         result.version = CreateSide(1, file, side, card, geometry, sideOptions).version;
+        result.unextracted = file.Unextracted();
         file.CloseFile();
         document.SwapSide(reverse, side);
         document.Card(reverse) = card;
@@ -162,6 +164,54 @@ bool DrawCard(const QString &fileName, QImage *face, QImage *reverse, const TCar
         return drawn;
     });
     return result.ok;
+}
+
+namespace {
+
+// The folders and reasons of the pictures, each once, and their names.
+struct UnextractedParts
+{
+    QStringList names;
+    QStringList folders;
+    QStringList reasons;
+};
+
+UnextractedParts unextractedParts(const QList<TUnextractedFile> &unextracted)
+{
+    UnextractedParts parts;
+    for (const TUnextractedFile &u : unextracted) {
+        const QString name = u.name.isEmpty() ? QStringLiteral("?") : u.name;
+        if (!parts.names.contains(name))
+            parts.names << name;
+        const QString folder = QDir::toNativeSeparators(u.folder);
+        if (!parts.folders.contains(folder))
+            parts.folders << folder;
+        if (!parts.reasons.contains(u.reason))
+            parts.reasons << u.reason;
+    }
+    return parts;
+}
+
+} // namespace
+
+QString UnextractedMessage(const QString &fileName, const QList<TUnextractedFile> &unextracted)
+{
+    if (unextracted.isEmpty())
+        return {};
+    const UnextractedParts parts = unextractedParts(unextracted);
+    return QStringLiteral("The pictures embedded in \"%1\" cannot be copied out into \"%2\" (%3): %4")
+        .arg(QDir::toNativeSeparators(fileName), parts.folders.join(QStringLiteral("\", \"")),
+             parts.reasons.join(QStringLiteral("; ")), parts.names.join(QStringLiteral(", ")));
+}
+
+QString UnextractedWarning(const QString &fileName, const QList<TUnextractedFile> &unextracted)
+{
+    if (unextracted.isEmpty())
+        return {};
+    const UnextractedParts parts = unextractedParts(unextracted);
+    return Tr(TCaption::MSG_PICTURES_NOT_COPIED)
+        .arg(QDir::toNativeSeparators(fileName), parts.folders.join(QStringLiteral("\", \"")),
+             parts.reasons.join(QStringLiteral("; ")), parts.names.join(QStringLiteral(", ")));
 }
 
 QString SaveBaseName(const QString &path, bool project, double cardWidthMm, double cardHeightMm)

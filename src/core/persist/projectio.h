@@ -2,6 +2,7 @@
 #pragma once
 
 #include "i18n/captions.h"
+#include "persist/projectfile.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -43,7 +44,17 @@ struct TLoadResult
     QString error;
     bool doubleSided = false;
     int version = 0;
+    // Embedded pictures whose temporary copies could not be written (a full or read-only folder, a
+    // file-size limit): the card does not show them, but keeps them, and a save copies them across from
+    // the file. Empty when every picture could be made available.
+    QList<TUnextractedFile> unextracted;
 };
+
+// What to tell about pictures that could not be copied out of fileName, naming each picture, the folder
+// and the system's reason; empty when there are none. The command-line tool's wording.
+QString UnextractedMessage(const QString &fileName, const QList<TUnextractedFile> &unextracted);
+// The same for a window, in the user's language.
+QString UnextractedWarning(const QString &fileName, const QList<TUnextractedFile> &unextracted);
 
 // Reads a project file into the document: the face, and the reverse when the file is two-sided (an
 // existing reverse is removed otherwise). The card is built in a separate document and replaces the

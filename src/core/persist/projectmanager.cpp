@@ -2,12 +2,12 @@
 #include "projectmanager.h"
 
 #include "base/appsettings.h"
+#include "base/safefile.h"
 #include "persist/projectfile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -22,20 +22,22 @@ QStringList projectFilesIn(const QString &folder)
 
 } // namespace
 
-bool SavePreviewJpeg(const QImage &image, const QString &fileName)
+bool SavePreviewJpeg(const QImage &image, const QString &fileName, TFileGroup *staging)
 {
     if (image.isNull())
         return false;
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly))
+    TFileGroup own;
+    TFileGroup &group = staging ? *staging : own;
+    TSafeFile *out = group.add(fileName);
+    if (!out)
         return false;
-    QImageWriter writer(&out, "jpg");
+    QImageWriter writer(out, "jpg");
     writer.setQuality(100);
-    if (!writer.write(image)) {
-        out.cancelWriting();
+    if (!writer.write(image) || out->writeFailed()) {
+        out->cancelWriting();
         return false;
     }
-    return out.commit();
+    return staging ? true : own.commit();
 }
 
 TProjectManager::TProjectManager(const QString &userDataFolder, AppSettings &settings)

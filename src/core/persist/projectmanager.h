@@ -9,9 +9,11 @@
 namespace vellumo {
 
 class AppSettings;
+class TFileGroup;
 
 // Writes a preview picture as a JPEG of quality 100, whole or not at all; false when nothing was written.
-bool SavePreviewJpeg(const QImage &image, const QString &fileName);
+// With a group, the file is only staged there, to be moved into place with the group's other files.
+bool SavePreviewJpeg(const QImage &image, const QString &fileName, TFileGroup *staging = nullptr);
 
 // One project the user can reopen from the recent-projects window.
 struct TProjInfo

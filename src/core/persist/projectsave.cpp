@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persist/projectio.h"
 
+#include "base/safefile.h"
+
 #include "card/carddocument.h"
 #include "i18n/captions.h"
 #include "card/pagebc.h"
@@ -68,26 +70,37 @@ TSaveResult SaveMyCardXML(const QString &path, TCardDocument &document, const TS
                 catalogue.SaveRecently();
             }
             document.setCurrentProject(QFileInfo(result.projectPath).completeBaseName(), result.projectPath);
-        } else if (!document.BCReverseCreated()) {
-            WriteCardContainer(base + kExtension, document, TCardFileKind::Template);
-            result.files << base + kExtension;
-            result.written = true;
-            if (SavePreviewJpeg(SidePreview(document.Imaga(), document.Geometry()),
-                                base + QStringLiteral(".jpg")))
-                result.files << base + QStringLiteral(".jpg");
         } else {
-            for (const bool reverse : {false, true}) {
-                if (!(reverse ? options.templateReverse : options.templateFace))
-                    continue;
-                const QString side = base + (reverse ? QStringLiteral("B") : QStringLiteral("A"));
-                WriteCardContainer(side + kExtension, document, TCardFileKind::Template, QLocale(),
-                                   reverse ? TTemplateSide::Reverse : TTemplateSide::Face);
-                result.files << side + kExtension;
-                result.written = true;
-                if (SavePreviewJpeg(SidePreview(*document.Side(reverse), document.Geometry()),
-                                    side + QStringLiteral(".jpg")))
-                    result.files << side + QStringLiteral(".jpg");
+            // A template's files are written together: all of them or none, never a container without
+            // its preview or one side without the other.
+            TFileGroup group;
+            const auto stage = [&](const QString &side, TTemplateSide which) {
+                WriteCardContainer(side + kExtension, document, TCardFileKind::Template, QLocale(), which,
+                                   &group);
+                const QImage preview =
+                    SidePreview(*document.Side(which == TTemplateSide::Reverse), document.Geometry());
+                // A side that cannot be flattened has no preview; the template is still usable.
+                if (!preview.isNull() && !SavePreviewJpeg(preview, side + QStringLiteral(".jpg"), &group))
+                    throw TFileError(
+                        group.error().isEmpty()
+                            ? QStringLiteral("Cannot write file \"%1\"").arg(side + QStringLiteral(".jpg"))
+                            : group.error());
+            };
+            if (!document.BCReverseCreated()) {
+                stage(base, TTemplateSide::Face);
+            } else {
+                for (const bool reverse : {false, true}) {
+                    if (!(reverse ? options.templateReverse : options.templateFace))
+                        continue;
+                    stage(base + (reverse ? QStringLiteral("B") : QStringLiteral("A")),
+                          reverse ? TTemplateSide::Reverse : TTemplateSide::Face);
+                }
             }
+            const QStringList files = group.targets();
+            if (!group.commit())
+                throw TFileError(group.error());
+            result.files << files;
+            result.written = !files.isEmpty();
         }
     } catch (const TFileError &error) {
         result.error = error.message();

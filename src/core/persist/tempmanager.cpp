@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tempmanager.h"
 
+#include "base/safefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -21,8 +24,25 @@ namespace vellumo {
 
 namespace {
 
+// The user's cache folder, made when missing; empty when it cannot be used.
+QString cacheBaseFolder()
+{
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    if (!QFileInfo(cache).isDir() && !QDir().mkpath(cache))
+        return {};
+    const QFileInfo info(cache);
+    if (!info.isDir() || !info.isWritable())
+        return {};
+    const QString own = cache + QStringLiteral("/Vellumo");
+    return QDir().mkpath(own) ? own : QString();
+}
+
 QString defaultBaseFolder()
 {
+    if (const QString cache = cacheBaseFolder(); !cache.isEmpty())
+        return cache;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return runtime;
@@ -50,6 +70,19 @@ bool processRuns(pid_t pid)
     return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
+struct HeldSources
+{
+    QMutex mutex;
+    QHash<QString, TEmbeddedSource> sources;
+    int counter = 0;
+};
+
+HeldSources &heldSources()
+{
+    static HeldSources held;
+    return held;
+}
+
 QMutex &runPathsMutex()
 {
     static QMutex mutex;
@@ -72,6 +105,7 @@ void removeRunPaths()
         else
             QFile::remove(path);
     }
+    RemoveOwnPartialFiles();
 }
 
 int gSignalPipe[2] = {-1, -1};
@@ -105,12 +139,24 @@ bool installTerminationHandlers()
 
 int TTempManager::RemoveAbandonedFolders(const QString &baseFolder)
 {
-    const QDir base(baseFolder.isEmpty() ? defaultBaseFolder() : baseFolder);
+    // Earlier runs may have made their folders in any of the places the default can be.
+    QStringList bases;
+    if (!baseFolder.isEmpty()) {
+        bases << baseFolder;
+    } else {
+        bases << cacheBaseFolder() << qEnvironmentVariable("XDG_RUNTIME_DIR") << QDir::tempPath();
+        bases.removeAll(QString());
+        bases.removeDuplicates();
+    }
     const uint user = ::getuid();
     int removed = 0;
-    const QFileInfoList folders =
-        base.entryInfoList({kFolderPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QFileInfo &folder : folders) {
+    QFileInfoList folders;
+    for (const QString &base : std::as_const(bases)) {
+        if (QFileInfo(base).isDir())
+            folders += QDir(base).entryInfoList({kFolderPrefix + u'*'},
+                                                QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    for (const QFileInfo &folder : std::as_const(folders)) {
         if (folder.fileName().size() != kFolderNameLength || folder.isSymLink() || folder.ownerId() != user)
             continue;
         const pid_t owner = lockOwner(folder.filePath() + u'/' + QLatin1StringView(kLockFileName));
@@ -185,8 +231,10 @@ QString TTempManager::AddFile(const QString &ext)
         const QString base = FBaseFolder.isEmpty() ? defaultBaseFolder() : FBaseFolder;
         // mkdtemp: a fresh folder with a random name, readable and writable by this user alone.
         FPrivate = std::make_unique<QTemporaryDir>(base + u'/' + kFolderPrefix + QStringLiteral("XXXXXX"));
-        if (!FPrivate->isValid())
+        if (!FPrivate->isValid()) {
+            FLastError = FPrivate->errorString();
             return {};
+        }
         RegisterRunPath(FPrivate->path());
         QFile lock(PrivateFolder() + QLatin1StringView(kLockFileName));
         if (lock.open(QIODevice::WriteOnly))
@@ -219,6 +267,52 @@ void TTempManager::ClearFiles()
         QFile::remove(path);
     FFilesList.clear();
     FCounter = 0;
+    if (!FHeld.isEmpty()) {
+        HeldSources &held = heldSources();
+        const QMutexLocker lock(&held.mutex);
+        for (const QString &path : std::as_const(FHeld))
+            held.sources.remove(path);
+        FHeld.clear();
+    }
+}
+
+QString TTempManager::HoldInContainer(const QString &ext, const TEmbeddedSource &source)
+{
+    HeldSources &held = heldSources();
+    const QMutexLocker lock(&held.mutex);
+    // Below a device, where no folder can ever be made: the stand-in can never be replaced by a file.
+    const QString path =
+        QStringLiteral("/dev/null/vellumo-embedded/") + QString::number(++held.counter) + ext;
+    held.sources.insert(path, source);
+    FHeld.append(path);
+    return path;
+}
+
+std::optional<TEmbeddedSource> TTempManager::HeldSource(const QString &path)
+{
+    HeldSources &held = heldSources();
+    const QMutexLocker lock(&held.mutex);
+    const auto found = held.sources.constFind(path);
+    if (found == held.sources.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void TTempManager::MoveHeld(const QString &path, const TEmbeddedSource &source)
+{
+    HeldSources &held = heldSources();
+    const QMutexLocker lock(&held.mutex);
+    if (const auto found = held.sources.find(path); found != held.sources.end())
+        *found = source;
+}
+
+QString TTempManager::CopyFolder() const
+{
+    // The folder the user can free room in, not the private one inside it.
+    if (FPrivate && FPrivate->isValid())
+        return QFileInfo(FPrivate->path()).absolutePath() + u'/';
+    const QString base = FBaseFolder.isEmpty() ? defaultBaseFolder() : FBaseFolder;
+    return base.endsWith(u'/') ? base : base + u'/';
 }
 
 void IgnoreFileSizeSignal()

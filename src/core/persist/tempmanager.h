@@ -1,20 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QCoreApplication;
 class QTemporaryDir;
 
 namespace vellumo {
 
+// An embedded file that could not be copied out of its container: where its bytes still lie, so that a
+// save copies them across instead of dropping the file.
+struct TEmbeddedSource
+{
+    // The container that holds it, with its size and time of change when it was read: a container
+    // replaced since then no longer holds these bytes.
+    QString container;
+    qint64 containerSize = 0;
+    QDateTime containerModified;
+    // Where the bytes start in the container, and how many there are.
+    qint64 contentPos = 0;
+    qint64 size = 0;
+    // The stored name of the embedded file.
+    QString name;
+};
+
 // Names the temporary files that embedded pictures are extracted into and deletes them at the end.
 //
 // Everything lives in a private folder of this user (mode 0700, random name) made on the first request
-// under $XDG_RUNTIME_DIR or the system temporary folder, so no other user can predict or replace a path.
+// in the user's cache folder ($XDG_CACHE_HOME, which lies on the disk with room for large pictures), else
+// under $XDG_RUNTIME_DIR (often a small memory disk) or the system temporary folder, so no other user can
+// predict or replace a path.
 // Inside it each request gets a new numbered folder "TempN" and a file named after the counter ("7.png").
 // The program makes one manager and passes it to whoever extracts files.
 //
@@ -45,6 +65,18 @@ public:
     // Deletes every handed-out file that still exists and restarts the numbering at 1.
     void ClearFiles();
 
+    // A stand-in path for an embedded file that could not be copied out: it names no file and never will,
+    // and HeldSource gives back where the bytes are. Kept until ClearFiles.
+    QString HoldInContainer(const QString &ext, const TEmbeddedSource &source);
+    // Where the bytes of a stand-in path of any manager lie; nullopt for every other path.
+    static std::optional<TEmbeddedSource> HeldSource(const QString &path);
+    // After a save, the bytes of a stand-in path lie in the container just written.
+    static void MoveHeld(const QString &path, const TEmbeddedSource &source);
+    // The folder the private folder is (or would be) made in, ending in '/': for messages.
+    QString CopyFolder() const;
+    // Why the last AddFile gave no path, in the system's words.
+    QString LastError() const { return FLastError; }
+
     const QStringList &FilesList() const { return FFilesList; }
     // Number of files handed out since the last ClearFiles.
     int Counter() const { return FCounter; }
@@ -59,6 +91,8 @@ private:
     int FFolderNumber = 0;
     int FCounter = 0;
     QStringList FFilesList;
+    QStringList FHeld;
+    QString FLastError;
 };
 
 // Paths removed when the process is ended by a signal before their owners could remove them (a private

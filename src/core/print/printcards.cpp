@@ -40,6 +40,12 @@ TPrintSides RenderProjectForPrint(const QString &projectFile, TTempManager *temp
         sides.error = loaded.error.isEmpty() ? QStringLiteral("Cannot read \"%1\"").arg(projectFile) : loaded.error;
         return sides;
     }
+    // A sheet without a picture the card has would be printed wrong.
+    if (!loaded.unextracted.isEmpty()) {
+        TPrintSides sides;
+        sides.error = UnextractedMessage(projectFile, loaded.unextracted);
+        return sides;
+    }
     return RenderDocumentForPrint(document);
 }
 

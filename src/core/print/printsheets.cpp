@@ -2,6 +2,7 @@
 #include "print/printsheets.h"
 
 #include "base/programfolders.h"
+#include "base/safefile.h"
 #include "export/imagewriters.h"
 #include "export/jpegwriter.h"
 
@@ -15,7 +16,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -51,8 +51,8 @@ QString PrintFolder(const QString &userDataFolder)
 
 QString CardImagePath(int cardN, bool back, const QString &userDataFolder)
 {
-    return PrintFolder(userDataFolder) + QStringLiteral("Card") + QString::number(cardN)
-         + (back ? QStringLiteral("B.bmp") : QStringLiteral("A.bmp"));
+    return PrintFolder(userDataFolder) + QStringLiteral("Card") + QString::number(cardN) +
+           (back ? QStringLiteral("B.bmp") : QStringLiteral("A.bmp"));
 }
 
 QString StoreCardImage(const QImage &image, const QString &fileName)
@@ -92,9 +92,9 @@ QString StoreCardImage(const QImage &image, const QString &fileName)
     }
     ScrambleCardStream(bytes);
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QSaveFile file(fileName);
+    TSafeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString());
+        return QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.reason());
     return {};
 }
 
@@ -341,90 +341,129 @@ TSheetSaveResult Failed(const QString &message)
     return r;
 }
 
-TSheetSaveResult SavePdf(TPrintLayout &layout, TCardImageCache &images, TSheetSide side,
-                         const QString &fileName)
+QString cannotWrite(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Cannot write file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+// Why a staged file is incomplete, or empty when every write reached it.
+QString writeFailure(const TSafeFile &file)
+{
+    if (file.writeFailed())
+        return file.reason();
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return {};
+}
+
+// Writes the sheet as one PDF page into the group; empty on success, else the message.
+QString StagePdf(TFileGroup &group, TPrintLayout &layout, TCardImageCache &images, TSheetSide side,
+                 const QString &fileName)
 {
     layout.UpdateSheetMetrics();
     const QPoint cells = layout.GetMaxCardVal();
     if (cells.x() * cells.y() == 0)
-        return Failed(QStringLiteral("No card fits on the sheet"));
+        return QStringLiteral("No card fits on the sheet");
     const double widthMm = layout.PaperSheetMain.laidOutWidthMm();
     const double heightMm = layout.PaperSheetMain.laidOutHeightMm();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return Failed(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+    TSafeFile *file = group.add(fileName);
+    if (!file)
+        return group.error();
+    bool painted = false;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(file);
         writer.setCreator(QStringLiteral("Vellumo"));
         writer.setResolution(layout.printDpi);
         const QSizeF portrait(std::min(widthMm, heightMm), std::max(widthMm, heightMm));
-        const QPageLayout pageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                                     widthMm > heightMm ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF());
+        const QPageLayout pageLayout(
+            QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+            widthMm > heightMm ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
         writer.setPageLayout(pageLayout);
         QPainter painter;
-        if (!painter.begin(&writer))
-            return Failed(QStringLiteral("Cannot write file \"%1\"").arg(fileName));
-        PaintSheetOnPage(painter, writer.resolution(), widthMm, heightMm, layout, images, side);
-        painter.end();
+        if (painter.begin(&writer)) {
+            PaintSheetOnPage(painter, writer.resolution(), widthMm, heightMm, layout, images, side);
+            painted = painter.end();
+        }
     }
-    if (!file.commit())
-        return Failed(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
-    TSheetSaveResult r;
-    r.ok = true;
-    r.files.append(fileName);
-    return r;
+    // The PDF writer goes on after a refused write and its painter may still end well: only the file
+    // knows whether every byte arrived (a full disk, a file-size limit).
+    if (const QString reason = writeFailure(*file); !reason.isEmpty())
+        return cannotWrite(fileName, reason);
+    if (!painted)
+        return cannotWrite(fileName, QStringLiteral("the PDF could not be drawn"));
+    return {};
 }
 
-TSheetSaveResult SaveRaster(const QImage &sheet, TSheetFormat format, int dpi, const QString &fileName,
-                            const TSheetSaveOptions &options)
+// Writes the composed sheet into the group; empty on success, else the message.
+QString StageRaster(TFileGroup &group, const QImage &sheet, TSheetFormat format, int dpi,
+                    const QString &fileName, const TSheetSaveOptions &options)
 {
     if (format == TSheetFormat::Png || format == TSheetFormat::Tiff) {
         ExportOptions exportOptions;
         exportOptions.dpi = dpi;
-        // The writer picks its format by the lower-case extension; write under such a name when the user
-        // spelled it otherwise, then move it into place.
-        const QString suffix = QFileInfo(fileName).suffix();
-        const QString canonical = format == TSheetFormat::Png ? QStringLiteral("png") : QStringLiteral("tif");
-        const bool rename = suffix != canonical;
-        const QString target =
-            rename ? fileName + QStringLiteral(".part.") + canonical : fileName;
-        const ExportResult written = writeSideImage(sheet, target, exportOptions);
-        if (!written.ok) {
-            // The user knows the file by the name chosen, not by the one it was written under.
-            QString error = written.error;
-            return Failed(error.replace(QDir::toNativeSeparators(target), QDir::toNativeSeparators(fileName)));
-        }
-        if (rename) {
-            QFile::remove(fileName);
-            if (!QFile::rename(target, fileName)) {
-                QFile::remove(target);
-                return Failed(QStringLiteral("Cannot write file \"%1\"").arg(fileName));
-            }
-        }
-    } else {
-        QImage image = sheet;
-        const int dpm = int(std::lround(dpi / 0.0254));
-        image.setDotsPerMeterX(dpm);
-        image.setDotsPerMeterY(dpm);
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            return Failed(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
-        if (format == TSheetFormat::Jpeg) {
-            QString error;
-            const QByteArray encoded = EncodeJpeg(image, options.jpegQuality, &error);
-            if (encoded.isEmpty() || file.write(encoded) != encoded.size() || !file.commit())
-                return Failed(QStringLiteral("Cannot write file \"%1\": %2")
-                                  .arg(fileName, encoded.isEmpty() ? error : file.errorString()));
-        } else {
-            QImageWriter writer(&file, "bmp");
-            if (!writer.write(image.convertToFormat(QImage::Format_RGB888)) || !file.commit())
-                return Failed(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, writer.errorString()));
-        }
+        // TIFF is read back while it is written.
+        TSafeFile *file = group.add(fileName, QIODevice::ReadWrite);
+        if (!file)
+            return group.error();
+        const ExportResult written = writeSideImageTo(
+            *file, sheet, format == TSheetFormat::Png ? ExportFormat::Png : ExportFormat::Tiff, fileName,
+            exportOptions);
+        if (!written.ok)
+            return written.error;
+        if (const QString reason = writeFailure(*file); !reason.isEmpty())
+            return cannotWrite(fileName, reason);
+        return {};
     }
+    QImage image = sheet;
+    const int dpm = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    TSafeFile *file = group.add(fileName);
+    if (!file)
+        return group.error();
+    if (format == TSheetFormat::Jpeg) {
+        QString error;
+        const QByteArray encoded = EncodeJpeg(image, options.jpegQuality, &error);
+        if (encoded.isEmpty())
+            return cannotWrite(fileName, error);
+        file->write(encoded);
+        if (const QString reason = writeFailure(*file); !reason.isEmpty())
+            return cannotWrite(fileName, reason);
+        return {};
+    }
+    QImageWriter writer(file, "bmp");
+    const bool written = writer.write(image.convertToFormat(QImage::Format_RGB888));
+    if (const QString reason = writeFailure(*file); !reason.isEmpty())
+        return cannotWrite(fileName, reason);
+    if (!written)
+        return cannotWrite(fileName, writer.errorString());
+    return {};
+}
+
+// One sheet written into the group, not yet in place; empty on success, else the message.
+QString StageSheet(TFileGroup &group, TPrintLayout &layout, TCardImageCache &images, TSheetSide side,
+                   const QString &fileName, const TSheetSaveOptions &options)
+{
+    const TSheetFormat format = SheetFormatForFileName(fileName);
+    if (format == TSheetFormat::None)
+        return QStringLiteral("Unknown file type: \"%1\"").arg(fileName);
+    if (format == TSheetFormat::Pdf)
+        return StagePdf(group, layout, images, side, fileName);
+    const QImage sheet = ComposeSheet(layout, images, side);
+    if (sheet.isNull())
+        return QStringLiteral("No card fits on the sheet");
+    return StageRaster(group, sheet, format, layout.printDpi, fileName, options);
+}
+
+// Moves every staged sheet into place together.
+TSheetSaveResult CommitSheets(TFileGroup &group)
+{
+    const QStringList targets = group.targets();
+    if (!group.commit())
+        return Failed(group.error());
     TSheetSaveResult r;
     r.ok = true;
-    r.files.append(fileName);
+    r.files = targets;
     return r;
 }
 
@@ -433,31 +472,24 @@ TSheetSaveResult SaveRaster(const QImage &sheet, TSheetFormat format, int dpi, c
 TSheetSaveResult SaveSheet(TPrintLayout &layout, TCardImageCache &images, TSheetSide side,
                            const QString &fileName, const TSheetSaveOptions &options)
 {
-    const TSheetFormat format = SheetFormatForFileName(fileName);
-    if (format == TSheetFormat::None)
-        return Failed(QStringLiteral("Unknown file type: \"%1\"").arg(fileName));
-    if (format == TSheetFormat::Pdf)
-        return SavePdf(layout, images, side, fileName);
-    const QImage sheet = ComposeSheet(layout, images, side);
-    if (sheet.isNull())
-        return Failed(QStringLiteral("No card fits on the sheet"));
-    return SaveRaster(sheet, format, layout.printDpi, fileName, options);
+    TFileGroup group;
+    if (const QString error = StageSheet(group, layout, images, side, fileName, options); !error.isEmpty())
+        return Failed(error);
+    return CommitSheets(group);
 }
 
 TSheetSaveResult SaveSheets(TPrintLayout &layout, TCardImageCache &images, const QString &fileName,
                             const TSheetSaveOptions &options)
 {
-    TSheetSaveResult result = SaveSheet(layout, images, TSheetSide::Front, fileName, options);
-    if (!result.ok || !layout.IsDoubleSided())
-        return result;
-    const TSheetSaveResult back = SaveSheet(layout, images, TSheetSide::Reverse, ReverseName(fileName), options);
-    if (!back.ok) {
-        result.ok = false;
-        result.error = back.error;
-        return result;
-    }
-    result.files += back.files;
-    return result;
+    // Both sheets are complete before either replaces its earlier file: a failure or a kill leaves the
+    // earlier pair as it was, never a new face beside an old reverse.
+    TFileGroup group;
+    QString error = StageSheet(group, layout, images, TSheetSide::Front, fileName, options);
+    if (error.isEmpty() && layout.IsDoubleSided())
+        error = StageSheet(group, layout, images, TSheetSide::Reverse, ReverseName(fileName), options);
+    if (!error.isEmpty())
+        return Failed(error);
+    return CommitSheets(group);
 }
 
 } // namespace vellumo

@@ -95,6 +95,9 @@ bool MainWindow::ReadCardFile(const QString &fileName)
         mReverseView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
         mReverseView->AdaptiveFit();
     }
+    // The card keeps such pictures and a save copies them across, but the user must know they are not shown.
+    if (!loaded.unextracted.isEmpty())
+        Tell(UnextractedWarning(fileName, loaded.unextracted));
     return true;
 }
 

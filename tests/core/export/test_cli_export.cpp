@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs `vellumo-cli export` on a two-sided project and checks the files it writes.
 #include "../print/solidproject.h"
+#include "base/programfolders.h"
+#include "card/carddocument.h"
+#include "card/cardids.h"
+#include "card/pagebc.h"
+#include "card/picturelayer.h"
+#include "persist/cardwriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +84,7 @@ private Q_SLOTS:
     void unreadableDocumentIsRefused_data();
     void unreadableDocumentIsRefused();
     void fileSizeLimitIsReported();
+    void pictureThatCannotBeCopiedOutIsReported();
 
 private:
     QTemporaryDir mDir;
@@ -273,6 +282,55 @@ void TestCliExport::fileSizeLimitIsReported()
     QCOMPARE(file.readAll(), earlier);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("out.png")});
+}
+
+void TestCliExport::pictureThatCannotBeCopiedOutIsReported()
+{
+    QTemporaryDir dir;
+    // A photo of noise, about 300 KB as PNG, embedded in the project and gone from the disk.
+    QImage photo(320, 240, QImage::Format_RGB32);
+    QRandomGenerator noise(28);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, noise.generate() | 0xFF000000u);
+    const QString photoPath = dir.filePath(QStringLiteral("photo.png"));
+    QVERIFY(photo.save(photoPath));
+    QVERIFY(QFileInfo(photoPath).size() > 128 * 1024);
+    TCardDocument doc;
+    auto *picture = doc.Imaga().Layers().Create<TPicturesLayer>();
+    picture->setTag(CardIds::kPictureFirst);
+    picture->setLocation(QRectF(100, 100, 320, 240));
+    picture->Image = photoPath;
+    TPictureSources sources;
+    sources.ProgramFolder = ProgramFolders::programFolder();
+    QVERIFY(picture->RebuildBitmap(sources));
+    const QString project = dir.filePath(QStringLiteral("Фото.prgi"));
+    WriteCardContainer(project, doc);
+    QVERIFY(QFile::remove(photoPath));
+
+    const QString cache = dir.filePath(QStringLiteral("cache"));
+    const QString face = dir.filePath(QStringLiteral("out.png"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    p.setProcessEnvironment(env);
+    // Room for small files only: the copy of the photo cannot be written.
+    p.setChildProcessModifier([] {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+            limit.rlim_cur = 64 * 1024;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
+    p.start(QStringLiteral(VELLUMO_CLI), {QStringLiteral("export"), project, QStringLiteral("-o"), face});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("photo.png")), qPrintable(err));
+    QVERIFY2(err.contains(cache), qPrintable(err));
+    QVERIFY2(err.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(err));
+    QVERIFY(!QFileInfo::exists(face));
 }
 
 QTEST_GUILESS_MAIN(TestCliExport)

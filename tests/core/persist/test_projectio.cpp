@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 using namespace vellumo;
 using namespace cardfixtures;
 
@@ -30,6 +34,8 @@ private Q_SLOTS:
     void saveAgainReplacesPreview();
     void saveTemplates_data();
     void saveTemplates();
+    void templateFilesAreWrittenTogether_data();
+    void templateFilesAreWrittenTogether();
     void saveBaseName_data();
     void saveBaseName();
     void previewIs150PixelsWide_data();
@@ -309,6 +315,66 @@ void TestProjectIO::saveTemplates()
         QCOMPARE(applied.CardA().BGColor1, TColor(0xFF0000));
         QCOMPARE(QImage(path(QStringLiteral("tpl/")) + files.at(files.size() - 2)).width(), 150);
     }
+}
+
+void TestProjectIO::templateFilesAreWrittenTogether_data()
+{
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("a folder where the reverse's preview goes") << QStringLiteral("tB.jpg") << qint64(-1);
+    QTest::newRow("a folder where the reverse goes") << QStringLiteral("tB.prgi") << qint64(-1);
+    QTest::newRow("file-size limit") << QString() << qint64(1500);
+}
+
+void TestProjectIO::templateFilesAreWrittenTogether()
+{
+    QFETCH(QString, taken);
+    QFETCH(qint64, limit);
+    const QString folder = path(QStringLiteral("tpl/"));
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList names{QStringLiteral("tA.jpg"), QStringLiteral("tA.prgi"), QStringLiteral("tB.jpg"),
+                            QStringLiteral("tB.prgi")};
+    for (const QString &name : names) {
+        if (name == taken) {
+            QVERIFY(QDir().mkdir(folder + name));
+            continue;
+        }
+        QFile earlier(folder + name);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier " + name.toUtf8());
+    }
+    TCardDocument doc;
+    doc.CreateReverse();
+    auto *front = addText(doc, false, 21, QStringLiteral("Ёлкина Мария Фёдоровна"), 10, 10, 80);
+    finishText(doc, false, front);
+    auto *back = addText(doc, true, 22, QStringLiteral("Оборот"), 10, 10, 80);
+    finishText(doc, true, back);
+    TSaveOptions options;
+    options.project = false;
+    TSaveResult result;
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        if (limit >= 0) {
+            rlimit lowered = saved;
+            lowered.rlim_cur = rlim_t(limit);
+            ::setrlimit(RLIMIT_FSIZE, &lowered);
+        }
+        result = SaveMyCardXML(folder + QStringLiteral("t.prgi"), doc, options);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+    }
+    QVERIFY(!result.written);
+    QVERIFY(!result.error.isEmpty());
+    // None of the four files changed, and nothing was left beside them.
+    for (const QString &name : names) {
+        if (name == taken)
+            continue;
+        QFile file(folder + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), "earlier " + name.toUtf8());
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), names);
 }
 
 void TestProjectIO::saveBaseName_data()

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void lockFileNamesTheOwner();
     void abandonedFolders_data();
     void abandonedFolders();
+    void defaultPlacePrefersTheCache_data();
+    void defaultPlacePrefersTheCache();
     void signalLeavesNoFolder_data();
     void signalLeavesNoFolder();
 };
@@ -226,6 +228,46 @@ void TestTempManager::abandonedFolders()
     QVERIFY(!QFileInfo::exists(other));
     if (!removed)
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Temp1/1.png")));
+}
+
+void TestTempManager::defaultPlacePrefersTheCache_data()
+{
+    QTest::addColumn<bool>("cacheUsable");
+    QTest::newRow("the user's cache folder, on the disk") << true;
+    QTest::newRow("a file where the cache folder goes: the runtime folder") << false;
+}
+
+void TestTempManager::defaultPlacePrefersTheCache()
+{
+    QFETCH(bool, cacheUsable);
+    QTemporaryDir dir;
+    const QString cache = dir.filePath(QStringLiteral("cache"));
+    const QString runtime = dir.filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(runtime));
+    if (!cacheUsable)
+        QVERIFY(touch(cache));
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const QString expected = cacheUsable ? QString(cache + QStringLiteral("/Vellumo/")) : QString(runtime + u'/');
+    {
+        TTempManager temp;
+        const QString path = temp.AddFile(QStringLiteral(".png"));
+        QVERIFY2(path.startsWith(expected + QStringLiteral("vellumo-")), qPrintable(path));
+        QCOMPARE(temp.CopyFolder(), expected);
+        // A run that ended left its folder there: the next start finds it without being told where.
+        const QString left = expected + QStringLiteral("vellumo-zzzzzz");
+        QVERIFY(plantFolder(left, QByteArray::number(qint64(deadPid()))));
+        QCOMPARE(TTempManager::RemoveAbandonedFolders(), 1);
+        QVERIFY(!QFileInfo::exists(left));
+    }
+    qputenv("XDG_CACHE_HOME", savedCache);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    if (savedCache.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    if (savedRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
 }
 
 void TestTempManager::signalLeavesNoFolder_data()

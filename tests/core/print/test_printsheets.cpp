@@ -7,7 +7,9 @@
 #include "print/printlayout.h"
 #include "print/printsheets.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPageLayout>
@@ -16,11 +18,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-
-#include <sys/resource.h>
+#include <optional>
 
 using namespace vellumo;
 using namespace vellumo::testpdf;
@@ -82,6 +85,25 @@ QPointF ExpectedMm(QPoint cellTopLeft, QSize sheet, double pageW = 210, double p
             (pageH - PxToMm(sheet.height())) / 2 + PxToMm(cellTopLeft.y())};
 }
 
+// Lowers the file-size limit for as long as it lives; a write beyond it fails with "File too large"
+// instead of ending the test.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &mSaved);
+        rlimit lowered = mSaved;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &mSaved); }
+
+private:
+    rlimit mSaved{};
+};
+
 } // namespace
 
 class TestPrintSheets : public QObject
@@ -104,6 +126,8 @@ private Q_SLOTS:
     void namesForFilter_data();
     void namesForFilter();
     void failedWriteKeepsEarlierFile();
+    void refusedWriteKeepsEarlierSheets_data();
+    void refusedWriteKeepsEarlierSheets();
 };
 
 void TestPrintSheets::pdfPageAndCells_data()
@@ -420,6 +444,69 @@ void TestPrintSheets::partialNameNeverInAMessage()
     QVERIFY2(saved.error.contains(QDir::toNativeSeparators(path)), qPrintable(saved.error));
     QVERIFY2(!saved.error.contains(QStringLiteral(".part")), qPrintable(saved.error));
     QVERIFY2(saved.error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(saved.error));
+}
+
+void TestPrintSheets::refusedWriteKeepsEarlierSheets_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("reverseTaken");
+    QTest::addColumn<QString>("reason");
+    const QString tooLarge = QStringLiteral("File too large");
+    QTest::newRow("PDF over the size limit") << QStringLiteral("sheet.pdf") << qint64(3000) << false << tooLarge;
+    // 0: one byte less than the complete face sheet.
+    QTest::newRow("PDF one byte over the limit") << QStringLiteral("sheet.pdf") << qint64(0) << false << tooLarge;
+    QTest::newRow("PNG one byte over the limit") << QStringLiteral("sheet.png") << qint64(0) << false << tooLarge;
+    QTest::newRow("PNG over the size limit") << QStringLiteral("sheet.png") << qint64(3000) << false << tooLarge;
+    QTest::newRow("TIFF over the size limit") << QStringLiteral("sheet.tif") << qint64(3000) << false << tooLarge;
+    QTest::newRow("JPEG over the size limit") << QStringLiteral("sheet.jpg") << qint64(3000) << false << tooLarge;
+    QTest::newRow("BMP over the size limit") << QStringLiteral("sheet.bmp") << qint64(3000) << false << tooLarge;
+    QTest::newRow("PDF, a folder where the reverse goes")
+        << QStringLiteral("sheet.pdf") << qint64(-1) << true << QStringLiteral("sheetr.pdf");
+    QTest::newRow("PNG, a folder where the reverse goes")
+        << QStringLiteral("sheet.png") << qint64(-1) << true << QStringLiteral("sheetr.png");
+}
+
+void TestPrintSheets::refusedWriteKeepsEarlierSheets()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, limit);
+    QFETCH(bool, reverseTaken);
+    QFETCH(QString, reason);
+    Fixture f(true);
+    QTemporaryDir dir;
+    const QString face = dir.filePath(name);
+    const QString reverse = dir.filePath(QFileInfo(name).completeBaseName() + QStringLiteral("r.") +
+                                         QFileInfo(name).suffix());
+    for (const QString &earlier : {face, reverse}) {
+        if (earlier == reverse && reverseTaken) {
+            QVERIFY(QDir().mkdir(reverse));
+            continue;
+        }
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("earlier " + QFileInfo(earlier).fileName().toUtf8());
+    }
+    if (limit == 0) {
+        QTemporaryDir whole;
+        const TSheetSaveResult complete = SaveSheet(f.layout, f.images, TSheetSide::Front, whole.filePath(name));
+        QVERIFY(complete.ok);
+        limit = QFileInfo(complete.files.first()).size() - 1;
+    }
+    TSheetSaveResult saved;
+    {
+        std::optional<FileSizeLimit> guard;
+        if (limit >= 0)
+            guard.emplace(rlim_t(limit));
+        saved = SaveSheets(f.layout, f.images, face);
+    }
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.error.contains(reason), qPrintable(saved.error));
+    // Both earlier sheets stay as they were, and nothing is left beside them.
+    QCOMPARE(ReadAll(face), "earlier " + QFileInfo(face).fileName().toUtf8());
+    if (!reverseTaken)
+        QCOMPARE(ReadAll(reverse), "earlier " + QFileInfo(reverse).fileName().toUtf8());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestPrintSheets)
