@@ -2,6 +2,7 @@
 #include "projectfile.h"
 
 #include "base/programfolders.h"
+#include "base/regularfile.h"
 #include "i18n/captions.h"
 #include "persist/tempmanager.h"
 
@@ -299,9 +300,11 @@ void TProjectFile::OpenFile(bool readOnly, qint64 offsetFromEnd)
         FFileState = TProjectFileState::pfsOpen;
         return;
     }
-    auto file = std::make_unique<QFile>(FFileName);
-    if (!file->open(QIODevice::ReadOnly))
-        throw TFileError::Read(FFileName, Tr(TCaption::FILE_ERR_OPEN).arg(file->errorString()));
+    auto file = std::make_unique<QFile>();
+    // Only a regular file: a named pipe given as a project or database would keep the opening waiting.
+    QString why;
+    if (!OpenRegularFile(*file, FFileName, &why))
+        throw TFileError::Read(FFileName, Tr(TCaption::FILE_ERR_OPEN).arg(why));
     QString text;
     qint64 xmlPos = -1;
     try {
