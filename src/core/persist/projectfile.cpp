@@ -5,6 +5,7 @@
 #include "base/regularfile.h"
 #include "i18n/captions.h"
 #include "persist/tempmanager.h"
+#include "pictures/pictureheader.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,6 +115,19 @@ TContainerEntry readEntry(QIODevice &device, qint64 offset, qint64 limit, qint64
     if (entry.Size < 0 || entry.Size > limit - contentPos)
         invalidHeader(TCaption::FILE_ERR_ENTRY);
     return entry;
+}
+
+// Whether the entry of |size| bytes at |offset| is worth a temporary copy: it fits both what a card's file
+// can be and |room|, and a picture begins like one.
+bool worthCopying(QIODevice &device, qint64 offset, qint64 size, qint64 room, TEntryUse use)
+{
+    if (size > kMaxCopiedEntryBytes || size > room)
+        return false;
+    if (use != TEntryUse::Picture)
+        return true;
+    if (!device.seek(offset))
+        return false;
+    return MayBePicture(device.read(std::min<qint64>(size, 32)), size);
 }
 
 // Copies size bytes at offset of `from` to the start of `to` without passing them through this process (a
@@ -354,6 +368,7 @@ void TProjectFile::CloseFile()
 {
     FFileStream.reset();
     FEntryCopies.clear();
+    FCopiedBytes = 0;
     FXMLPos = -1;
     FFileState = TProjectFileState::pfsClosed;
 }
@@ -557,7 +572,7 @@ void TProjectFile::WriteFile(TElementDocXML *element, const QString &tagName, co
 }
 
 QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tagName,
-                               const QString &defaultValue)
+                               const QString &defaultValue, TEntryUse use)
 {
     const TElementDocXML *e = findTag(element, tagName);
     if (!e || !QFileInfo::exists(FFileName))
@@ -585,12 +600,15 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
         if (QFileInfo(*known).size() == entry.Size)
             return *known;
     }
+    if (!worthCopying(*FFileStream, contentPos, entry.Size, FCopyLimit - FCopiedBytes, use))
+        return defaultValue;
     const QString path = FTempManager->AddFile(safeExtension(entry.Name));
     QFile copy(path);
     if (path.isEmpty() || !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return defaultValue;
     if (copyInKernel(*FFileStream, contentPos, copy, entry.Size)) {
         FEntryCopies.insert(begin, path);
+        FCopiedBytes += entry.Size;
         return path;
     }
     if (!copy.resize(0) || !FFileStream->seek(contentPos)) {
@@ -612,6 +630,7 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
         left -= buffer.size();
     }
     FEntryCopies.insert(begin, path);
+    FCopiedBytes += entry.Size;
     return path;
 }
 
