@@ -397,7 +397,7 @@ QString plainPicturePath(const QString &stored)
 // the file may point at.
 QString storedFile(TProjectFile &file, const TElementDocXML *element, const QString &tag)
 {
-    const QString path = file.ReadFile(element, tag, QString());
+    const QString path = file.ReadFile(element, tag, QString(), TEntryUse::Picture);
     if (path.isEmpty())
         return {};
     if (TTempManager::HeldSource(path))

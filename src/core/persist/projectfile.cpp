@@ -3,8 +3,10 @@
 
 #include "base/programfolders.h"
 #include "base/safefile.h"
+#include "base/regularfile.h"
 #include "i18n/captions.h"
 #include "persist/tempmanager.h"
+#include "pictures/pictureheader.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -129,6 +131,19 @@ bool writeWhole(QFile &file, const QByteArray &bytes)
         done += n;
     }
     return true;
+}
+
+// Whether the entry of |size| bytes at |offset| is worth a temporary copy: it fits both what a card's file
+// can be and |room|, and a picture begins like one.
+bool worthCopying(QIODevice &device, qint64 offset, qint64 size, qint64 room, TEntryUse use)
+{
+    if (size > kMaxCopiedEntryBytes || size > room)
+        return false;
+    if (use != TEntryUse::Picture)
+        return true;
+    if (!device.seek(offset))
+        return false;
+    return MayBePicture(device.read(std::min<qint64>(size, 32)), size);
 }
 
 // Copies size bytes at offset of `from` to the start of `to` without passing them through this process (a
@@ -316,9 +331,11 @@ void TProjectFile::OpenFile(bool readOnly, qint64 offsetFromEnd)
         FFileState = TProjectFileState::pfsOpen;
         return;
     }
-    auto file = std::make_unique<QFile>(FFileName);
-    if (!file->open(QIODevice::ReadOnly))
-        throw TFileError::Read(FFileName, Tr(TCaption::FILE_ERR_OPEN).arg(file->errorString()));
+    auto file = std::make_unique<QFile>();
+    // Only a regular file: a named pipe given as a project or database would keep the opening waiting.
+    QString why;
+    if (!OpenRegularFile(*file, FFileName, &why))
+        throw TFileError::Read(FFileName, Tr(TCaption::FILE_ERR_OPEN).arg(why));
     QString text;
     qint64 xmlPos = -1;
     try {
@@ -386,6 +403,7 @@ void TProjectFile::CloseFile()
     FFileStream.reset();
     FEntryCopies.clear();
     FEntryHeld.clear();
+    FCopiedBytes = 0;
     FXMLPos = -1;
     FFileState = TProjectFileState::pfsClosed;
 }
@@ -629,7 +647,7 @@ void TProjectFile::copyHeld(const QString &standIn, const TEmbeddedSource &held)
 }
 
 QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tagName,
-                               const QString &defaultValue)
+                               const QString &defaultValue, TEntryUse use)
 {
     const TElementDocXML *e = findTag(element, tagName);
     if (!e || !QFileInfo::exists(FFileName))
@@ -661,7 +679,8 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
         return *held;
     // A copy that cannot be made leaves the picture where it is: the card keeps a stand-in that a save
     // copies across from this file, and the reader learns which picture and which folder.
-    const auto holdInContainer = [&](const QString &folder, const QString &reason) {
+    // warn: the reader is told (Unextracted); an entry not worth copying stays silent.
+    const auto holdInContainer = [&](const QString &folder, const QString &reason, bool warn = true) {
         TEmbeddedSource source;
         const QFileInfo container(FFileName);
         source.container = container.absoluteFilePath();
@@ -672,9 +691,15 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
         source.name = entry.Name;
         const QString stand = FTempManager->HoldInContainer(safeExtension(entry.Name), source);
         FEntryHeld.insert(begin, stand);
-        FUnextracted.append({entry.Name, folder, reason, stand});
+        if (warn)
+            FUnextracted.append({entry.Name, folder, reason, stand});
         return stand;
     };
+    // An entry too large for a card or for what this open may still copy, or a "picture" that is none by
+    // its first bytes, is not copied; it stays where it is for a save to copy across, and the card shows
+    // no picture there.
+    if (!worthCopying(*FFileStream, contentPos, entry.Size, FCopyLimit - FCopiedBytes, use))
+        return holdInContainer({}, {}, false);
     const QString path = FTempManager->AddFile(safeExtension(entry.Name));
     if (path.isEmpty())
         return holdInContainer(FTempManager->CopyFolder(), FTempManager->LastError().isEmpty()
@@ -686,6 +711,7 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
         return holdInContainer(folder, copy.errorString());
     if (copyInKernel(*FFileStream, contentPos, copy, entry.Size)) {
         FEntryCopies.insert(begin, path);
+        FCopiedBytes += entry.Size;
         return path;
     }
     if (!copy.resize(0) || !FFileStream->seek(contentPos)) {
@@ -709,6 +735,7 @@ QString TProjectFile::ReadFile(const TElementDocXML *element, const QString &tag
         left -= buffer.size();
     }
     FEntryCopies.insert(begin, path);
+    FCopiedBytes += entry.Size;
     return path;
 }
 

@@ -68,6 +68,14 @@ struct TUnextractedFile
     QString standIn;
 };
 
+// What an embedded file is read for.
+enum class TEntryUse
+{
+    AnyFile,
+    // A picture: an entry that does not begin like one is not copied.
+    Picture,
+};
+
 // One embedded file as it lies in the container: Offset is where its entry starts.
 struct TContainerEntry
 {
@@ -75,6 +83,14 @@ struct TContainerEntry
     qint64 Offset = 0;
     qint64 Size = 0;
 };
+
+// What ReadFile copies out of one open container. The embedded files of a card are its pictures: one larger
+// than kMaxCopiedEntryBytes cannot be loaded anyway (the picture reader decodes at most 512 MB of pixels, and
+// an SVG picture is read up to 16 MB), and a card's pictures together stay far below kMaxCopiedBytesPerOpen.
+// Entries beyond either are not copied, nor, for a picture, entries whose first bytes are no picture's, so a
+// file declaring gigabytes of zeros costs no disk.
+inline constexpr qint64 kMaxCopiedEntryBytes = qint64(576) << 20;
+inline constexpr qint64 kMaxCopiedBytesPerOpen = qint64(1) << 30;
 
 // The one file container of the program: embedded files back to back from offset 0, then the XML
 // document as an Int32 length and UTF-16LE text, then an Int64 holding the offset of that length.
@@ -150,15 +166,22 @@ public:
     void WriteFile(TElementDocXML *element, const QString &tagName, const QString &fileName);
     // The stored file as a path: the program folder joined with a relative path, or a temporary copy of
     // the embedded bytes, made once per entry while the file is open (elements that share an entry share
-    // the copy). Throws TFileError (naming the file) on an entry that does not fit
-    // in the file.
+    // the copy). Throws TFileError (naming the file) on an entry that does not fit in the file.
     // When the copy cannot be written (a full or read-only folder, a file-size limit), the path is a
-    // stand-in (TTempManager::HoldInContainer) that names no file, and Unextracted lists the entry.
-    QString ReadFile(const TElementDocXML *element, const QString &tagName, const QString &defaultValue);
+    // stand-in (TTempManager::HoldInContainer) that names no file, and Unextracted lists the entry. An entry
+    // larger than kMaxCopiedEntryBytes, one that would bring what this open copied beyond the copy limit,
+    // and for a picture one that is no picture by its first bytes, is not copied either: it comes back as
+    // such a stand-in, unlisted, so the card shows nothing there and a save still copies it across.
+    QString ReadFile(const TElementDocXML *element, const QString &tagName, const QString &defaultValue,
+                     TEntryUse use = TEntryUse::AnyFile);
     // The embedded files ReadFile could not copy out since the file was opened for reading.
     const QList<TUnextractedFile> &Unextracted() const { return FUnextracted; }
     // A reader that made the file available without a copy (read from the container) takes it off the list.
     void MarkAvailable(const QString &standIn);
+    // Bytes ReadFile copies out per open at the most (kMaxCopiedBytesPerOpen unless set) and bytes it
+    // copied since the file was opened.
+    void SetCopyLimit(qint64 bytes) { FCopyLimit = bytes; }
+    qint64 CopiedBytes() const { return FCopiedBytes; }
 
 private:
     const TElementDocXML *findTag(const TElementDocXML *element, const QString &tagName) const;
@@ -182,6 +205,8 @@ private:
     QList<TUnextractedFile> FUnextracted;
     // Stand-ins whose bytes this save writes into the file it replaces, with where they land.
     QList<std::pair<QString, TEmbeddedSource>> FHeldMoves;
+    qint64 FCopyLimit = kMaxCopiedBytesPerOpen;
+    qint64 FCopiedBytes = 0;
     QLocale FLocale;
 };
 

@@ -236,6 +236,14 @@ bool EmbeddedPicturesFit(const QByteArray &svg, qint64 maxPixels)
     return embeddedFit(svg, maxPixels, 0);
 }
 
+bool MayBePicture(const QByteArray &head, qint64 size)
+{
+    if (isRasterHeader(head))
+        return true;
+    const QByteArray trimmed = (head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head).trimmed();
+    return (trimmed.startsWith('<') || isGzip(head)) && size <= kMaxSvgBytes;
+}
+
 bool IsPictureFile(const QString &fileName)
 {
     QFile file(fileName);

@@ -14,6 +14,11 @@ inline constexpr qint64 kMaxSvgBytes = 16 * 1024 * 1024;
 // at most kMaxSvgBytes either way) that names no other file. Of anything else only the first bytes are read.
 bool IsPictureFile(const QString &fileName);
 
+// Whether the first bytes (up to 32) of |size| bytes may begin a picture that IsPictureFile could accept: a
+// JPEG, PNG, GIF, BMP, TIFF or WebP header, or the start of SVG text (markup, or gzip-compressed) of at most
+// kMaxSvgBytes.
+bool MayBePicture(const QByteArray &head, qint64 size);
+
 // Whether a file's first bytes (three suffice) are those of a JPEG picture.
 bool IsJpegHeader(const QByteArray &head);
 

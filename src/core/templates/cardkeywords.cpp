@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cardkeywords.h"
 
+#include "base/regularfile.h"
 #include "base/textcodec.h"
+#include "i18n/captions.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +14,13 @@ namespace vellumo {
 
 namespace {
 
+// The preview a key names, or nothing when the key leaves the program folder ("..\..\" or a folder
+// named ".."): the browser offers only templates of the program and user folders.
 QString previewPathFor(const QString &programFolder, QString key)
 {
     key.replace(u'\\', u'/');
+    if (key.split(u'/').contains(QStringLiteral("..")))
+        return {};
     const qsizetype dot = key.lastIndexOf(u'.');
     const qsizetype slash = key.lastIndexOf(u'/');
     if (dot > slash)
@@ -24,7 +30,8 @@ QString previewPathFor(const QString &programFolder, QString key)
         root.chop(1);
     if (!key.startsWith(u'/'))
         key.prepend(u'/');
-    return root + key + QStringLiteral(".jpg");
+    const QString preview = QDir::cleanPath(root + key + QStringLiteral(".jpg"));
+    return preview.startsWith(QDir::cleanPath(root) + u'/') ? preview : QString();
 }
 
 } // namespace
@@ -40,21 +47,37 @@ TCardKeywords::TCardKeywords(const QString &programFolder, const QString &userDa
         // A copy of a read-only installed file must stay writable for SaveKW.
         QFile::setPermissions(mKeyListPath, QFile::permissions(mKeyListPath) | QFileDevice::WriteOwner);
     }
-    QFile file(mKeyListPath);
-    if (file.open(QIODevice::ReadOnly)) {
-        QString text = decodeText(file.readAll());
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(u'\r', u'\n');
-        mKeyList = text.split(u'\n');
-        // A final line break does not make an entry.
-        if (!mKeyList.isEmpty() && mKeyList.constLast().isEmpty())
-            mKeyList.removeLast();
+    if (!QFileInfo::exists(mKeyListPath))
+        return;
+    // A link to a device or a named pipe is refused at once, a file beyond the bounds is not read: the
+    // list stays empty and the user's file is kept as it is.
+    const std::optional<QByteArray> bytes = ReadRegularFile(mKeyListPath, kMaxFileBytes, &mLoadError);
+    if (!bytes) {
+        mUnread = true;
+        return;
     }
+    QString text = decodeText(*bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
+    // A final line break does not make an entry.
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    if (lines.size() > kMaxLines) {
+        mLoadError = Tr(TCaption::MSG_LIST_TOO_LONG).arg(mKeyListPath).arg(kMaxLines);
+        mUnread = true;
+        return;
+    }
+    mKeyList = std::move(lines);
+    mReadList = mKeyList;
 }
 
 TCardKeywords::~TCardKeywords()
 {
-    SaveKW();
+    // Written back only when the list changed since it was read: a large list is not rewritten on every
+    // exit, and a list that could not be read is never replaced.
+    if (!mUnread && mKeyList != mReadList)
+        SaveKW();
 }
 
 QStringList TCardKeywords::FillPathesKeywordExist(const QString &keywords, int typeSearch) const
@@ -71,7 +94,7 @@ QStringList TCardKeywords::FillPathesKeywordExist(const QString &keywords, int t
     QStringList plain, vertical;
     for (const QString &line : mKeyList) {
         const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0)
+        if (eq < 0 || line.size() > kMaxLineLength)
             continue;
         const QString value = line.mid(eq + 1).toUpper();
         bool all = true;
@@ -84,7 +107,7 @@ QStringList TCardKeywords::FillPathesKeywordExist(const QString &keywords, int t
         if (!all)
             continue;
         const QString preview = previewPathFor(mProgramFolder, line.left(eq));
-        if (!QFileInfo::exists(preview))
+        if (preview.isEmpty() || !QFileInfo(preview).isFile())
             continue;
         if (typeSearch != tsFileOrder && preview.toUpper().contains(QStringLiteral("VERTICAL")))
             vertical.append(preview);
@@ -104,6 +127,8 @@ QStringList TCardKeywords::FillPathesKeywordExist(const QString &keywords, int t
 
 bool TCardKeywords::SaveKW() const
 {
+    if (mUnread)
+        return false;
     if (mKeyList.isEmpty() && !QFileInfo::exists(mKeyListPath))
         return true;
     QDir().mkpath(QFileInfo(mKeyListPath).absolutePath());

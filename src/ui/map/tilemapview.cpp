@@ -31,6 +31,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace vellumo {
 
@@ -38,8 +40,9 @@ namespace {
 
 // Tile requests on the way at once; tile servers ask their users to keep this small.
 constexpr int kMaxTileRequests = 4;
-// A request that moves no data for this long is given up (milliseconds).
-constexpr int kDefaultRequestTimeoutMs = 15000;
+// A request that has not ended this long after it was sent is given up (milliseconds), even while a slow
+// server still sends a byte now and then.
+constexpr int kDefaultRequestTimeoutMs = 20000;
 // Largest tile read, in bytes, and largest tile picture decoded, in pixels per side.
 constexpr qint64 kMaxTileBytes = 2 * 1024 * 1024;
 constexpr int kMaxTileSide = 1024;
@@ -61,6 +64,63 @@ const QColor kFailedTileColour(0xC0, 0xC0, 0xC0);
 quint64 TileKey(int z, int x, int y)
 {
     return (quint64(quint32(z)) << 48) | (quint64(quint32(x)) << 24) | quint64(quint32(y));
+}
+
+// Set on a reply that was given up at its deadline.
+constexpr char kTimedOutProperty[] = "vellumoTimedOut";
+
+// Bytes the network thread holds for a reply before it waits for them to be read.
+constexpr qint64 kReplyReadBuffer = 256 * 1024;
+
+// The body of a bounded reply as it came so far.
+using TReplyBody = std::shared_ptr<QByteArray>;
+
+// Bounds an answer from outside. Its bytes are taken out of the reply as they arrive, and the network thread
+// keeps only a little more waiting, so a body without a length that never ends is not read much past
+// |maxBytes|: the reply is aborted as soon as more than that have come. It is given up |deadlineMs| after it
+// was sent, however slowly data still comes. Returns where the body collects.
+TReplyBody BoundReply(QNetworkReply *reply, qint64 maxBytes, int deadlineMs)
+{
+    auto body = std::make_shared<QByteArray>();
+    reply->setReadBufferSize(kReplyReadBuffer);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, maxBytes] {
+        if (body->size() <= maxBytes)
+            body->append(reply->read(maxBytes + 1 - body->size()));
+        if (body->size() > maxBytes && reply->isRunning())
+            reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64, qint64 total) {
+        if (reply->isRunning() && total > maxBytes)
+            reply->abort();
+    });
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply] {
+        if (!reply->isRunning())
+            return;
+        reply->setProperty(kTimedOutProperty, true);
+        reply->abort();
+    });
+    deadline->start(deadlineMs);
+    return body;
+}
+
+// The whole body of a reply that finished, or nothing when it failed, was given up or passed |maxBytes|.
+std::optional<QByteArray> ReplyBody(QNetworkReply *reply, const TReplyBody &body, qint64 maxBytes)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200 || body->size() > maxBytes)
+        return std::nullopt;
+    QByteArray bytes = *body;
+    bytes.append(reply->read(maxBytes + 1 - bytes.size()));
+    if (bytes.size() > maxBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+bool TimedOut(const QNetworkReply *reply)
+{
+    return reply->property(kTimedOutProperty).toBool();
 }
 
 QString UserAgent()
@@ -249,35 +309,27 @@ public:
         QNetworkRequest request(MapTileUrl(source.UrlTemplate, tile.Z, tile.X, tile.Y));
         request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-        request.setTransferTimeout(timeoutMs);
         QNetworkReply *reply = nam->get(request);
         busy = true;
         const quint64 key = TileKey(tile.Z, tile.X, tile.Y);
         tileReplies.insert(key, reply);
-        QObject::connect(reply, &QNetworkReply::downloadProgress, q, [reply](qint64 received, qint64 total) {
-            if (received > kMaxTileBytes || total > kMaxTileBytes)
-                reply->abort();
-        });
+        const TReplyBody body = BoundReply(reply, kMaxTileBytes, timeoutMs);
         QObject::connect(reply, &QNetworkReply::finished, q,
-                         [this, reply, key] { tileFinished(reply, key); });
+                         [this, reply, key, body] { tileFinished(reply, key, body); });
     }
 
-    void tileFinished(QNetworkReply *reply, quint64 key)
+    void tileFinished(QNetworkReply *reply, quint64 key, const TReplyBody &body)
     {
         reply->deleteLater();
         if (tileReplies.value(key) != reply)
             return;
         tileReplies.remove(key);
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         QImage image;
-        if (reply->error() == QNetworkReply::NoError && status == 200) {
-            const QByteArray bytes = reply->read(kMaxTileBytes + 1);
-            if (bytes.size() <= kMaxTileBytes)
-                image = DecodeTile(bytes);
-        }
+        if (const std::optional<QByteArray> bytes = ReplyBody(reply, body, kMaxTileBytes))
+            image = DecodeTile(*bytes);
         if (image.isNull()) {
             failedTiles.insert(key);
-            reportFailure();
+            reportFailure(TimedOut(reply) ? TCaption::MSG_MAP_SERVER_SLOW : TCaption::MSG_MAP_LOAD_FAILED);
         } else {
             tiles.insert(key, image);
             failureReported = false;
@@ -286,12 +338,12 @@ public:
         fetch();
     }
 
-    void reportFailure()
+    void reportFailure(TCaption message = TCaption::MSG_MAP_LOAD_FAILED)
     {
         if (failureReported)
             return;
         failureReported = true;
-        Q_EMIT q->loadFailed(Tr(TCaption::MSG_MAP_LOAD_FAILED));
+        Q_EMIT q->loadFailed(Tr(message));
     }
 
     void dropTiles()
@@ -339,27 +391,25 @@ public:
         request.setRawHeader("Accept", "application/json");
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        request.setTransferTimeout(timeoutMs);
         QNetworkReply *reply = nam->get(request);
         lastSearchSent.start();
         searchReply = reply;
-        QObject::connect(reply, &QNetworkReply::downloadProgress, q, [reply](qint64 received, qint64 total) {
-            if (received > kMaxMapSearchAnswerBytes || total > kMaxMapSearchAnswerBytes)
-                reply->abort();
-        });
-        QObject::connect(reply, &QNetworkReply::finished, q, [this, reply] { searchDone(reply); });
+        const TReplyBody body = BoundReply(reply, kMaxMapSearchAnswerBytes, timeoutMs);
+        QObject::connect(reply, &QNetworkReply::finished, q,
+                         [this, reply, body] { searchDone(reply, body); });
     }
 
-    void searchDone(QNetworkReply *reply)
+    void searchDone(QNetworkReply *reply, const TReplyBody &body)
     {
         reply->deleteLater();
         if (searchReply != reply)
             return;
         searchReply = nullptr;
         std::optional<QList<TMapSearchResult>> results;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && status == 200)
-            results = ParseMapSearchAnswer(reply->read(kMaxMapSearchAnswerBytes + 1));
+        if (const std::optional<QByteArray> bytes = ReplyBody(reply, body, kMaxMapSearchAnswerBytes))
+            results = ParseMapSearchAnswer(*bytes);
+        if (TimedOut(reply))
+            Q_EMIT q->loadFailed(Tr(TCaption::MSG_MAP_SEARCH_SLOW));
         if (results)
             Q_EMIT q->searchFinished(true, *results);
         else

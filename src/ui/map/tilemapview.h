@@ -59,7 +59,8 @@ public:
     // for).
     void setCacheDirectory(const QString &path);
     QString cacheDirectory() const;
-    // Time a request may go without data before it is given up, in milliseconds (15 000 unless set).
+    // Time a request may take from being sent to its end before it is given up, in milliseconds (20 000
+    // unless set); a server that sends a byte now and then does not hold it longer.
     void setRequestTimeout(int milliseconds);
     // The attribution line of the tile source shown (empty when the source has none).
     QString attribution() const;
@@ -73,7 +74,8 @@ Q_SIGNALS:
     // The search ended: |ok| is false when the search service could not be asked or answered nothing
     // readable (then |results| is empty); an empty list with |ok| means nothing was found.
     void searchFinished(bool ok, const QList<vellumo::TMapSearchResult> &results);
-    // Tiles could not be loaded (no network, the server refused): a sentence for the user.
+    // Tiles could not be loaded (no network, the server refused, the tile or search server was too slow): a
+    // sentence for the user.
     void loadFailed(const QString &message);
     // The centre or zoom changed by dragging, the wheel or a call.
     void viewChanged();

@@ -4,6 +4,7 @@
 #include "common/windowcaptions.h"
 #include "i18n/captions.h"
 #include "templates/cardkeywords.h"
+#include "templates/previewreader.h"
 #include "templates/templatelibrary.h"
 
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,12 +20,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <condition_variable>
-#include <mutex>
 
 namespace vellumo {
 
@@ -33,21 +29,6 @@ namespace {
 
 constexpr int kThumb = TVisTemps::kThumb;
 constexpr int kShownMost = TVisTemps::kShownMost;
-
-// A preview decoded at thumbnail size (JPEG is decoded reduced), its proportions kept; previews come from
-// the user's folder too, so the reader's allocation stays bounded.
-QImage ReadThumbnail(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setAllocationLimit(64);
-    // Previews are raster pictures; an SVG one could make its reader open the files it names.
-    if (reader.format().startsWith("svg"))
-        return {};
-    const QSize size = reader.size();
-    if (size.isValid())
-        reader.setScaledSize(size.scaled(QSize(kThumb, kThumb), Qt::KeepAspectRatio));
-    return reader.read();
-}
 
 // What a thumbnail shows until its preview is decoded, in the proportions of a 90 x 50 card turned the
 // preview's way (portrait previews live in the "Vertical" folders).
@@ -61,20 +42,17 @@ QIcon PlaceholderIcon(bool portrait)
 
 } // namespace
 
-struct TVisTemps::ThumbJob
-{
-    std::mutex lock;
-    std::condition_variable finished;
-    bool stopped = false;
-    bool done = false;
-};
-
 TVisTemps::TVisTemps(const QString &programFolder, const QString &userDataFolder,
                      const TCardKeywords *keywords, QWidget *parent)
     : QDialog(parent), mProgramFolder(programFolder), mUserDataFolder(userDataFolder), mKeywords(keywords)
 {
     setObjectName(QStringLiteral("VisTemps"));
     setModal(true);
+    // The previews are decoded away from the window's thread and take their places as they arrive; one
+    // that keeps its reader waiting is given up and never holds the window.
+    mThumbs = new TPreviewReader(kThumb, this);
+    connect(mThumbs, &TPreviewReader::previewRead, this, &TVisTemps::ThumbnailArrived);
+    connect(mThumbs, &TPreviewReader::finished, this, &TVisTemps::thumbnailsLoaded);
     auto *layout = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
     mKinds = new QComboBox(this);
@@ -205,10 +183,7 @@ TVisTemps::TVisTemps(const QString &programFolder, const QString &userDataFolder
     StartParamApply();
 }
 
-TVisTemps::~TVisTemps()
-{
-    StopThumbnails();
-}
+TVisTemps::~TVisTemps() = default;
 
 int TVisTemps::CategoryRow() const
 {
@@ -284,7 +259,7 @@ void TVisTemps::ShowCategory(int row)
 void TVisTemps::Fill(const QStringList &previews, int notShown)
 {
     mUpdating = true;
-    StopThumbnails();
+    mThumbs->stop();
     mView->clear();
     const QIcon landscape = PlaceholderIcon(false);
     const QIcon portrait = PlaceholderIcon(true);
@@ -304,60 +279,22 @@ void TVisTemps::Fill(const QStringList &previews, int notShown)
     UpdateDeleteAction();
     mUpdating = false;
 
-    // The previews are decoded on a worker thread and take their places as they arrive.
-    ++mThumbGeneration;
-    mPendingThumbs = int(previews.size());
-    if (previews.isEmpty()) {
-        Q_EMIT thumbnailsLoaded();
-        return;
-    }
-    auto job = std::make_shared<ThumbJob>();
-    mThumbJob = job;
-    const int generation = mThumbGeneration;
-    QThreadPool::globalInstance()->start([this, job, previews, generation] {
-        for (int i = 0; i < previews.size(); ++i) {
-            {
-                std::lock_guard guard(job->lock);
-                if (job->stopped)
-                    break;
-            }
-            const QImage thumbnail = ReadThumbnail(previews[i]);
-            std::lock_guard guard(job->lock);
-            if (job->stopped)
-                break;
-            QMetaObject::invokeMethod(
-                this, [this, generation, i, thumbnail] { ThumbnailArrived(generation, i, thumbnail); },
-                Qt::QueuedConnection);
-        }
-        std::lock_guard guard(job->lock);
-        job->done = true;
-        job->finished.notify_all();
-    });
+    mThumbs->start(previews);
 }
 
-void TVisTemps::StopThumbnails()
+void TVisTemps::ThumbnailArrived(int row, const QImage &thumbnail)
 {
-    if (!mThumbJob)
-        return;
-    std::unique_lock guard(mThumbJob->lock);
-    mThumbJob->stopped = true;
-    mThumbJob->finished.wait(guard, [this] { return mThumbJob->done; });
-    guard.unlock();
-    mThumbJob.reset();
-}
-
-void TVisTemps::ThumbnailArrived(int generation, int row, const QImage &thumbnail)
-{
-    if (generation != mThumbGeneration)
-        return;
     if (QListWidgetItem *item = mView->item(row); item && !thumbnail.isNull()) {
         const QPixmap pixmap = QPixmap::fromImage(thumbnail);
         QIcon icon(pixmap);
         icon.addPixmap(pixmap, QIcon::Selected);
         item->setIcon(icon);
     }
-    if (--mPendingThumbs == 0)
-        Q_EMIT thumbnailsLoaded();
+}
+
+bool TVisTemps::ThumbnailsLoaded() const
+{
+    return mThumbs->pending() == 0;
 }
 
 void TVisTemps::UpdateDeleteAction()

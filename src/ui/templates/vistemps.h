@@ -21,6 +21,7 @@ class QWidget;
 namespace vellumo {
 
 class TCardKeywords;
+class TPreviewReader;
 
 // "Каталог шаблонов": the categories of a card kind, the previews of the chosen category filtered by
 // orientation, and the keyword search over the business-card templates. "Применить" hands the chosen
@@ -79,8 +80,9 @@ public:
     void setQuestionHandler(std::function<bool(const QString &)> ask) { mAsk = std::move(ask); }
     void setMessageHandler(std::function<void(const QString &)> tell) { mTell = std::move(tell); }
 
-    // Whether every preview shown has been decoded (they are decoded on a worker thread).
-    bool ThumbnailsLoaded() const { return mPendingThumbs == 0; }
+    // Whether every preview shown has been decoded or given up (they are decoded away from the window's
+    // thread, each within a time limit).
+    bool ThumbnailsLoaded() const;
 
     static constexpr int kSearchDelayMs = 500;
     static constexpr int kSearchMinChars = 3;
@@ -102,9 +104,7 @@ private:
     void ApplyChosen();
     int Orientation() const;
     void UpdateDeleteAction();
-    struct ThumbJob;
-    void StopThumbnails();
-    void ThumbnailArrived(int generation, int row, const QImage &thumbnail);
+    void ThumbnailArrived(int row, const QImage &thumbnail);
 
     QString mProgramFolder;
     QString mUserDataFolder;
@@ -128,9 +128,7 @@ private:
     std::function<bool(const QString &)> mAsk;
     std::function<void(const QString &)> mTell;
     QAction *mDelete = nullptr;
-    std::shared_ptr<ThumbJob> mThumbJob;
-    int mThumbGeneration = 0;
-    int mPendingThumbs = 0;
+    TPreviewReader *mThumbs = nullptr;
 };
 
 } // namespace vellumo

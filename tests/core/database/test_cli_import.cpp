@@ -4,9 +4,12 @@
 #include "i18n/captions.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace vellumo;
 
@@ -186,6 +189,32 @@ private Q_SLOTS:
             fromFirst += r.Person().startsWith(QStringLiteral("Ёлкина Дарья Юрьевна 0-")) ? 1 : 0;
         QCOMPARE(fromFirst, rows * rounds);
         QVERIFY(!QFile::exists(db + QStringLiteral(".lock")));
+    }
+
+    // A named pipe given as the database ends the import at once with a message naming it; nothing waits
+    // for a writer and the pipe stays.
+    void aPipeAsTheDatabaseIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("All.bcdb"));
+        QCOMPARE(::mkfifo(QFile::encodeName(db).constData(), 0600), 0);
+        QProcess cli;
+        cli.start(QStringLiteral(VELLUMO_CLI),
+                  {QStringLiteral("import"), fixture(QStringLiteral("company_job.csv")), QStringLiteral("--map"),
+                   QStringLiteral("1=Компания,2=Должность"), QStringLiteral("--db"), db});
+        const bool ended = cli.waitForFinished(15000);
+        if (!ended) {
+            cli.kill();
+            cli.waitForFinished();
+        }
+        QVERIFY(ended);
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QVERIFY(cli.exitCode() != 0);
+        const QString err = QString::fromUtf8(cli.readAllStandardError());
+        QVERIFY2(err.contains(db), qPrintable(err));
+        struct stat st = {};
+        QCOMPARE(::lstat(QFile::encodeName(db).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,8 @@
 #include <array>
 #include <barrier>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace vellumo;
 
@@ -306,6 +309,39 @@ private Q_SLOTS:
         // A refused save says so: callers never report it as done.
         QCOMPARE(db.LastError(), why);
         QCOMPARE(bytesOf(db.FileName()), QByteArray("not a container at all"));
+    }
+
+    // A named pipe, a link to a device or a folder where the database should be is refused at once (a
+    // pipe used to keep the reading waiting for good) and is never written over.
+    void whatIsNoFileIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a named pipe") << QStringLiteral("fifo");
+        QTest::newRow("a link to /dev/zero") << QStringLiteral("zero");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+    }
+    void whatIsNoFileIsRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        TVLDataBase db(mFolder);
+        QDir().mkpath(QFileInfo(db.FileName()).absolutePath());
+        const QByteArray name = QFile::encodeName(db.FileName());
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else if (kind == u"zero")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), db.FileName()));
+        else
+            QVERIFY(QDir().mkpath(db.FileName()));
+        QVERIFY(!db.LoadNewDB());
+        QVERIFY2(db.LastError().contains(Tr(TCaption::MSG_NOT_A_FILE).arg(db.FileName())),
+                 qPrintable(db.LastError()));
+        db.AddNewRec(contact(QStringLiteral("ООО «Ёлкин и партнёры»"), QStringLiteral("Щёголев Фёдор Ильич")));
+        QVERIFY(!db.SaveDB());
+        struct stat st = {};
+        QCOMPARE(::lstat(name.constData(), &st), 0);
+        QCOMPARE(S_ISFIFO(st.st_mode), kind == u"fifo");
+        QCOMPARE(S_ISLNK(st.st_mode), kind == u"zero");
+        QCOMPARE(S_ISDIR(st.st_mode), kind == u"folder");
     }
 
     void missingFileLoadsEmptyAndFirstSaveCreatesIt()

@@ -80,6 +80,8 @@ private Q_SLOTS:
     void corruptEntry_data();
     void corruptEntry();
     void entriesListed();
+    void copiesOnlyWhatACardCanUse_data();
+    void copiesOnlyWhatACardCanUse();
     void writeDouble_data();
     void writeDouble();
     void readDouble_data();
@@ -433,6 +435,106 @@ void TestProjectFile::corruptEntry()
                                   .arg(path(QStringLiteral("c.prgi")), BuiltInText(TCaption::FILE_ERR_ENTRY)));
     }
     QVERIFY(temp.FilesList().isEmpty());
+}
+
+namespace {
+
+// An embedded file of a sparse container: its first bytes, then zeros up to its declared size.
+struct TSparseEntry
+{
+    QString name;
+    QByteArray head;
+    qint64 size;
+};
+
+// Writes a container whose entries are mostly holes (no disk is used for their zeros) and whose document
+// names entry i as element "P<i>".
+bool WriteSparseContainer(const QString &path, const QList<TSparseEntry> &entries)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QString xml = kDecl + QStringLiteral("<Card>");
+    qint64 at = 0;
+    for (int i = 0; i < entries.size(); ++i) {
+        const TSparseEntry &e = entries.at(i);
+        xml += QStringLiteral("<P%1>%2<BeginPos>%3</BeginPos></P%1>").arg(i).arg(e.name).arg(at);
+        const QByteArray header = i32(qint32(e.name.size())) + u16(e.name) + i64(e.size);
+        if (!file.seek(at) || file.write(header + e.head) != header.size() + e.head.size())
+            return false;
+        at += header.size() + e.size;
+    }
+    xml += QStringLiteral("</Card>");
+    const QByteArray tail = i32(qint32(xml.size())) + u16(xml) + i64(at);
+    return file.seek(at) && file.write(tail) == tail.size();
+}
+
+const QByteArray kPngHead("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+
+} // namespace
+
+void TestProjectFile::copiesOnlyWhatACardCanUse_data()
+{
+    QTest::addColumn<QList<TSparseEntry>>("entries");
+    QTest::addColumn<int>("use");
+    QTest::addColumn<qint64>("copyLimit");
+    QTest::addColumn<QList<bool>>("copied");
+    const int picture = int(TEntryUse::Picture);
+    const int anyFile = int(TEntryUse::AnyFile);
+    QTest::newRow("a picture of 2 GB of zeros")
+        << QList<TSparseEntry>{{QStringLiteral("Фото Ёлкина.jpg"), {}, qint64(2) << 30}} << picture
+        << kMaxCopiedBytesPerOpen << QList<bool>{false};
+    QTest::newRow("a picture of text")
+        << QList<TSparseEntry>{{QStringLiteral("logo.png"), "hello, world", 12}} << picture
+        << kMaxCopiedBytesPerOpen << QList<bool>{false};
+    QTest::newRow("a PNG head and 600 MB after it")
+        << QList<TSparseEntry>{{QStringLiteral("logo.png"), kPngHead, qint64(600) << 20}} << picture
+        << kMaxCopiedBytesPerOpen << QList<bool>{false};
+    QTest::newRow("any file of 600 MB")
+        << QList<TSparseEntry>{{QStringLiteral("data.bin"), kPngHead, qint64(600) << 20}} << anyFile
+        << kMaxCopiedBytesPerOpen << QList<bool>{false};
+    QTest::newRow("a PNG of 1 MB") << QList<TSparseEntry>{{QStringLiteral("logo.png"), kPngHead,
+                                                           qint64(1) << 20}}
+                                   << picture << kMaxCopiedBytesPerOpen << QList<bool>{true};
+    QTest::newRow("an SVG picture") << QList<TSparseEntry>{{QStringLiteral("logo.svg"), "<svg/>", 6}}
+                                    << picture << kMaxCopiedBytesPerOpen << QList<bool>{true};
+    // Three pictures of 1.2 MB with room for 3 MB: the third is not copied.
+    const TSparseEntry photo{QStringLiteral("photo.png"), kPngHead, 1200 * 1024};
+    QTest::newRow("beyond what one open copies") << QList<TSparseEntry>{photo, photo, photo} << picture
+                                                 << (qint64(3) << 20) << QList<bool>{true, true, false};
+}
+
+void TestProjectFile::copiesOnlyWhatACardCanUse()
+{
+    QFETCH(QList<TSparseEntry>, entries);
+    QFETCH(int, use);
+    QFETCH(qint64, copyLimit);
+    QFETCH(QList<bool>, copied);
+    QVERIFY(WriteSparseContainer(path(QStringLiteral("c.prgi")), entries));
+    QTemporaryDir tempBase;
+    TTempManager temp(tempBase.path());
+    TProjectFile pf(&temp);
+    pf.SetFileName(path(QStringLiteral("c.prgi")));
+    pf.SetCopyLimit(copyLimit);
+    pf.OpenFile(true);
+    qint64 total = 0;
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString extracted =
+            pf.ReadFile(nullptr, QStringLiteral("P%1").arg(i), QStringLiteral("none"), TEntryUse(use));
+        // An entry not copied stays in the file for a save to copy across: its path names no file.
+        QVERIFY(extracted != u"none");
+        QCOMPARE(QFileInfo(extracted).isFile(), copied.at(i));
+        if (copied.at(i)) {
+            QCOMPARE(QFileInfo(extracted).size(), entries.at(i).size);
+            QCOMPARE(readBytes(extracted).left(entries.at(i).head.size()), entries.at(i).head);
+            total += entries.at(i).size;
+        }
+    }
+    QCOMPARE(pf.CopiedBytes(), total);
+    QCOMPARE(qint64(temp.FilesList().size()), qint64(std::count(copied.cbegin(), copied.cend(), true)));
+    // Another open may copy again.
+    pf.CloseFile();
+    QCOMPARE(pf.CopiedBytes(), 0);
 }
 
 void TestProjectFile::entriesListed()

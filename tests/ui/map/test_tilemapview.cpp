@@ -22,12 +22,17 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <memory>
+#include <thread>
 
 using namespace vellumo;
 
@@ -88,6 +93,11 @@ public:
     QByteArray tileBody;
     // Answers without a length, ending by closing the connection.
     bool closeInsteadOfLength = false;
+    // Answers that say their length and then send one byte every |trickleMs|.
+    bool trickle = false;
+    int trickleMs = 50;
+    // Body bytes the system took from the server for trickling answers.
+    qint64 bodyBytesSent = 0;
     int maxPending = 0;
 
     int pending() const { return int(mHeld.size()); }
@@ -156,6 +166,17 @@ private:
             type = "text/plain";
             body = "not here";
         }
+        if (trickle) {
+            socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+                          "\r\nContent-Length: 100000\r\nConnection: keep-alive\r\n\r\n");
+            auto *timer = new QTimer(socket);
+            QObject::connect(timer, &QTimer::timeout, socket, [this, socket] {
+                if (socket->state() == QAbstractSocket::ConnectedState && socket->write("x", 1) == 1)
+                    ++bodyBytesSent;
+            });
+            timer->start(trickleMs);
+            return;
+        }
         if (closeInsteadOfLength) {
             socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type +
                           "\r\nConnection: close\r\n\r\n" + body);
@@ -172,6 +193,64 @@ private:
     QTcpServer mServer;
     QHash<QTcpSocket *, QByteArray> mBuffers;
     QList<std::pair<QPointer<QTcpSocket>, QString>> mHeld;
+};
+
+// A server on 127.0.0.1 in a thread of its own that answers every request without a length and with a
+// body of zeros that never ends, as fast as the connection takes them (at most 300 MB), so that it keeps
+// sending while the window's thread is busy.
+class TEndlessServer
+{
+public:
+    TEndlessServer()
+    {
+        std::promise<quint16> port;
+        std::future<quint16> started = port.get_future();
+        mThread = std::thread([this, &port] { run(port); });
+        mPort = started.get();
+    }
+    ~TEndlessServer()
+    {
+        mStop = true;
+        mThread.join();
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(mPort); }
+    // Body bytes the system took from the server.
+    qint64 sent() const { return mSent; }
+
+private:
+    void run(std::promise<quint16> &port)
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        port.set_value(server.serverPort());
+        const QByteArray chunk(64 * 1024, '\0');
+        while (!mStop) {
+            if (!server.waitForNewConnection(50))
+                continue;
+            std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            QByteArray head;
+            while (!mStop && !head.contains("\r\n\r\n") && socket->state() == QAbstractSocket::ConnectedState)
+                if (socket->waitForReadyRead(50))
+                    head += socket->readAll();
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+            socket->waitForBytesWritten(1000);
+            while (!mStop && socket->state() == QAbstractSocket::ConnectedState &&
+                   mSent < 300LL * 1024 * 1024) {
+                socket->write(chunk);
+                while (!mStop && socket->bytesToWrite() > 0 &&
+                       socket->state() == QAbstractSocket::ConnectedState)
+                    socket->waitForBytesWritten(50);
+                if (socket->bytesToWrite() == 0)
+                    mSent += chunk.size();
+            }
+        }
+    }
+
+    std::thread mThread;
+    std::atomic<bool> mStop = false;
+    std::atomic<qint64> mSent = 0;
+    quint16 mPort = 0;
 };
 
 // A port on 127.0.0.1 where nothing listens.
@@ -746,9 +825,89 @@ private Q_SLOTS:
         QSignalSpy searched(&view, &TTileMapView::searchFinished);
         QVERIFY(ShowAndLoad(view, QSize(256, 256), 0, 0, 1));
         QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), Tr(TCaption::MSG_MAP_SERVER_SLOW));
         view.searchAddress(QStringLiteral("Москва"));
         QTRY_COMPARE(searched.size(), 1);
         QCOMPARE(searched.at(0).at(0).toBool(), false);
+    }
+
+    // An answer without a length whose body never ends is given up as soon as it passes its cap, even when
+    // the window was busy while it came. Past the cap, the server can only have sent what the system's
+    // socket buffers hold on the way (up to 36 MB here: 32 MB to receive, 4 MB to send), never the hundreds
+    // of megabytes a reader that takes everything sees sent in that second.
+    void endlessAnswerStopsAtItsCap_data()
+    {
+        QTest::addColumn<bool>("search");
+        QTest::addColumn<qint64>("cap");
+        QTest::newRow("a tile (2 MB)") << false << qint64(2 * 1024 * 1024);
+        QTest::newRow("an address search (1 MB)") << true << kMaxMapSearchAnswerBytes;
+    }
+    void endlessAnswerStopsAtItsCap()
+    {
+        QFETCH(bool, search);
+        QFETCH(qint64, cap);
+        TEndlessServer server;
+        AppSettings settings;
+        settings.writeString(QStringLiteral("MapTilesRoadmap"),
+                             server.base() + QStringLiteral("/{z}/{x}/{y}.png"));
+        settings.writeString(QStringLiteral("MapSearchUrl"), server.base() + QStringLiteral("/search"));
+        TTileMapView view;
+        view.setCacheDirectory(mCache->path());
+        QSignalSpy failed(&view, &TTileMapView::loadFailed);
+        QSignalSpy searched(&view, &TTileMapView::searchFinished);
+        if (search) {
+            view.searchAddress(QStringLiteral("Москва"));
+        } else {
+            view.setCenter(0, 0);
+            view.setZoom(0);
+            view.resize(256, 256);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+        }
+        QTRY_VERIFY(server.sent() > 0);
+        // The window is busy for a second (a large picture being painted) while the body comes.
+        QThread::msleep(1000);
+        if (search) {
+            QTRY_COMPARE_WITH_TIMEOUT(searched.size(), 1, 15000);
+            QCOMPARE(searched.at(0).at(0).toBool(), false);
+        } else {
+            QVERIFY(QTest::qWaitFor([&] { return !view.isLoading(); }, 15000));
+            QCOMPARE(failed.size(), 1);
+            QCOMPARE(failed.at(0).at(0).toString(), Tr(TCaption::MSG_MAP_LOAD_FAILED));
+        }
+        // Let the connection settle: a program still reading would take more.
+        QTest::qWait(300);
+        const qint64 sent = server.sent();
+        QVERIFY2(sent > cap, qPrintable(QString::number(sent)));
+        QVERIFY2(sent < cap + 48 * 1024 * 1024, qPrintable(QString::number(sent)));
+    }
+
+    // A server that sends one byte now and then never ends a request: each is given up at its deadline, the
+    // view stops waiting and says that the server is slow or cannot be reached.
+    void tricklingServerIsGivenUp()
+    {
+        TMapServer server;
+        PointSettingsAt(server);
+        server.trickle = true;
+        TTileMapView view;
+        view.setCacheDirectory(mCache->path());
+        // Bytes come every 50 ms, far more often than the deadline.
+        view.setRequestTimeout(600);
+        QSignalSpy failed(&view, &TTileMapView::loadFailed);
+        QSignalSpy searched(&view, &TTileMapView::searchFinished);
+        QVERIFY(ShowAndLoad(view, QSize(256, 256), 0, 0, 1));
+        QCOMPARE(server.tileRequests(), 4);
+        QVERIFY(server.bodyBytesSent >= 4);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), Tr(TCaption::MSG_MAP_SERVER_SLOW));
+        QCOMPARE(failed.at(0).at(0).toString(),
+                 QStringLiteral("Сервер карт отвечает слишком медленно или недоступен. Попробуйте позже или "
+                                "выберите другой вид карты."));
+        view.searchAddress(QStringLiteral("Москва"));
+        QTRY_COMPARE_WITH_TIMEOUT(searched.size(), 1, 10000);
+        QCOMPARE(searched.at(0).at(0).toBool(), false);
+        QCOMPARE(failed.size(), 2);
+        QCOMPARE(failed.at(1).at(0).toString(), Tr(TCaption::MSG_MAP_SEARCH_SLOW));
     }
 
     void dragPans()

@@ -18,6 +18,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace vellumo;
 
 namespace {
@@ -68,6 +72,7 @@ private Q_SLOTS:
     void thumbnailsKeepTheirCells_data();
     void thumbnailsKeepTheirCells();
     void theNewestAreShownAndTheRestCounted();
+    void pipesAmongThePreviewsNeverHoldTheWindow();
 
 private:
     QTemporaryDir mDir;
@@ -296,6 +301,66 @@ void TestVisTemps::theNewestAreShownAndTheRestCounted()
     browser.ShowCategory(0);
     QCOMPARE(browser.Shown().size(), 1);
     QVERIFY(browser.NotShownLabel()->isHidden());
+}
+
+// Opens the named pipe for writing when it goes, which lets a reader that waits on the pipe go on, so that a
+// failing test ends.
+struct TPipeOpener
+{
+    QString path;
+    ~TPipeOpener()
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// A named pipe, a link to /dev/zero and a link leading out of the folders, named as previews in a category
+// and in the keyword list: the browser offers none of them by search, shows the category at once and every
+// thumbnail comes; a pipe used to keep the window waiting for good.
+void TestVisTemps::pipesAmongThePreviewsNeverHoldTheWindow()
+{
+    QTemporaryDir dir;
+    const QString program = dir.path() + QStringLiteral("/program/");
+    const QString user = dir.path() + QStringLiteral("/user/");
+    const QString folder = program + QStringLiteral("Data/Templates/Pipes/");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(user));
+    MakeTemplate(folder + QStringLiteral("a"), {90, 50});
+    MakeTemplate(folder + QStringLiteral("d"), {90, 50});
+    const QString pipe = folder + QStringLiteral("b.jpg");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const TPipeOpener opener{pipe};
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("c.jpg")));
+    for (const char *name : {"b.prgi", "c.prgi"}) {
+        QFile prgi(folder + QLatin1String(name));
+        QVERIFY(prgi.open(QIODevice::WriteOnly));
+    }
+    QFile list(user + QStringLiteral("Keywords.dat"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("\\Data\\Templates\\Pipes\\a.prgi=каналы трубы\n"
+               "\\Data\\Templates\\Pipes\\b.prgi=каналы трубы\n"
+               "\\Data\\Templates\\Pipes\\c.prgi=каналы трубы\n"
+               "\\Data\\Templates\\Pipes\\d.prgi=каналы трубы\n");
+    list.close();
+    TCardKeywords keywords(program, user);
+    TVisTemps browser(program, user, &keywords);
+    browser.SearchField()->setText(QStringLiteral("каналы"));
+    browser.FlushSearch();
+    QCOMPARE(browser.Shown(),
+             (QStringList{folder + QStringLiteral("a.jpg"), folder + QStringLiteral("d.jpg")}));
+    QTRY_VERIFY_WITH_TIMEOUT(browser.ThumbnailsLoaded(), 10000);
+    for (int row = 0; row < 2; ++row) {
+        const QImage icon = browser.View()->item(row)->icon().pixmap(150, 150).toImage();
+        // A gray preview, not the light placeholder.
+        QCOMPARE(qGray(icon.pixel(icon.width() / 2, icon.height() / 2)), qGray(QColor(Qt::gray).rgb()));
+    }
+    // The category itself, with whatever it lists, is shown and its thumbnails come.
+    browser.SearchField()->clear();
+    browser.ShowCategory(0);
+    QVERIFY(browser.Shown().contains(folder + QStringLiteral("a.jpg")));
+    QTRY_VERIFY_WITH_TIMEOUT(browser.ThumbnailsLoaded(), 10000);
 }
 
 QTEST_MAIN(TestVisTemps)
