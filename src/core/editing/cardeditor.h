@@ -378,23 +378,33 @@ public:
     // shape or picture becomes the largest rectangle of its present proportions inside its scaled box,
     // centred in it; texts re-lay out and keep their horizontal alignment (left or right on the safe
     // margin, centred on the canvas), pinned shapes and pictures keep their pinned place. The bleed
-    // stays. One history record (asSideFullDouble) whose undo gives back the old size. Returns 1, or 9
-    // changing nothing when a canvas of that size cannot be created.
-    int ResizeCard(double widthMm, double heightMm);
+    // stays unless `bleedMm` gives a new one (the resize dialog's "Выпуск под обрез"), which moves every
+    // object by the change so that it keeps its place on the card. One history record
+    // (asSideFullDouble) whose undo gives back the old size and bleed. Returns 1, or 9 changing nothing
+    // when a canvas of that size cannot be created.
+    int ResizeCard(double widthMm, double heightMm, std::optional<int> bleedMm = std::nullopt);
     static constexpr int kResizeDone = 1;
     static constexpr int kResizeNoCanvas = 9;
     // A template file (a one-side card) applied to a page: that side and its background are replaced, the
-    // contact values stay; on a two-sided card the side keeps the card's size (the template giving only
+    // contact values stay; on a two-sided card the side keeps the card's size and bleed (the template giving only
     // the orientation). asSideFull with the page. False, changing and recording nothing, when the
     // file cannot be read or the page does not exist. Embedded pictures go to `tempFiles` when given.
     // A card kind 1 to 4 (the template browser's choice) is the side's kind, unless the template names
     // one; otherwise the side takes the face's kind.
     bool ApplyTemplate(int page, const QString &fileName, TTempManager *tempFiles = nullptr, int cardKind = 0);
     // A template that turns a two-sided card the other way applied to both sides: each side is replaced
-    // by the template, the card takes its size. One record (asSideFullDouble). False, changing and
+    // by the template in its orientation, the card keeping its size and bleed. One record (asSideFullDouble). False, changing and
     // recording nothing, when the card has no reverse or the file cannot be read.
     // `cardKind` as for ApplyTemplate, for both sides.
     bool ApplyTemplateBothSides(const QString &fileName, TTempManager *tempFiles = nullptr, int cardKind = 0);
+
+    // The new-card wizard's "Готовые шаблоны": a new one-sided card of the size (millimetres, either
+    // orientation) and bleed the user chose, of the kind (1 to 4) with the contact values (eleven, in
+    // the order of the contact fields; missing ones keep the card's), filled from the template, which
+    // gives the design and the orientation only. A new history starts. False, the open card and its
+    // history left as they were, when the file cannot be read.
+    bool NewCardFromTemplate(const QString &fileName, QSizeF sizeMm, int bleedMm, int cardKind,
+                             const QStringList &contactValues, TTempManager *tempFiles = nullptr);
 
     // Map: the map editor's picture on the card ---------------------------------------------------------
 

@@ -295,8 +295,11 @@ void LoadSide(TProjectFile &file, const TElementDocXML *page, TPageBC &side, TCa
     geometry.widthMm = card.CardW;
     geometry.heightMm = card.CardH;
 
-    if (const TElementDocXML *back = file.GetElementXML(S(u"Back"), page))
+    if (const TElementDocXML *back = file.GetElementXML(S(u"Back"), page)) {
+        // The bleed sizes the canvas: a step that changed it (the resize dialog) gives it back.
+        geometry.bleedMm = std::clamp(readInt(file, back, S(u"BackObrez"), geometry.bleedMm), 0, 100);
         readHistoryBack(file, back, side, card, geometry, reverse, -1);
+    }
     CreateNewProject(side, geometry);
     SetVisaBack(side, card, geometry);
 
