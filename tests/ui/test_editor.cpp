@@ -245,7 +245,8 @@ void TestEditor::ctrlResizeWidensBothSides()
     QVERIFY(mWindow->AddPictureFromFile(file));
     TBitmapLayer *picture = mView->FSelection();
     QVERIFY(picture);
-    QCOMPARE(picture->Tag(), 301);
+    // The first picture id is kept for the logo.
+    QCOMPARE(picture->Tag(), 302);
     const QRectF before = mView->FrameRect();
     const QPointF handle(before.right(), before.center().y());
     Drag(mView, handle, handle + QPointF(10, 0), Qt::ControlModifier);

@@ -361,14 +361,20 @@ public:
     AddResult AddCataloguePicture(int page, const QString &group, const QString &image);
     // `FindPicLayer`: the topmost picture of a side, or none.
     TPicturesLayer *FindPicLayer(int page) const;
-    // The logo commands. From the catalogue (LogoType 3) or a file (LogoType 2): the topmost picture
-    // shows the new one (asLayerChange), or without a picture a new picture is added (asLayerCreate) as
-    // large as fits in the square of 400 canvas pixels (at most the canvas's shorter side) around the
+    // The side's logo: the picture with the first picture id (301, 1301 on the reverse), which the logo
+    // commands give the logo they add and by which a saved card knows it; none without one. The user's own
+    // pictures take the other picture ids (the first only when all the others are taken), so the logo
+    // commands never touch them.
+    TPicturesLayer *LogoLayer(int page) const;
+    // The logo commands, on the logo only. From the catalogue (LogoType 3) or a file (LogoType 2): the
+    // logo shows the new picture (asLayerChange), or without a logo one is added (asLayerCreate, id 301)
+    // as large as fits in the square of 400 canvas pixels (at most the canvas's shorter side) around the
     // canvas's middle, keeping its proportions, at the square's top; one record holding the new LogoType.
-    // False, the side unchanged, when the picture cannot be read.
+    // False, the side unchanged, when the picture cannot be read or, without a logo, its id is taken.
     bool LogoFromCatalogue(int page, const QString &group, const QString &image);
     bool LogoFromFile(int page, const QString &fileName);
-    // "Нет": LogoType 1 and the topmost picture deleted (asLayerDelete); nothing is recorded without one.
+    // "Нет": LogoType 1 and the logo deleted (asLayerDelete, one record); the side's other pictures stay.
+    // Nothing is recorded without a logo.
     void NoLogo(int page);
 
     // Templates and new cards: resizing the card ------------------------------------------------------
@@ -442,6 +448,9 @@ private:
     void Record(TActionSave action, int changed);
     void Emit(TCardChange::What what, int page, int tag);
     AddResult Insert(int page, std::unique_ptr<TBitmapLayer> layer, int minId, int maxId, int lastId);
+    AddResult InsertAs(int page, std::unique_ptr<TBitmapLayer> layer, int id);
+    // The id a new picture takes (the logo's own with `logo`), 0 when there is none.
+    int FreePictureId(int page, bool logo) const;
     TPageBC *Side(int page) const;
     qint64 Now() const;
     void ConnectHistory();
@@ -452,6 +461,8 @@ private:
     QString mProgramFolder;
     int mShownPage = 0;
     bool mHistoryLoad = false;
+    // A logo command is adding its picture: it takes the logo's id.
+    bool mAddingLogo = false;
 
     int mGestureDepth = 0;
     // The record the gesture in progress owes: set by the changes made inside it.

@@ -224,7 +224,7 @@ void TestCardEditorObjects::picturesGreyAndFlipped()
     QCOMPARE(grey.green(), grey.blue());
 
     mEditor->Undo();
-    auto *back = dynamic_cast<TPicturesLayer *>(mDoc->Imaga().Layers().FindByTag(CardIds::kPictureFirst));
+    auto *back = dynamic_cast<TPicturesLayer *>(mDoc->Imaga().Layers().FindByTag(CardIds::kPictureFirst + 1));
     QVERIFY(back);
     QVERIFY(!back->IsGrayscale);
     QVERIFY(back->IsFlipH);
