@@ -80,6 +80,8 @@ private Q_SLOTS:
     void deleteFaceUndoRedo();
     void missingCataloguePictureIsLeftOut();
     void mapIsCopiedWithItsPicture();
+    void originalRestoresTheWholeCard_data();
+    void originalRestoresTheWholeCard();
     void copyKeepsTheStackingOfACardFromAFile_data();
     void copyKeepsTheStackingOfACardFromAFile();
     void undoPutsAnObjectBackWhereItWasWithOrWithoutGrid_data();
@@ -420,6 +422,50 @@ void TestCardEditorSides::mapIsCopiedWithItsPicture()
     QCOMPARE(copy->Location(), QRectF(300, 200, 400, 200));
     QCOMPARE(copy->Bitmap().size(), QSize(200, 100));
     QCOMPARE(copy->Bitmap().pixel(100, 50), qRgb(0, 160, 0));
+}
+
+void TestCardEditorSides::originalRestoresTheWholeCard_data()
+{
+    QTest::addColumn<bool>("twoSided");
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("texts added on both sides") << true << "fr";
+    QTest::newRow("reverse changed only") << true << "r";
+    QTest::newRow("reverse deleted since") << true << "rD";
+    QTest::newRow("face deleted since") << true << "fF";
+    QTest::newRow("reverse made since") << false << "fC";
+}
+
+void TestCardEditorSides::originalRestoresTheWholeCard()
+{
+    QFETCH(bool, twoSided);
+    QFETCH(QString, steps);
+    buildFace();
+    if (twoSided) {
+        QVERIFY(mEditor->CreateReverseSide(TCardEditor::ReverseStart::CopyOfFace));
+        QVERIFY(mEditor->AddOval(1, kCentre));
+        mEditor->SwitchSide(0, false);
+    }
+    mEditor->NewHistory();
+    const QList<int> face = TagsOf(mDoc->Imaga());
+    const QList<int> reverse = twoSided ? TagsOf(*mDoc->Imagb()) : QList<int>();
+    for (QChar step : steps) {
+        if (step == u'f')
+            QVERIFY(mEditor->AddText(0, kCentre));
+        else if (step == u'r')
+            QVERIFY(mEditor->AddText(1, kCentre));
+        else if (step == u'D')
+            mEditor->DeleteCardBack();
+        else if (step == u'F')
+            mEditor->DeleteFace();
+        else
+            QVERIFY(mEditor->CreateReverseSide(TCardEditor::ReverseStart::Empty));
+    }
+    mEditor->Original();
+    QCOMPARE(TagsOf(mDoc->Imaga()), face);
+    QCOMPARE(bool(mDoc->Imagb()), twoSided);
+    if (twoSided)
+        QCOMPARE(TagsOf(*mDoc->Imagb()), reverse);
+    QCOMPARE(mEditor->ShownPage(), 0);
 }
 
 void TestCardEditorSides::copyKeepsTheStackingOfACardFromAFile_data()
