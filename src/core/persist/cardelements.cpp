@@ -240,6 +240,8 @@ void writeText(TProjectFile &file, TElementDocXML *e, const TTextLayer &layer, c
         break;
     case tfmTexture:
         file.WriteString(e, S(u"FillTextureName"), t.FillTextureName());
+        // The texture's scale ("Масштаб"); files written before it lack the element and read the default.
+        file.WriteInteger(e, S(u"TextureScale"), t.TextureScale());
         break;
     }
     file.WriteBoolean(e, S(u"Shadow"), t.ShadowEnable());
@@ -623,6 +625,7 @@ void applyText(TProjectFile &file, const TElementDocXML *e, TTextLayer &layer, c
         const QString fallback = S(u"sky.jpg");
         const QString stored = file.ReadString(e, S(u"FillTextureName"), fallback);
         t.setFillTextureName(GalleryPicturePath(kTexturesFolder, stored));
+        t.setTextureScale(int(std::clamp<qint64>(file.ReadInteger(e, S(u"TextureScale"), 15), 10, 50)));
     } else {
         t.setFillMode(tfmSolid);
     }

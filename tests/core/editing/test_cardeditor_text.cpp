@@ -8,8 +8,12 @@
 #include "card/gradient.h"
 #include "card/pagebc.h"
 #include "card/textlayer.h"
+#include "base/programfolders.h"
+#include "persist/cardwriter.h"
+#include "persist/projectio.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -44,6 +48,8 @@ private Q_SLOTS:
     void pinnedTextStaysInPlace();
     void sizeForStretch_data();
     void sizeForStretch();
+    void textureScaleIsKept_data();
+    void textureScaleIsKept();
 
 private:
     TTextLayer *addText();
@@ -346,6 +352,52 @@ void TestCardEditorText::sizeForStretch()
     QCOMPARE(result.has_value(), expected >= 0);
     if (result)
         QCOMPARE(*result, expected);
+}
+
+void TestCardEditorText::textureScaleIsKept_data()
+{
+    QTest::addColumn<QString>("through");
+    QTest::newRow("undo and redo") << "history";
+    QTest::newRow("saved and reopened") << "file";
+}
+
+void TestCardEditorText::textureScaleIsKept()
+{
+    QFETCH(QString, through);
+    TTextLayer *text = addText();
+    QVERIFY(text);
+    TCardEditor::TTextProperties p = TCardEditor::TextPropertiesOf(*text);
+    p.fillMode = tfmTexture;
+    p.textureName = ProgramFolders::programFolder() + QStringLiteral("Data/Images/Textures/linen-01.jpg");
+    QVERIFY(mEditor->ApplyTextProperties(text, p, true));
+    const int steps = mEditor->History().StepCount();
+    p.textureScale = 40;
+    // "Масштаб" is a change of its own.
+    QVERIFY(mEditor->ApplyTextProperties(text, p, true));
+    QCOMPARE(mEditor->History().StepCount(), steps + 1);
+    QCOMPARE(text->Text().TextureScale(), 40);
+    if (through == u"history") {
+        mEditor->Undo();
+        auto *undone = dynamic_cast<TTextLayer *>(mDoc->Imaga().Layers().FindByTag(21));
+        QVERIFY(undone);
+        QCOMPARE(undone->Text().TextureScale(), 15);
+        mEditor->Redo();
+        auto *redone = dynamic_cast<TTextLayer *>(mDoc->Imaga().Layers().FindByTag(21));
+        QVERIFY(redone);
+        QCOMPARE(redone->Text().TextureScale(), 40);
+        return;
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("texture.prgi"));
+    WriteCardContainer(file, *mDoc);
+    TCardDocument reopened;
+    QVERIFY(LoadProjectFile(file, reopened).ok);
+    auto *read = dynamic_cast<TTextLayer *>(reopened.Imaga().Layers().FindByTag(21));
+    QVERIFY(read);
+    QCOMPARE(read->Text().FillMode(), tfmTexture);
+    QCOMPARE(read->Text().TextureScale(), 40);
+    // The drawn text is the one the editor shows.
+    QCOMPARE(read->Bitmap(), text->Bitmap());
 }
 
 QTEST_MAIN(TestCardEditorText)
