@@ -319,6 +319,11 @@ void writePicture(TProjectFile &file, TElementDocXML *e, const TPicturesLayer &p
         file.WriteString(e, S(u"Image"), source);
     else if (worthStoring(source))
         file.WriteFile(e, S(u"ImageLayer"), source);
+    else if (!picture.IsCat && !picture.Image.isEmpty())
+        // A picture whose file has gone keeps its name, so that export and print can say what is missing.
+        file.WriteString(e, S(u"Image"), picture.Image);
+    else if (!picture.MissingImage.isEmpty())
+        file.WriteString(e, S(u"Image"), picture.MissingImage);
     file.WriteString(e, S(u"CatGroup"), picture.CatGroup);
     if (picture.IsCrop) {
         const QRect r = picture.CropRect;
@@ -566,6 +571,8 @@ bool preparePicture(TProjectFile &file, const TElementDocXML *e, TPicturesLayer 
             picture.Image.clear();
     } else {
         picture.Image = source;
+        if (source.isEmpty() && !f.history)
+            picture.MissingImage = file.ReadString(e, S(u"Image"), QString()).trimmed().left(4096);
     }
     const QRectF r = picture.Location();
     return !(r.width() == 0 && r.height() == 0) && !picture.Image.isEmpty();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/printcards.h"
 
+#include "export/cardexport.h"
+
 #include "card/carddocument.h"
 #include "card/pagebc.h"
 #include "card/rendercontext.h"
@@ -38,6 +40,12 @@ TPrintSides RenderProjectForPrint(const QString &projectFile, TTempManager *temp
     if (!loaded.ok) {
         TPrintSides sides;
         sides.error = loaded.error.isEmpty() ? QStringLiteral("Cannot read \"%1\"").arg(projectFile) : loaded.error;
+        return sides;
+    }
+    // A card printed without a picture would be taken for the card: the missing files are named instead.
+    if (const QStringList missing = MissingPictureFiles(document); !missing.isEmpty()) {
+        TPrintSides sides;
+        sides.error = QStringLiteral("Picture files not found: %1").arg(missing.join(QStringLiteral(", ")));
         return sides;
     }
     return RenderDocumentForPrint(document);

@@ -245,6 +245,9 @@ private:
     // Templates and new cards: the new-card wizard (kept from one showing to the next) builds the card
     // from its choices; false when no card was made.
     bool OpenNewCard();
+    // Before export and print: names the card's pictures whose files are gone and asks whether to go on
+    // without them; true when none are missing or the user goes on.
+    bool GoOnWithoutMissingPictures();
     // "Размер визитки": the resize dialog.
     void sbResizeBCClick();
     // "Каталог шаблонов": the template browser applies a template to the side shown (kind index -1: the

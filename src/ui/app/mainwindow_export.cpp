@@ -127,6 +127,14 @@ void MainWindow::BuildExportMenu(QMenu *file)
     };
 }
 
+bool MainWindow::GoOnWithoutMissingPictures()
+{
+    const QStringList missing = MissingPictureFiles(Document());
+    if (missing.isEmpty())
+        return true;
+    return mAsk(Tr(TCaption::MSG_PICTURES_MISSING).arg(missing.join(u'\n'))) == QMessageBox::Yes;
+}
+
 void MainWindow::ExportCard(int dpi, const QList<TExportFilter> &filters)
 {
     QStringList texts;
@@ -144,6 +152,9 @@ void MainWindow::ExportCard(int dpi, const QList<TExportFilter> &filters)
     ExportOptions options;
     options.dpi = dpi;
     options.cmyk = filter.cmyk;
+    if (!GoOnWithoutMissingPictures())
+        return;
+    options.allowMissingPictures = true;
     BusyCursor busy;
     DeselectAll();
     const CardExportResult result = ExportCardDocument(Document(), fileName, options, &mTempFiles);
