@@ -221,7 +221,8 @@ public:
 
     // The stacking commands of the "Объект" menu. To the top and to the bottom always record; one level
     // up records even when the object is already on top (it stays there); one level down does nothing
-    // for the object at index 1 or below. The grid stays at the bottom. asLayerChange.
+    // for the lowest object (index 0, or 1 over the grid) and moves any other one down, the object just
+    // above the bottom included. The grid stays at the bottom. asLayerChange.
     void StackLayer(TBitmapLayer *layer, Restack how);
     // Hides a contact-field text instead of deleting it: the side stops showing its field (TxtEnable),
     // announced as LayerProperties with the text's tag, so the contact fields' boxes can follow.
@@ -231,8 +232,8 @@ public:
     // levels); asLayerChange.
     void ChangePicture(TPicturesLayer *layer, const std::function<void(TPicturesLayer &)> &edit);
     // Keeps the picture's aspect ratio while it is resized; turning it on fits the layer to the largest
-    // rectangle of the picture's width-to-height ratio inside its location, centred. Not recorded: the
-    // picture looks as it did.
+    // rectangle of the picture's width-to-height ratio inside its location, centred. asLayerChange (the
+    // card is modified); nothing when the setting already is so.
     void SetKeepAspect(TPicturesLayer *layer, bool keep);
     // Shows another file in the picture: a full path (catalogue empty) or a catalogue picture. The
     // rectangle keeps its left, top and width and takes the new picture's aspect ratio. False, changing

@@ -196,7 +196,8 @@ void TCardEditor::StackLayer(TBitmapLayer *layer, Restack how)
         to = LowestObjectIndex(layers);
         break;
     case Restack::Lower:
-        if (from <= 1)
+        // Nothing lies under the lowest object but the grid, when it is shown.
+        if (from <= LowestObjectIndex(layers))
             return;
         to = std::max(from - 1, LowestObjectIndex(layers));
         break;

@@ -19,7 +19,7 @@ void TCardEditor::ChangePicture(TPicturesLayer *layer, const std::function<void(
 void TCardEditor::SetKeepAspect(TPicturesLayer *layer, bool keep)
 {
     const int page = PageOf(layer);
-    if (page < 0)
+    if (page < 0 || layer->AspectProp == keep)
         return;
     layer->AspectProp = keep;
     const QSize picture = layer->Bitmap().size();
@@ -32,6 +32,9 @@ void TCardEditor::SetKeepAspect(TPicturesLayer *layer, bool keep)
         layer->setLocation(QRectF(r.center() - QPointF(fit.width() / 2, fit.height() / 2), fit));
         Emit(TCardChange::What::LayerGeometry, page, layer->Tag());
     }
+    // The setting is kept in the card and may reshape the picture: a change like any other.
+    Emit(TCardChange::What::LayerProperties, page, layer->Tag());
+    Record(asLayerChange, layer->Tag());
 }
 
 bool TCardEditor::ReplacePicture(TPicturesLayer *layer, const QString &image, bool fromCatalogue,
