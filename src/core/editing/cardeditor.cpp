@@ -34,6 +34,13 @@ TPageBC *TCardEditor::Side(int page) const
     return mDoc.Side(page == 1);
 }
 
+int TCardEditor::SideMargin(int page) const
+{
+    CardGeometry geometry = mDoc.Geometry();
+    geometry.marginMm = mDoc.Card(page == 1).Borders;
+    return geometry.SafeMarginPixels();
+}
+
 int TCardEditor::PageOf(const TBitmapLayer *layer) const
 {
     for (int page = 0; page < 2; ++page) {

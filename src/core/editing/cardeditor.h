@@ -453,6 +453,9 @@ private:
     // The id a new picture takes (the logo's own with `logo`), 0 when there is none.
     int FreePictureId(int page, bool logo) const;
     TPageBC *Side(int page) const;
+    // The safe-margin line of a page in canvas pixels: that side's own margin plus the bleed. Every
+    // command that places a pinned or aligned object on a side uses it.
+    int SideMargin(int page) const;
     qint64 Now() const;
     void ConnectHistory();
 

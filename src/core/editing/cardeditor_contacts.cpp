@@ -36,7 +36,7 @@ bool TCardEditor::SetContactText(int page, int tag, const QString &text)
     layer->setOriginalText(text);
     if (QString *value = mDoc.Card(page == 1).ContactText(layer->Tag()))
         *value = text;
-    RepaintContactText(*layer, Side(page)->CanvasSize().width(), mDoc.Geometry().safeMarginPixels);
+    RepaintContactText(*layer, Side(page)->CanvasSize().width(), SideMargin(page));
     Emit(TCardChange::What::LayerProperties, page, layer->Tag());
     Record(asLayerChange, layer->Tag());
     return true;
@@ -71,7 +71,7 @@ void TCardEditor::UpdateVisData(int page, const QStringList &values)
         if (!layer)
             continue;
         layer->setOriginalText(values.at(i));
-        RepaintContactText(*layer, side->CanvasSize().width(), mDoc.Geometry().safeMarginPixels);
+        RepaintContactText(*layer, side->CanvasSize().width(), SideMargin(page));
         Emit(TCardChange::What::LayerProperties, page, tag);
     }
 }
@@ -141,7 +141,7 @@ void TCardEditor::ApplyDesign(int page, const TDesignStyle &style)
         if (style.applyTextColor)
             t.setFillSolid(main ? style.mainColor : style.otherColor);
         t.setFillMode(tfmSolid);
-        RepaintContactText(*text, side->CanvasSize().width(), mDoc.Geometry().safeMarginPixels);
+        RepaintContactText(*text, side->CanvasSize().width(), SideMargin(page));
         Emit(TCardChange::What::LayerProperties, page, text->Tag());
     }
     Record(asSideFull, page == 1 ? 1 : 0);

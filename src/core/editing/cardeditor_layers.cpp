@@ -93,7 +93,7 @@ void TCardEditor::SetFixedPosition(TBitmapLayer *layer, TFixedPosition position)
     SetFixedPositionOf(*layer, position);
     if (position != TFixedPosition::None)
         layer->setLocation(Selection::PlaceFixed(layer->Location(), Side(page)->CanvasSize().width(),
-                                                 mDoc.Geometry().safeMarginPixels, TextAlignOf(position)));
+                                                 SideMargin(page), TextAlignOf(position)));
     Emit(TCardChange::What::LayerProperties, page, layer->Tag());
     Record(asLayerChange, layer->Tag());
 }
@@ -104,7 +104,7 @@ void TCardEditor::Align(TBitmapLayer *layer, int vertical, int horizontal)
     if (page < 0)
         return;
     layer->setLocation(Selection::AlighRect(layer->Location(), Side(page)->CanvasSize(),
-                                            mDoc.Geometry().safeMarginPixels, vertical, horizontal));
+                                            SideMargin(page), vertical, horizontal));
     Emit(TCardChange::What::LayerGeometry, page, layer->Tag());
     Record(asLayerChange, layer->Tag());
 }

@@ -4,6 +4,9 @@
 #include "editing/cardeditor.h"
 
 #include "card/carddocument.h"
+#include "card/cardids.h"
+#include "card/bcbackground.h"
+#include "card/fixedposition.h"
 #include "card/cardinfo.h"
 #include "card/gradient.h"
 #include "card/pagebc.h"
@@ -48,6 +51,8 @@ private Q_SLOTS:
     void pinnedTextStaysInPlace();
     void sizeForStretch_data();
     void sizeForStretch();
+    void reverseTextsUseTheReverseMargin_data();
+    void reverseTextsUseTheReverseMargin();
     void textureScaleIsKept_data();
     void textureScaleIsKept();
 
@@ -352,6 +357,47 @@ void TestCardEditorText::sizeForStretch()
     QCOMPARE(result.has_value(), expected >= 0);
     if (result)
         QCOMPARE(*result, expected);
+}
+
+void TestCardEditorText::reverseTextsUseTheReverseMargin_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("pinned left") << "pin";
+    QTest::newRow("font size step of a pinned text") << "size";
+    QTest::newRow("aligned to the left margin") << "align";
+    QTest::newRow("contact value of a pinned text") << "contact";
+}
+
+void TestCardEditorText::reverseTextsUseTheReverseMargin()
+{
+    QFETCH(QString, operation);
+    QVERIFY(mEditor->CreateReverseSide(TCardEditor::ReverseStart::Empty));
+    // The face keeps 3 mm; the reverse has 10 mm: round(10 / 25.4 x 600) = 236 pixels.
+    mEditor->ChangeMargin(1, [](TCardInfo &card, TBCBackground &) { card.Borders = 10; });
+    QCOMPARE(mDoc->CardA().Borders, 3);
+    const double margin = 236;
+    TTextLayer *text = nullptr;
+    if (operation == u"contact") {
+        text = mEditor->ContactText(1, CardIds::kCompany + 1000);
+    } else {
+        text = dynamic_cast<TTextLayer *>(mEditor->AddText(1, kCentre).layer);
+    }
+    QVERIFY(text);
+    if (operation == u"align") {
+        mEditor->Align(text, -1, 1);
+        QCOMPARE(text->Location().left(), margin);
+        return;
+    }
+    mEditor->SetFixedPosition(text, TFixedPosition::Left);
+    QCOMPARE(text->Location().left(), margin);
+    if (operation == u"size") {
+        TCardEditor::TTextProperties p = TCardEditor::TextPropertiesOf(*text);
+        p.fontHeight += 1;
+        QVERIFY(mEditor->ApplyTextProperties(text, p, true));
+    } else if (operation == u"contact") {
+        QVERIFY(mEditor->SetContactText(1, CardIds::kCompany + 1000, QStringLiteral("ООО «Ёлкин и сыновья»")));
+    }
+    QCOMPARE(text->Location().left(), margin);
 }
 
 void TestCardEditorText::textureScaleIsKept_data()
