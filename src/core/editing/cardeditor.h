@@ -269,7 +269,8 @@ public:
     bool SetContactText(int page, int tag, const QString &text);
     // Shows or hides a contact text together with the side's visibility flag of its id; recorded as
     // asSideFull with the page, whose undo brings the flag back as well. False when the side has no
-    // such text or the text already is so.
+    // such text or the text already is so. A text shown keeps its place when it is free inside the safe
+    // area, else takes the first free place there.
     bool SetContactVisible(int page, int tag, bool visible);
     // Writes the eleven values (in the order of the contact fields) into the contact texts of a page
     // and its record, each rendered again at its fixed horizontal place. Not recorded: for a card being
@@ -456,6 +457,9 @@ private:
     // The safe-margin line of a page in canvas pixels: that side's own margin plus the bleed. Every
     // command that places a pinned or aligned object on a side uses it.
     int SideMargin(int page) const;
+    // A contact text about to be shown: where the template put it inside the safe area and clear of the
+    // other objects it stays, else it goes to the first free place on the left margin line.
+    void PlaceShownText(int page, TTextLayer &text);
     qint64 Now() const;
     void ConnectHistory();
 

@@ -42,6 +42,37 @@ bool TCardEditor::SetContactText(int page, int tag, const QString &text)
     return true;
 }
 
+void TCardEditor::PlaceShownText(int page, TTextLayer &text)
+{
+    TPageBC *side = Side(page);
+    const QSize canvas = side->CanvasSize();
+    const int margin = SideMargin(page);
+    const QRectF safe(margin, margin, canvas.width() - 2.0 * margin, canvas.height() - 2.0 * margin);
+    const auto overlaps = [&](const QRectF &r) {
+        for (const auto &other : side->Layers()) {
+            if (other.get() != &text && other->Visible() && LayerKindOfId(other->Tag()) != TLayerKind::Grid
+                && other->Location().normalized().intersects(r))
+                return true;
+        }
+        return false;
+    };
+    const QRectF r = text.Location().normalized();
+    // A text the template placed inside the safe area, clear of the rest, goes back where it was.
+    if (safe.contains(r) && !overlaps(r))
+        return;
+    // Otherwise the first free place down the left margin line, in steps of the text's height.
+    const double step = std::max(1.0, r.height());
+    for (double top = safe.top(); top + r.height() <= safe.bottom(); top += step) {
+        const QRectF place(QPointF(safe.left(), top), r.size());
+        if (!overlaps(place)) {
+            text.setLocation(place);
+            return;
+        }
+    }
+    // A card with no free place: at least inside the safe area.
+    text.setLocation(QRectF(safe.topLeft(), r.size()));
+}
+
 bool TCardEditor::SetContactVisible(int page, int tag, bool visible)
 {
     TTextLayer *layer = ContactText(page, tag);
@@ -50,6 +81,8 @@ bool TCardEditor::SetContactVisible(int page, int tag, bool visible)
     TPageBC *side = Side(page);
     if (layer->Visible() == visible && side->TxtEnable(layer->Tag()) == visible)
         return false;
+    if (visible && !layer->Visible())
+        PlaceShownText(page, *layer);
     layer->setVisible(visible);
     side->setTxtEnable(layer->Tag(), visible);
     Emit(TCardChange::What::LayerProperties, page, layer->Tag());

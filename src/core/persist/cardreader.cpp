@@ -320,6 +320,9 @@ void readTexts(TProjectFile &file, const TElementDocXML *parent, TPageBC &side, 
             applyText(file, e, *layer, f, version, dpi, inset, options);
             stored[layer] = e;
         } else {
+            // A contact text the file has no look for is drawn in black, so that showing it shows it.
+            layer->Text().setFillMode(tfmSolid);
+            layer->Text().setFillSolid(0xFF000000u);
             layer->RepaintText();
         }
         if (contact && !side.TxtEnable(id))

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void pinnedTextStaysInPlace();
     void sizeForStretch_data();
     void sizeForStretch();
+    void shownContactTextIsVisibleAndFree_data();
+    void shownContactTextIsVisibleAndFree();
     void reverseTextsUseTheReverseMargin_data();
     void reverseTextsUseTheReverseMargin();
     void textureScaleIsKept_data();
@@ -357,6 +359,36 @@ void TestCardEditorText::sizeForStretch()
     QCOMPARE(result.has_value(), expected >= 0);
     if (result)
         QCOMPARE(*result, expected);
+}
+
+void TestCardEditorText::shownContactTextIsVisibleAndFree_data()
+{
+    QTest::addColumn<int>("tag");
+    // The template has no text for the description or the further information.
+    QTest::newRow("description") << int(CardIds::kContactFirst + 2);
+    QTest::newRow("further information") << int(CardIds::kContactLast);
+}
+
+void TestCardEditorText::shownContactTextIsVisibleAndFree()
+{
+    QFETCH(int, tag);
+    QVERIFY(LoadProjectFile(ProgramFolders::programFolder() + QStringLiteral("Data/Templates/Flowers/1.prgi"), *mDoc)
+                .ok);
+    mEditor->NewHistory();
+    QVERIFY(mEditor->SetContactText(0, tag, QStringLiteral("Бухгалтерские услуги для малого бизнеса")));
+    QVERIFY(mEditor->SetContactVisible(0, tag, true));
+    TTextLayer *text = mEditor->ContactText(0, tag);
+    QVERIFY(text && text->Visible());
+    QCOMPARE(text->Text().FillMode(), tfmSolid);
+    QCOMPARE(text->Text().FillSolid(), 0xFF000000u);
+    const int margin = mDoc->Geometry().safeMarginPixels;
+    const QSize canvas = mDoc->Imaga().CanvasSize();
+    const QRectF r = text->Location();
+    QVERIFY(QRectF(margin, margin, canvas.width() - 2 * margin, canvas.height() - 2 * margin).contains(r));
+    for (const auto &other : mDoc->Imaga().Layers()) {
+        if (other.get() != text && other->Visible())
+            QVERIFY2(!other->Location().intersects(r), qPrintable(QString::number(other->Tag())));
+    }
 }
 
 void TestCardEditorText::reverseTextsUseTheReverseMargin_data()
