@@ -2,6 +2,7 @@
 #include "app/exceptionform.h"
 #include "app/mainwindow.h"
 #include "quietwindow.h"
+#include "base/programfolders.h"
 #include "card/cardids.h"
 #include "card/gridlayer.h"
 #include "card/pagebc.h"
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void undoRedoEnabling();
     void undoAddRemovesExactlyThatLayer();
     void historyKeeps201Records();
+    void deleteKeyRemovesSelection_data();
     void deleteKeyRemovesSelection();
     void arrowKeysNudge();
     void alignCommands();
@@ -250,7 +252,8 @@ void TestEditor::ctrlResizeWidensBothSides()
     QVERIFY(mWindow->AddPictureFromFile(file));
     TBitmapLayer *picture = mView->FSelection();
     QVERIFY(picture);
-    QCOMPARE(picture->Tag(), 301);
+    // The first picture id is kept for the logo.
+    QCOMPARE(picture->Tag(), 302);
     const QRectF before = mView->FrameRect();
     const QPointF handle(before.right(), before.center().y());
     Drag(mView, handle, handle + QPointF(10, 0), Qt::ControlModifier);
@@ -613,12 +616,55 @@ void TestEditor::historyKeeps201Records()
     QCOMPARE(text->Location().top(), 1179.0 - 71 - 100);
 }
 
+void TestEditor::deleteKeyRemovesSelection_data()
+{
+    QTest::addColumn<bool>("contact");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("free text, yes") << false << int(QMessageBox::Yes) << Tr(TCaption::MSG_DEL_LAYER);
+    QTest::newRow("free text, no") << false << int(QMessageBox::No) << Tr(TCaption::MSG_DEL_LAYER);
+    QTest::newRow("contact text, no") << true << int(QMessageBox::No) << Tr(TCaption::MSG_DEL_FIX_LAYER);
+    QTest::newRow("contact text, yes") << true << int(QMessageBox::Yes) << Tr(TCaption::MSG_DEL_FIX_LAYER);
+}
+
 void TestEditor::deleteKeyRemovesSelection()
 {
+    QFETCH(bool, contact);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QStringList asked;
+    mWindow->setDeleteLayerQuestionHandler([&](const QString &text) {
+        asked.append(text);
+        return static_cast<QMessageBox::StandardButton>(answer);
+    });
+    if (contact)
+        QVERIFY(mWindow->LoadProj(ProgramFolders::programFolder() + QStringLiteral("Data/Blank/5.prgi")));
     addText({});
     addText({});
+    int tag = 22;
+    if (contact) {
+        tag = CardIds::kCompany;
+        QVERIFY(mWindow->Imaga()->Layers().FindByTag(tag));
+        mWindow->Editor().SetContactVisible(0, tag, true);
+        mView->SetSelection(mWindow->Imaga()->Layers().FindByTag(tag));
+        QVERIFY(mView->FSelection());
+        QCOMPARE(mView->FSelection()->Tag(), tag);
+    }
+    const int steps = mWindow->HistoryManager()->StepCount();
+    // The key asks what the menu item asks.
     QTest::keyClick(mView, Qt::Key_Delete);
-    QVERIFY(!mWindow->Imaga()->Layers().FindByTag(22));
+    QCOMPARE(asked, QStringList{question});
+    TBitmapLayer *layer = mWindow->Imaga()->Layers().FindByTag(tag);
+    if (answer == QMessageBox::No) {
+        QVERIFY(layer && layer->Visible());
+        QCOMPARE(mWindow->HistoryManager()->StepCount(), steps);
+        return;
+    }
+    if (contact) {
+        QVERIFY(layer && !layer->Visible());
+        return;
+    }
+    QVERIFY(!layer);
     QVERIFY(mWindow->Imaga()->Layers().FindByTag(21));
     QCOMPARE(mWindow->HistoryManager()->Action(), asLayerDelete);
     mWindow->UndoClick();

@@ -7,6 +7,9 @@
 #include "card/cardids.h"
 #include "card/pagebc.h"
 #include "persist/projectmanager.h"
+#include "templates/cardsizebox.h"
+#include "templates/newvis.h"
+#include "templates/vistemps.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -95,6 +98,8 @@ private Q_SLOTS:
     void firstStartOpensNothing();
     void startWindowLinksOpenLocalHelp_data();
     void startWindowLinksOpenLocalHelp();
+    void wizardTemplatesKeepTheCardUntilApplied_data();
+    void wizardTemplatesKeepTheCardUntilApplied();
 
 private:
     TMainWindowOptions options() const;
@@ -441,6 +446,64 @@ void TestMainWindow::startWindowLinksOpenLocalHelp()
     QCOMPARE(url.toLocalFile(), QFileInfo(ProgramFolders::programFolder() + page).absoluteFilePath());
     QVERIFY(QFileInfo::exists(url.toLocalFile()));
     QVERIFY(mMessages.isEmpty());
+}
+
+void TestMainWindow::wizardTemplatesKeepTheCardUntilApplied_data()
+{
+    QTest::addColumn<bool>("apply");
+    QTest::newRow("browser cancelled keeps the card and its history") << false;
+    QTest::newRow("template applied at the wizard's size and bleed") << true;
+}
+
+void TestMainWindow::wizardTemplatesKeepTheCardUntilApplied()
+{
+    QFETCH(bool, apply);
+    auto window = startWindow(options());
+    QVERIFY(window);
+    window->sbAddTextClick();
+    window->sbAddTextClick();
+    const int layers = window->Imaga()->Layers().Count();
+    const int steps = window->HistoryManager()->StepCount();
+    QCOMPARE(steps, 3);
+    window->setQuestionHandler([](const QString &) { return QMessageBox::No; });
+    window->setDialogRunner([&](QDialog &dialog) {
+        mDialogs.append(dialog.objectName());
+        if (auto *wizard = qobject_cast<TNewVis *>(&dialog)) {
+            // ISO 7810 with a 2 mm bleed, then "Готовые шаблоны".
+            wizard->SizeBox().ApplyPreset(TSizePreset::Cred);
+            wizard->SizeBox().setBleed(2, true);
+            wizard->findChild<QPushButton *>(QStringLiteral("btnTemplates"))->click();
+            return dialog.result();
+        }
+        auto *browser = qobject_cast<TVisTemps *>(&dialog);
+        if (!apply || !browser || browser->View()->count() == 0)
+            return int(QDialog::Rejected);
+        browser->View()->setCurrentRow(0);
+        browser->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        return dialog.result();
+    });
+    window->findChild<QAction *>(QStringLiteral("actNewCard"))->trigger();
+    QCOMPARE(mDialogs, (QStringList{u"NewVis"_qs, u"VisTemps"_qs}));
+    if (!apply) {
+        QCOMPARE(window->Imaga()->Layers().Count(), layers);
+        QCOMPARE(window->HistoryManager()->StepCount(), steps);
+        QVERIFY(window->ProjectModified());
+        QCOMPARE(window->Geometry().widthMm, 90.0);
+        // Its history still undoes the texts added.
+        window->UndoClick();
+        QCOMPARE(window->Imaga()->Layers().Count(), layers - 1);
+        window->setProjectModified(false);
+        return;
+    }
+    const QSizeF size(window->Geometry().widthMm, window->Geometry().heightMm);
+    QVERIFY2(size == QSizeF(86, 54) || size == QSizeF(54, 86), qPrintable(QString::number(size.width())));
+    QCOMPARE(window->Geometry().bleedMm, 2);
+    // round(86 x 0.0393 x 600) = 2028, round(54 x 0.0393 x 600) = 1273, a bleed of 2 x 47 pixels.
+    const QSize canvas = size.width() > size.height() ? QSize(2122, 1367) : QSize(1367, 2122);
+    QCOMPARE(window->Imaga()->CanvasSize(), canvas);
+    QCOMPARE(window->Document().CardA().CardW, size.width());
+    QCOMPARE(window->HistoryManager()->StepCount(), 1);
+    QVERIFY(!window->ProjectModified());
 }
 
 QTEST_MAIN(TestMainWindow)

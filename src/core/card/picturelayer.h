@@ -58,6 +58,9 @@ public:
 
     // The file the picture is read from.
     QString SourcePath(const QString &programFolder) const;
+    // The file a card read from disk named for this picture when that file was not found (the layer
+    // then has no picture): export and print name it instead of leaving the picture out unsaid.
+    QString MissingImage;
 
     // Bitmap pixels per picture pixel before cropping: 1 for a picture read whole. A large photo on a
     // layer of known size is decoded reduced (by 2, 4 or 8) when that still gives at least one bitmap

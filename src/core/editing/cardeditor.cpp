@@ -34,6 +34,13 @@ TPageBC *TCardEditor::Side(int page) const
     return mDoc.Side(page == 1);
 }
 
+int TCardEditor::SideMargin(int page) const
+{
+    CardGeometry geometry = mDoc.Geometry();
+    geometry.marginMm = mDoc.Card(page == 1).Borders;
+    return geometry.SafeMarginPixels();
+}
+
 int TCardEditor::PageOf(const TBitmapLayer *layer) const
 {
     for (int page = 0; page < 2; ++page) {
@@ -135,6 +142,35 @@ TCardEditor::AddResult TCardEditor::Insert(int page, std::unique_ptr<TBitmapLaye
     const bool reverse = page == 1;
     const int id = GetFreeItemVal(side->Layers(), SideId(minId, reverse), SideId(maxId, reverse));
     if (id > SideId(lastId, reverse))
+        return {nullptr, true};
+    return InsertAs(page, std::move(layer), id);
+}
+
+int TCardEditor::FreePictureId(int page, bool logo) const
+{
+    const TPageBC *side = Side(page);
+    if (!side)
+        return 0;
+    using namespace CardIds;
+    const bool reverse = page == 1;
+    const int logoId = SideId(kPictureFirst, reverse);
+    const bool logoFree = !side->Layers().FindByTag(logoId);
+    if (logo)
+        return logoFree ? logoId : 0;
+    // The first picture id is the logo's (a saved card knows its logo by it): the user's own pictures
+    // take the others, and that one only when all the others are taken.
+    const int id = GetFreeItemVal(side->Layers(), logoId, SideId(kPictureLast + 1, reverse));
+    if (id <= SideId(kPictureLast, reverse))
+        return id;
+    return logoFree ? logoId : 0;
+}
+
+TCardEditor::AddResult TCardEditor::InsertAs(int page, std::unique_ptr<TBitmapLayer> layer, int id)
+{
+    TPageBC *side = Side(page);
+    if (!side)
+        return {};
+    if (id <= 0)
         return {nullptr, true};
     layer->setTag(id);
     TBitmapLayer *added = side->Layers().Add(std::move(layer));
@@ -248,11 +284,9 @@ TCardEditor::AddResult TCardEditor::AddPicture(int page, const QString &fileName
     TPageBC *side = Side(page);
     if (!side || !QFileInfo(fileName).isFile())
         return {};
-    using namespace CardIds;
-    const bool reverse = page == 1;
     // The range is checked before the picture is decoded: a full side costs no reading.
-    if (GetFreeItemVal(side->Layers(), SideId(kPictureFirst - 1, reverse),
-                       SideId(kPictureLast + 1, reverse)) > SideId(kPictureLast, reverse))
+    const int id = FreePictureId(page, mAddingLogo);
+    if (id <= 0)
         return {nullptr, true};
     auto picture = std::make_unique<TPicturesLayer>();
     picture->Image = QFileInfo(fileName).absoluteFilePath();
@@ -268,7 +302,7 @@ TCardEditor::AddResult TCardEditor::AddPicture(int page, const QString &fileName
         return {};
     picture->setMasterAlpha(255);
     picture->setLocation(Selection::PicturePlacement(picture->Bitmap().size(), side->CanvasSize()));
-    return Insert(page, std::move(picture), kPictureFirst - 1, kPictureLast + 1, kPictureLast);
+    return InsertAs(page, std::move(picture), id);
 }
 
 namespace {

@@ -221,7 +221,8 @@ public:
 
     // The stacking commands of the "Объект" menu. To the top and to the bottom always record; one level
     // up records even when the object is already on top (it stays there); one level down does nothing
-    // for the object at index 1 or below. The grid stays at the bottom. asLayerChange.
+    // for the lowest object (index 0, or 1 over the grid) and moves any other one down, the object just
+    // above the bottom included. The grid stays at the bottom. asLayerChange.
     void StackLayer(TBitmapLayer *layer, Restack how);
     // Hides a contact-field text instead of deleting it: the side stops showing its field (TxtEnable),
     // announced as LayerProperties with the text's tag, so the contact fields' boxes can follow.
@@ -231,8 +232,8 @@ public:
     // levels); asLayerChange.
     void ChangePicture(TPicturesLayer *layer, const std::function<void(TPicturesLayer &)> &edit);
     // Keeps the picture's aspect ratio while it is resized; turning it on fits the layer to the largest
-    // rectangle of the picture's width-to-height ratio inside its location, centred. Not recorded: the
-    // picture looks as it did.
+    // rectangle of the picture's width-to-height ratio inside its location, centred. asLayerChange (the
+    // card is modified); nothing when the setting already is so.
     void SetKeepAspect(TPicturesLayer *layer, bool keep);
     // Shows another file in the picture: a full path (catalogue empty) or a catalogue picture. The
     // rectangle keeps its left, top and width and takes the new picture's aspect ratio. False, changing
@@ -268,7 +269,8 @@ public:
     bool SetContactText(int page, int tag, const QString &text);
     // Shows or hides a contact text together with the side's visibility flag of its id; recorded as
     // asSideFull with the page, whose undo brings the flag back as well. False when the side has no
-    // such text or the text already is so.
+    // such text or the text already is so. A text shown keeps its place when it is free inside the safe
+    // area, else takes the first free place there.
     bool SetContactVisible(int page, int tag, bool visible);
     // Writes the eleven values (in the order of the contact fields) into the contact texts of a page
     // and its record, each rendered again at its fixed horizontal place. Not recorded: for a card being
@@ -361,14 +363,20 @@ public:
     AddResult AddCataloguePicture(int page, const QString &group, const QString &image);
     // `FindPicLayer`: the topmost picture of a side, or none.
     TPicturesLayer *FindPicLayer(int page) const;
-    // The logo commands. From the catalogue (LogoType 3) or a file (LogoType 2): the topmost picture
-    // shows the new one (asLayerChange), or without a picture a new picture is added (asLayerCreate) as
-    // large as fits in the square of 400 canvas pixels (at most the canvas's shorter side) around the
+    // The side's logo: the picture with the first picture id (301, 1301 on the reverse), which the logo
+    // commands give the logo they add and by which a saved card knows it; none without one. The user's own
+    // pictures take the other picture ids (the first only when all the others are taken), so the logo
+    // commands never touch them.
+    TPicturesLayer *LogoLayer(int page) const;
+    // The logo commands, on the logo only. From the catalogue (LogoType 3) or a file (LogoType 2): the
+    // logo shows the new picture (asLayerChange), or without a logo one is added (asLayerCreate, id 301)
+    // as large as fits in the square of 400 canvas pixels (at most the canvas's shorter side) around the
     // canvas's middle, keeping its proportions, at the square's top; one record holding the new LogoType.
-    // False, the side unchanged, when the picture cannot be read.
+    // False, the side unchanged, when the picture cannot be read or, without a logo, its id is taken.
     bool LogoFromCatalogue(int page, const QString &group, const QString &image);
     bool LogoFromFile(int page, const QString &fileName);
-    // "Нет": LogoType 1 and the topmost picture deleted (asLayerDelete); nothing is recorded without one.
+    // "Нет": LogoType 1 and the logo deleted (asLayerDelete, one record); the side's other pictures stay.
+    // Nothing is recorded without a logo.
     void NoLogo(int page);
 
     // Templates and new cards: resizing the card ------------------------------------------------------
@@ -378,23 +386,33 @@ public:
     // shape or picture becomes the largest rectangle of its present proportions inside its scaled box,
     // centred in it; texts re-lay out and keep their horizontal alignment (left or right on the safe
     // margin, centred on the canvas), pinned shapes and pictures keep their pinned place. The bleed
-    // stays. One history record (asSideFullDouble) whose undo gives back the old size. Returns 1, or 9
-    // changing nothing when a canvas of that size cannot be created.
-    int ResizeCard(double widthMm, double heightMm);
+    // stays unless `bleedMm` gives a new one (the resize dialog's "Выпуск под обрез"), which moves every
+    // object by the change so that it keeps its place on the card. One history record
+    // (asSideFullDouble) whose undo gives back the old size and bleed. Returns 1, or 9 changing nothing
+    // when a canvas of that size cannot be created.
+    int ResizeCard(double widthMm, double heightMm, std::optional<int> bleedMm = std::nullopt);
     static constexpr int kResizeDone = 1;
     static constexpr int kResizeNoCanvas = 9;
     // A template file (a one-side card) applied to a page: that side and its background are replaced, the
-    // contact values stay; on a two-sided card the side keeps the card's size (the template giving only
+    // contact values stay; on a two-sided card the side keeps the card's size and bleed (the template giving only
     // the orientation). asSideFull with the page. False, changing and recording nothing, when the
     // file cannot be read or the page does not exist. Embedded pictures go to `tempFiles` when given.
     // A card kind 1 to 4 (the template browser's choice) is the side's kind, unless the template names
     // one; otherwise the side takes the face's kind.
     bool ApplyTemplate(int page, const QString &fileName, TTempManager *tempFiles = nullptr, int cardKind = 0);
     // A template that turns a two-sided card the other way applied to both sides: each side is replaced
-    // by the template, the card takes its size. One record (asSideFullDouble). False, changing and
+    // by the template in its orientation, the card keeping its size and bleed. One record (asSideFullDouble). False, changing and
     // recording nothing, when the card has no reverse or the file cannot be read.
     // `cardKind` as for ApplyTemplate, for both sides.
     bool ApplyTemplateBothSides(const QString &fileName, TTempManager *tempFiles = nullptr, int cardKind = 0);
+
+    // The new-card wizard's "Готовые шаблоны": a new one-sided card of the size (millimetres, either
+    // orientation) and bleed the user chose, of the kind (1 to 4) with the contact values (eleven, in
+    // the order of the contact fields; missing ones keep the card's), filled from the template, which
+    // gives the design and the orientation only. A new history starts. False, the open card and its
+    // history left as they were, when the file cannot be read.
+    bool NewCardFromTemplate(const QString &fileName, QSizeF sizeMm, int bleedMm, int cardKind,
+                             const QStringList &contactValues, TTempManager *tempFiles = nullptr);
 
     // Map: the map editor's picture on the card ---------------------------------------------------------
 
@@ -432,7 +450,16 @@ private:
     void Record(TActionSave action, int changed);
     void Emit(TCardChange::What what, int page, int tag);
     AddResult Insert(int page, std::unique_ptr<TBitmapLayer> layer, int minId, int maxId, int lastId);
+    AddResult InsertAs(int page, std::unique_ptr<TBitmapLayer> layer, int id);
+    // The id a new picture takes (the logo's own with `logo`), 0 when there is none.
+    int FreePictureId(int page, bool logo) const;
     TPageBC *Side(int page) const;
+    // The safe-margin line of a page in canvas pixels: that side's own margin plus the bleed. Every
+    // command that places a pinned or aligned object on a side uses it.
+    int SideMargin(int page) const;
+    // A contact text about to be shown: where the template put it inside the safe area and clear of the
+    // other objects it stays, else it goes to the first free place on the left margin line.
+    void PlaceShownText(int page, TTextLayer &text);
     qint64 Now() const;
     void ConnectHistory();
 
@@ -442,6 +469,8 @@ private:
     QString mProgramFolder;
     int mShownPage = 0;
     bool mHistoryLoad = false;
+    // A logo command is adding its picture: it takes the logo's id.
+    bool mAddingLogo = false;
 
     int mGestureDepth = 0;
     // The record the gesture in progress owes: set by the changes made inside it.

@@ -36,10 +36,41 @@ bool TCardEditor::SetContactText(int page, int tag, const QString &text)
     layer->setOriginalText(text);
     if (QString *value = mDoc.Card(page == 1).ContactText(layer->Tag()))
         *value = text;
-    RepaintContactText(*layer, Side(page)->CanvasSize().width(), mDoc.Geometry().safeMarginPixels);
+    RepaintContactText(*layer, Side(page)->CanvasSize().width(), SideMargin(page));
     Emit(TCardChange::What::LayerProperties, page, layer->Tag());
     Record(asLayerChange, layer->Tag());
     return true;
+}
+
+void TCardEditor::PlaceShownText(int page, TTextLayer &text)
+{
+    TPageBC *side = Side(page);
+    const QSize canvas = side->CanvasSize();
+    const int margin = SideMargin(page);
+    const QRectF safe(margin, margin, canvas.width() - 2.0 * margin, canvas.height() - 2.0 * margin);
+    const auto overlaps = [&](const QRectF &r) {
+        for (const auto &other : side->Layers()) {
+            if (other.get() != &text && other->Visible() && LayerKindOfId(other->Tag()) != TLayerKind::Grid
+                && other->Location().normalized().intersects(r))
+                return true;
+        }
+        return false;
+    };
+    const QRectF r = text.Location().normalized();
+    // A text the template placed inside the safe area, clear of the rest, goes back where it was.
+    if (safe.contains(r) && !overlaps(r))
+        return;
+    // Otherwise the first free place down the left margin line, in steps of the text's height.
+    const double step = std::max(1.0, r.height());
+    for (double top = safe.top(); top + r.height() <= safe.bottom(); top += step) {
+        const QRectF place(QPointF(safe.left(), top), r.size());
+        if (!overlaps(place)) {
+            text.setLocation(place);
+            return;
+        }
+    }
+    // A card with no free place: at least inside the safe area.
+    text.setLocation(QRectF(safe.topLeft(), r.size()));
 }
 
 bool TCardEditor::SetContactVisible(int page, int tag, bool visible)
@@ -50,6 +81,8 @@ bool TCardEditor::SetContactVisible(int page, int tag, bool visible)
     TPageBC *side = Side(page);
     if (layer->Visible() == visible && side->TxtEnable(layer->Tag()) == visible)
         return false;
+    if (visible && !layer->Visible())
+        PlaceShownText(page, *layer);
     layer->setVisible(visible);
     side->setTxtEnable(layer->Tag(), visible);
     Emit(TCardChange::What::LayerProperties, page, layer->Tag());
@@ -71,7 +104,7 @@ void TCardEditor::UpdateVisData(int page, const QStringList &values)
         if (!layer)
             continue;
         layer->setOriginalText(values.at(i));
-        RepaintContactText(*layer, side->CanvasSize().width(), mDoc.Geometry().safeMarginPixels);
+        RepaintContactText(*layer, side->CanvasSize().width(), SideMargin(page));
         Emit(TCardChange::What::LayerProperties, page, tag);
     }
 }
@@ -141,7 +174,7 @@ void TCardEditor::ApplyDesign(int page, const TDesignStyle &style)
         if (style.applyTextColor)
             t.setFillSolid(main ? style.mainColor : style.otherColor);
         t.setFillMode(tfmSolid);
-        RepaintContactText(*text, side->CanvasSize().width(), mDoc.Geometry().safeMarginPixels);
+        RepaintContactText(*text, side->CanvasSize().width(), SideMargin(page));
         Emit(TCardChange::What::LayerProperties, page, text->Tag());
     }
     Record(asSideFull, page == 1 ? 1 : 0);

@@ -93,7 +93,7 @@ void TCardEditor::SetFixedPosition(TBitmapLayer *layer, TFixedPosition position)
     SetFixedPositionOf(*layer, position);
     if (position != TFixedPosition::None)
         layer->setLocation(Selection::PlaceFixed(layer->Location(), Side(page)->CanvasSize().width(),
-                                                 mDoc.Geometry().safeMarginPixels, TextAlignOf(position)));
+                                                 SideMargin(page), TextAlignOf(position)));
     Emit(TCardChange::What::LayerProperties, page, layer->Tag());
     Record(asLayerChange, layer->Tag());
 }
@@ -104,7 +104,7 @@ void TCardEditor::Align(TBitmapLayer *layer, int vertical, int horizontal)
     if (page < 0)
         return;
     layer->setLocation(Selection::AlighRect(layer->Location(), Side(page)->CanvasSize(),
-                                            mDoc.Geometry().safeMarginPixels, vertical, horizontal));
+                                            SideMargin(page), vertical, horizontal));
     Emit(TCardChange::What::LayerGeometry, page, layer->Tag());
     Record(asLayerChange, layer->Tag());
 }
@@ -196,7 +196,8 @@ void TCardEditor::StackLayer(TBitmapLayer *layer, Restack how)
         to = LowestObjectIndex(layers);
         break;
     case Restack::Lower:
-        if (from <= 1)
+        // Nothing lies under the lowest object but the grid, when it is shown.
+        if (from <= LowestObjectIndex(layers))
             return;
         to = std::max(from - 1, LowestObjectIndex(layers));
         break;

@@ -19,7 +19,7 @@ void TCardEditor::ChangePicture(TPicturesLayer *layer, const std::function<void(
 void TCardEditor::SetKeepAspect(TPicturesLayer *layer, bool keep)
 {
     const int page = PageOf(layer);
-    if (page < 0)
+    if (page < 0 || layer->AspectProp == keep)
         return;
     layer->AspectProp = keep;
     const QSize picture = layer->Bitmap().size();
@@ -32,6 +32,9 @@ void TCardEditor::SetKeepAspect(TPicturesLayer *layer, bool keep)
         layer->setLocation(QRectF(r.center() - QPointF(fit.width() / 2, fit.height() / 2), fit));
         Emit(TCardChange::What::LayerGeometry, page, layer->Tag());
     }
+    // The setting is kept in the card and may reshape the picture: a change like any other.
+    Emit(TCardChange::What::LayerProperties, page, layer->Tag());
+    Record(asLayerChange, layer->Tag());
 }
 
 bool TCardEditor::ReplacePicture(TPicturesLayer *layer, const QString &image, bool fromCatalogue,
@@ -132,10 +135,8 @@ TCardEditor::AddResult TCardEditor::AddCataloguePicture(int page, const QString 
     if (!side || group.isEmpty() || image.isEmpty() || group.contains(u'/') || group.contains(u'\\')
         || image.contains(u'/') || image.contains(u'\\') || group.startsWith(u'.') || image.startsWith(u'.'))
         return {};
-    using namespace CardIds;
-    const bool reverse = page == 1;
-    if (GetFreeItemVal(side->Layers(), SideId(kPictureFirst - 1, reverse),
-                       SideId(kPictureLast + 1, reverse)) > SideId(kPictureLast, reverse))
+    const int id = FreePictureId(page, mAddingLogo);
+    if (id <= 0)
         return {nullptr, true};
     auto picture = std::make_unique<TPicturesLayer>();
     picture->Image = image;
@@ -152,7 +153,15 @@ TCardEditor::AddResult TCardEditor::AddCataloguePicture(int page, const QString 
     picture->setLocation(picture->IsVector ? LogoPlacement(picture->Bitmap().size(), side->CanvasSize())
                                            : Selection::PicturePlacement(picture->Bitmap().size(),
                                                                          side->CanvasSize()));
-    return Insert(page, std::move(picture), kPictureFirst - 1, kPictureLast + 1, kPictureLast);
+    return InsertAs(page, std::move(picture), id);
+}
+
+TPicturesLayer *TCardEditor::LogoLayer(int page) const
+{
+    const TPageBC *side = Side(page);
+    if (!side)
+        return nullptr;
+    return dynamic_cast<TPicturesLayer *>(side->Layers().FindByTag(SideId(CardIds::kPictureFirst, page == 1)));
 }
 
 TPicturesLayer *TCardEditor::FindPicLayer(int page) const
@@ -197,13 +206,14 @@ bool TCardEditor::LogoFromCatalogue(int page, const QString &group, const QStrin
     if (!Side(page))
         return false;
     LogoTypeChange change(mDoc.Card(page == 1), 3);
-    TPicturesLayer *top = FindPicLayer(page);
+    TPicturesLayer *logo = LogoLayer(page);
     bool done = false;
-    if (top) {
-        done = ReplacePicture(top, image, true, group);
+    if (logo) {
+        done = ReplacePicture(logo, image, true, group);
     } else {
         // Added and given the logo's place in one record.
         const Gesture gesture(*this);
+        const QScopedValueRollback adding(mAddingLogo, true);
         const AddResult added = AddCataloguePicture(page, group, image);
         if (auto *logo = dynamic_cast<TPicturesLayer *>(added.layer)) {
             logo->setLocation(LogoPlacement(logo->Bitmap().size(), Side(page)->CanvasSize()));
@@ -221,12 +231,13 @@ bool TCardEditor::LogoFromFile(int page, const QString &fileName)
     if (!Side(page))
         return false;
     LogoTypeChange change(mDoc.Card(page == 1), 2);
-    TPicturesLayer *top = FindPicLayer(page);
+    TPicturesLayer *logo = LogoLayer(page);
     bool done = false;
-    if (top) {
-        done = ReplacePicture(top, fileName);
+    if (logo) {
+        done = ReplacePicture(logo, fileName);
     } else {
         const Gesture gesture(*this);
+        const QScopedValueRollback adding(mAddingLogo, true);
         const AddResult added = AddPicture(page, fileName);
         if (auto *logo = dynamic_cast<TPicturesLayer *>(added.layer)) {
             logo->setLocation(LogoPlacement(logo->Bitmap().size(), Side(page)->CanvasSize()));
@@ -243,9 +254,14 @@ void TCardEditor::NoLogo(int page)
 {
     if (!Side(page))
         return;
+    // Without a logo there is nothing to undo: the choice is recorded only with the logo's removal.
+    TPicturesLayer *logo = LogoLayer(page);
+    if (!logo) {
+        mDoc.Card(page == 1).LogoType = 1;
+        return;
+    }
     mDoc.Card(page == 1).LogoType = 1;
-    if (TPicturesLayer *top = FindPicLayer(page))
-        Delete(top);
+    Delete(logo);
 }
 
 } // namespace vellumo

@@ -39,9 +39,14 @@ std::optional<double> PinnedLeft(int place, double objectWidth, int canvasWidth,
 
 } // namespace
 
-int TCardEditor::ResizeCard(double widthMm, double heightMm)
+int TCardEditor::ResizeCard(double widthMm, double heightMm, std::optional<int> bleedMm)
 {
     CardGeometry geometry = mDoc.Geometry();
+    // A new bleed widens the canvas on every side: the objects keep their place on the card.
+    const int oldBleed = Units::CardMmToPixels(geometry.bleedMm, geometry.dpi);
+    if (bleedMm)
+        geometry.bleedMm = std::clamp(*bleedMm, 0, 100);
+    const double shift = Units::CardMmToPixels(geometry.bleedMm, geometry.dpi) - oldBleed;
     const double oldW = geometry.widthMm > 0 ? geometry.widthMm : 1;
     const double oldH = geometry.heightMm > 0 ? geometry.heightMm : 1;
     const double sx = widthMm / oldW;
@@ -73,7 +78,8 @@ int TCardEditor::ResizeCard(double widthMm, double heightMm)
             if (LayerKindOfId(layer->Tag()) == TLayerKind::Grid)
                 continue;
             const QRectF old = layer->Location().normalized();
-            const QRectF box(QPointF(old.left() * sx, old.top() * sy), QPointF(old.right() * sx, old.bottom() * sy));
+            const QRectF box(QPointF(old.left() * sx + shift, old.top() * sy + shift),
+                             QPointF(old.right() * sx + shift, old.bottom() * sy + shift));
             auto *text = dynamic_cast<TTextLayer *>(layer);
             auto *shape = dynamic_cast<TShapesLayer *>(layer);
             auto *picture = dynamic_cast<TPicturesLayer *>(layer);
@@ -121,9 +127,11 @@ bool TCardEditor::ApplyTemplate(int page, const QString &fileName, TTempManager 
     options.tempManager = tempFiles;
     if (IsValidCardKind(cardKind))
         options.cardKind = cardKind;
-    // One side of a two-sided card keeps the card's size, so that both sides stay one size.
-    if (Side(1))
+    // One side of a two-sided card keeps the card's size and bleed, so that both sides stay one size.
+    if (Side(1)) {
         options.templateCardSize = QSizeF(mDoc.CardA().CardW, mDoc.CardA().CardH);
+        options.templateBleedMm = mDoc.Geometry().bleedMm;
+    }
     if (!ApplyTemplateFile(fileName, mDoc, page == 1, options).ok)
         return false;
     for (const auto &layer : Side(page)->Layers())
@@ -143,6 +151,9 @@ bool TCardEditor::ApplyTemplateBothSides(const QString &fileName, TTempManager *
     options.tempManager = tempFiles;
     if (IsValidCardKind(cardKind))
         options.cardKind = cardKind;
+    // The template turns the card; its size and bleed stay those the user chose.
+    options.templateCardSize = QSizeF(mDoc.CardA().CardW, mDoc.CardA().CardH);
+    options.templateBleedMm = mDoc.Geometry().bleedMm;
     // The face is read first: a file that cannot be read leaves the card as it was.
     if (!ApplyTemplateFile(fileName, mDoc, false, options).ok)
         return false;
@@ -154,6 +165,44 @@ bool TCardEditor::ApplyTemplateBothSides(const QString &fileName, TTempManager *
     }
     Emit(TCardChange::What::Card, mShownPage, 0);
     Record(asSideFullDouble, 0);
+    return true;
+}
+
+bool TCardEditor::NewCardFromTemplate(const QString &fileName, QSizeF sizeMm, int bleedMm, int cardKind,
+                                      const QStringList &contactValues, TTempManager *tempFiles)
+{
+    if (!QFileInfo(fileName).isFile())
+        return false;
+    // The card is built aside and replaces the open one only once the template was read.
+    TCardDocument fresh;
+    CardGeometry geometry = mDoc.Geometry();
+    geometry.bleedMm = bleedMm;
+    fresh.setGeometry(geometry);
+    fresh.NewBlankCard(sizeMm.width(), sizeMm.height());
+    for (int id = CardIds::kContactFirst; id <= CardIds::kContactLast; ++id) {
+        const int index = id - CardIds::kContactFirst;
+        const QString value = index < contactValues.size() ? contactValues.at(index) : *mDoc.CardA().ContactText(id);
+        *fresh.CardA().ContactText(id) = value;
+        *fresh.CardB().ContactText(id) = value;
+    }
+    if (IsValidCardKind(cardKind))
+        fresh.setFaceKind(cardKind);
+    TLoadOptions options;
+    options.tempManager = tempFiles;
+    if (IsValidCardKind(cardKind))
+        options.cardKind = cardKind;
+    options.templateCardSize = sizeMm;
+    options.templateBleedMm = bleedMm;
+    if (!ApplyTemplateFile(fileName, fresh, false, options).ok)
+        return false;
+    Q_EMIT deselectRequested();
+    mDoc.SwapCard(fresh);
+    setShownPage(0);
+    for (const auto &layer : mDoc.Imaga().Layers())
+        Emit(TCardChange::What::LayerAdded, 0, layer->Tag());
+    Emit(TCardChange::What::Background, 0, 0);
+    Emit(TCardChange::What::Card, 0, 0);
+    NewHistory();
     return true;
 }
 

@@ -96,7 +96,7 @@ bool TCardEditor::ApplyTextProperties(TTextLayer *layer, const TTextProperties &
     }
     if (layer->PageTextAlign() != taNone)
         layer->setLocation(Selection::PlaceFixed(layer->Location(), Side(page)->CanvasSize().width(),
-                                                 mDoc.Geometry().safeMarginPixels, layer->PageTextAlign()));
+                                                 SideMargin(page), layer->PageTextAlign()));
     Emit(TCardChange::What::LayerProperties, page, layer->Tag());
     if (record)
         Record(asLayerChange, layer->Tag());

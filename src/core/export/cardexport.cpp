@@ -2,7 +2,9 @@
 #include "cardexport.h"
 
 #include "card/carddocument.h"
+#include "base/programfolders.h"
 #include "card/pagebc.h"
+#include "card/picturelayer.h"
 #include "card/rendercontext.h"
 #include "card/siderenderer.h"
 #include "persist/cardwriter.h"
@@ -123,6 +125,37 @@ QString requestError(const QString &fileName, const ExportOptions &options)
 
 } // namespace
 
+QStringList MissingPictureFiles(const TCardDocument &document)
+{
+    QStringList missing;
+    const QString programFolder = ProgramFolders::programFolder();
+    const auto note = [&](const QString &path) {
+        if (!path.isEmpty() && !QFileInfo(path).isFile() && !missing.contains(path))
+            missing.append(path);
+    };
+    for (const bool reverse : {false, true}) {
+        const TPageBC *side = document.Side(reverse);
+        if (!side)
+            continue;
+        if (document.Card(reverse).BGType == bgPicture && QFileInfo(document.Card(reverse).BGPictureUser).isAbsolute())
+            note(document.Card(reverse).BGPictureUser);
+        for (const auto &layer : side->Layers()) {
+            const auto *picture = dynamic_cast<const TPicturesLayer *>(layer.get());
+            // A map keeps its picture in the card itself.
+            if (!picture || dynamic_cast<const TMapLayer *>(picture))
+                continue;
+            if (picture->Image.isEmpty()) {
+                // Read from a file that named a picture no longer there.
+                if (!picture->MissingImage.isEmpty() && !missing.contains(picture->MissingImage))
+                    missing.append(picture->MissingImage);
+                continue;
+            }
+            note(QDir::toNativeSeparators(picture->SourcePath(programFolder)));
+        }
+    }
+    return missing;
+}
+
 CardExportResult ExportProjectFile(const QString &projectFile, const QString &fileName,
                                    const ExportOptions &options, TTempManager *tempManager)
 {
@@ -144,6 +177,10 @@ CardExportResult ExportProjectFile(const QString &projectFile, const QString &fi
     // A picture could not be made available: the file would miss it.
     if (!loaded.unextracted.isEmpty()) {
         result.error = UnextractedMessage(projectFile, loaded.unextracted);
+        return result;
+    }
+    if (const QStringList missing = MissingPictureFiles(document); !missing.isEmpty() && !options.allowMissingPictures) {
+        result.error = QStringLiteral("Picture files not found: %1").arg(missing.join(QStringLiteral(", ")));
         return result;
     }
 

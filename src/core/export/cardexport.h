@@ -20,6 +20,11 @@ struct CardExportResult
     QStringList files;
 };
 
+// The pictures of a card whose files are gone (since they were placed, or a project's pictures moved away):
+// picture layers and a background picture of the user's, each path once, face first. Export and print
+// would leave them out.
+QStringList MissingPictureFiles(const TCardDocument &document);
+
 // The resolutions a card can be exported at.
 bool IsExportResolution(int dpi);
 
@@ -32,7 +37,8 @@ QImage RenderSideForExport(const TCardDocument &document, bool reverse, int dpi)
 // for a two-sided card, the reverse to the same name with "r" before the extension. The card is built
 // at the export resolution (at 1200 dpi every size, stroke, radius and font doubles and pictures are
 // reloaded, so nothing is enlarged from the 600-dpi picture). Nothing is written when the project
-// cannot be read or the extension names no known format.
+// cannot be read, the extension names no known format or, unless the options allow it, a picture's file
+// is missing (the error names the files).
 CardExportResult ExportProjectFile(const QString &projectFile, const QString &fileName,
                                    const ExportOptions &options, TTempManager *tempManager);
 

@@ -30,6 +30,9 @@ struct ExportOptions
     // the better trade for an export the user waits for. Where the build has ISA-L, level 1 compresses
     // bands of rows on all cores with it; the other levels use libdeflate on one.
     int pngCompressionLevel = 1;
+    // Card export: write the card even when some of its pictures' files are missing (the user was told
+    // and went on); otherwise such a card is not exported.
+    bool allowMissingPictures = false;
 };
 
 struct ExportResult

@@ -200,8 +200,21 @@ void THistoryManager::Original()
         return;
     TakeNote(FHRecList.at(1));
     mCard.Deselect();
-    mCard.ClearLayers(FStepPage);
-    mCard.LoadFull(FHRecList.at(0));
+    // The whole card comes back as it was first recorded: both sides, and the reverse made or removed
+    // when it has come or gone since.
+    const QString &first = FHRecList.at(0);
+    const bool twoSided = mCard.ReadNote(first, 1).has_value();
+    if (twoSided && !mCard.HasReverse()) {
+        mCard.CreateReverse(first);
+    } else if (!twoSided && mCard.HasReverse()) {
+        mCard.DeleteReverse();
+    }
+    mCard.ClearLayers(0);
+    if (mCard.HasReverse())
+        mCard.ClearLayers(1);
+    mCard.LoadFull(first);
+    const auto note = mCard.ReadNote(first, 0);
+    mCard.ShowPage(note ? note->Page : 0);
     FCurrentStep = 1;
     RefreshControls();
 }

@@ -68,6 +68,8 @@
     X(Version900, CAPTION_MODIFIED, u" (изменён)")                                                        \
     X(Version900, MSG_EXPORT_FAILED, u"Не удалось сохранить изображение \"%1\".")                         \
     X(Version900, CAPTION_EXPORT_DONE, u"Сохранено: %1")                                                  \
+    X(Version900, MSG_PICTURES_MISSING,                                                                   \
+      u"Не найдены файлы картинок:\n%1\n\nБез них визитка будет неполной. Продолжить?")                     \
     X(Version900, MSG_COPY_FAILED, u"Не удалось скопировать визитку в буфер обмена.")                     \
     X(Version900, CAPTION_CARD_COPIED, u"Визитка скопирована в буфер обмена.") \
     /* Keys of the language files that name texts no window of this program shows yet (the company, */ \

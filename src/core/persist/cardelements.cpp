@@ -243,6 +243,8 @@ void writeText(TProjectFile &file, TElementDocXML *e, const TTextLayer &layer, c
         break;
     case tfmTexture:
         file.WriteString(e, S(u"FillTextureName"), t.FillTextureName());
+        // The texture's scale ("Масштаб"); files written before it lack the element and read the default.
+        file.WriteInteger(e, S(u"TextureScale"), t.TextureScale());
         break;
     }
     file.WriteBoolean(e, S(u"Shadow"), t.ShadowEnable());
@@ -320,6 +322,11 @@ void writePicture(TProjectFile &file, TElementDocXML *e, const TPicturesLayer &p
         file.WriteString(e, S(u"Image"), source);
     else if (worthStoring(source))
         file.WriteFile(e, S(u"ImageLayer"), source);
+    else if (!picture.IsCat && !picture.Image.isEmpty())
+        // A picture whose file has gone keeps its name, so that export and print can say what is missing.
+        file.WriteString(e, S(u"Image"), picture.Image);
+    else if (!picture.MissingImage.isEmpty())
+        file.WriteString(e, S(u"Image"), picture.MissingImage);
     file.WriteString(e, S(u"CatGroup"), picture.CatGroup);
     if (picture.IsCrop) {
         const QRect r = picture.CropRect;
@@ -569,6 +576,8 @@ bool preparePicture(TProjectFile &file, const TElementDocXML *e, TPicturesLayer 
             picture.Image.clear();
     } else {
         picture.Image = source;
+        if (source.isEmpty() && !f.history)
+            picture.MissingImage = file.ReadString(e, S(u"Image"), QString()).trimmed().left(4096);
     }
     const QRectF r = picture.Location();
     return !(r.width() == 0 && r.height() == 0) && !picture.Image.isEmpty();
@@ -635,6 +644,7 @@ void applyText(TProjectFile &file, const TElementDocXML *e, TTextLayer &layer, c
         const QString fallback = S(u"sky.jpg");
         const QString stored = file.ReadString(e, S(u"FillTextureName"), fallback);
         t.setFillTextureName(GalleryPicturePath(kTexturesFolder, stored));
+        t.setTextureScale(int(std::clamp<qint64>(file.ReadInteger(e, S(u"TextureScale"), 15), 10, 50)));
     } else {
         t.setFillMode(tfmSolid);
     }

@@ -294,9 +294,9 @@ QSizeF readCardSize(const TProjectFile &file, const TElementDocXML *back, const 
     }
     // A missing size is the usual card's; a stored one is kept within what the size dialogs allow, so a
     // file cannot ask for a canvas larger than a card can be.
-    const qint64 w = storedW > 0 ? std::clamp<qint64>(storedW, kMinCardMm, kMaxCardMm) : 90;
-    const qint64 h = storedH > 0 ? std::clamp<qint64>(storedH, kMinCardMm, kMaxCardMm) : 50;
-    return QSizeF(double(w), double(h));
+    const qint64 w = storedW > 0 ? std::min<qint64>(storedW, 100000) : 90;
+    const qint64 h = storedH > 0 ? std::min<qint64>(storedH, 100000) : 50;
+    return CardLimits::Limited(double(w), double(h));
 }
 
 void readTexts(TProjectFile &file, const TElementDocXML *parent, TPageBC &side, const TCardInfo &card,
@@ -320,6 +320,9 @@ void readTexts(TProjectFile &file, const TElementDocXML *parent, TPageBC &side, 
             applyText(file, e, *layer, f, version, dpi, inset, options);
             stored[layer] = e;
         } else {
+            // A contact text the file has no look for is drawn in black, so that showing it shows it.
+            layer->Text().setFillMode(tfmSolid);
+            layer->Text().setFillSolid(0xFF000000u);
             layer->RepaintText();
         }
         if (contact && !side.TxtEnable(id))
@@ -368,7 +371,8 @@ TCreateSideResult CreateSide(int sideNumber, TProjectFile &file, TPageBC &side, 
     geometry.widthMm = size.width();
     geometry.heightMm = size.height();
     // The bleed decides the canvas size, so it is read before the canvas is made.
-    geometry.bleedMm = std::clamp(readInt(file, back, S(u"BackObrez"), 0), 0, 100);
+    geometry.bleedMm = options.wizardBleedMm ? std::clamp(*options.wizardBleedMm, 0, 100)
+                                             : std::clamp(readInt(file, back, S(u"BackObrez"), 0), 0, 100);
     result.version = readInt(file, back, S(u"Ver"), 0);
 
     readBack(file, parent, side, card, geometry, options);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "card/cardlimits.h"
+
 #include "card/backgroundpainter.h"
 #include "i18n/captions.h"
 
@@ -17,9 +19,9 @@ struct CardGeometry;
 struct TCardInfo;
 
 // The sides of a card in millimetres, as the new-card and resize dialogs allow them; a file's stored size is
-// kept within them.
-inline constexpr int kMinCardMm = 10;
-inline constexpr int kMaxCardMm = 200;
+// kept within them (CardLimits).
+inline constexpr int kMinCardMm = CardLimits::kMinMm;
+inline constexpr int kMaxCardMm = CardLimits::kMaxLongMm;
 
 struct TCreateSideOptions
 {
@@ -31,6 +33,8 @@ struct TCreateSideOptions
     // A template applied by the new-card wizard at the wizard's size: the stored size only decides the
     // orientation.
     std::optional<QSizeF> wizardCardSize;
+    // A template applied to a card that keeps its bleed: the stored bleed is not read.
+    std::optional<int> wizardBleedMm;
     // The folder the file lies in; with wizardCardSize and no stored size, a folder named "Vertical"
     // means portrait.
     QString fileFolder;

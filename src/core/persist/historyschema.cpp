@@ -177,6 +177,22 @@ void placeAt(TPageBC &side, TBitmapLayer &layer, qint64 index)
         layers.Move(from, to);
 }
 
+// A recorded "LayerIndex" counts the grid of the side the record was written from; the side it is
+// applied to may have a grid where the record had none, or none where it had one.
+qint64 recordedIndex(TProjectFile &file, const TElementDocXML *page, const TElementDocXML *e, const TPageBC &side)
+{
+    const qint64 index = file.ReadInteger(e, S(u"LayerIndex"), -1);
+    if (index < 0)
+        return index;
+    bool sideGrid = false;
+    for (const auto &layer : side.Layers())
+        sideGrid = sideGrid || isGrid(*layer);
+    bool recordGrid = false;
+    if (const TElementDocXML *grid = elementOf(file, page, CardIds::kGrid))
+        recordGrid = file.ReadInteger(grid, S(u"LayID"), 0) == kGridLayId;
+    return std::max<qint64>(0, index + (sideGrid ? 1 : 0) - (recordGrid ? 1 : 0));
+}
+
 void gridToBack(TPageBC &side)
 {
     TLayerCollection &layers = side.Layers();
@@ -242,7 +258,7 @@ TBitmapLayer *RebuildLayer(TProjectFile &file, const TElementDocXML *page, TPage
     if (!layer)
         return nullptr;
     apply(file, e, *layer, side, card, geometry);
-    placeAt(side, *layer, file.ReadInteger(e, S(u"LayerIndex"), -1));
+    placeAt(side, *layer, recordedIndex(file, page, e, side));
     return layer;
 }
 
@@ -259,7 +275,7 @@ bool ReapplyLayer(TProjectFile &file, const TElementDocXML *page, TPageBC &side,
             side.setTxtEnable(face, file.ReadBoolean(flags, QString::number(face), true));
     }
     apply(file, e, *layer, side, card, geometry);
-    placeAt(side, *layer, file.ReadInteger(e, S(u"LayerIndex"), -1));
+    placeAt(side, *layer, recordedIndex(file, page, e, side));
     return true;
 }
 
@@ -295,8 +311,11 @@ void LoadSide(TProjectFile &file, const TElementDocXML *page, TPageBC &side, TCa
     geometry.widthMm = card.CardW;
     geometry.heightMm = card.CardH;
 
-    if (const TElementDocXML *back = file.GetElementXML(S(u"Back"), page))
+    if (const TElementDocXML *back = file.GetElementXML(S(u"Back"), page)) {
+        // The bleed sizes the canvas: a step that changed it (the resize dialog) gives it back.
+        geometry.bleedMm = std::clamp(readInt(file, back, S(u"BackObrez"), geometry.bleedMm), 0, 100);
         readHistoryBack(file, back, side, card, geometry, reverse, -1);
+    }
     CreateNewProject(side, geometry);
     SetVisaBack(side, card, geometry);
 
@@ -323,7 +342,22 @@ void LoadSide(TProjectFile &file, const TElementDocXML *page, TPageBC &side, TCa
     rebuildRange(CardIds::kPictureFirst, CardIds::kPictureLast);
     rebuildRange(CardIds::kMap, CardIds::kMap);
     rebuildRange(CardIds::kContactFirst, CardIds::kFreeTextLast);
-    restoreStacking(file, side, stored);
+    // A record's "LayerIndex" counts the editing grid of the side it was written from, which the side
+    // rebuilt here may lack (a copy of the face on the new reverse): the indices are taken as ranks, so
+    // the objects keep their order whether a grid lies under them or not.
+    std::vector<std::pair<qint64, TBitmapLayer *>> ranked;
+    for (int i = 0; i < layers.Count(); ++i) {
+        TBitmapLayer *layer = layers.Items(i);
+        const auto it = stored.find(layer);
+        const qint64 rank = isGrid(*layer) ? -1
+                            : it != stored.end() ? file.ReadInteger(it->second, S(u"LayerIndex"), layers.Count())
+                                                 : layers.Count();
+        ranked.emplace_back(rank, layer);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (int i = 0; i < int(ranked.size()); ++i)
+        layers.Move(layers.IndexOf(ranked[size_t(i)].second), i);
     gridToBack(side);
 }
 

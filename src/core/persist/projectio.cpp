@@ -120,6 +120,7 @@ TLoadResult ApplyTemplateFile(const QString &fileName, TCardDocument &document, 
             sideOptions.wizardCardSize = options.templateCardSize;
             sideOptions.fileFolder = QFileInfo(fileName).path();
         }
+        sideOptions.wizardBleedMm = options.templateBleedMm;
         TLoadResult result;
         result.version = CreateSide(1, file, side, card, geometry, sideOptions).version;
         result.unextracted = file.Unextracted();

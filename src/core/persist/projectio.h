@@ -32,6 +32,8 @@ struct TLoadOptions
     // Templates only: the side is built at this card size, the template's stored size deciding only the
     // orientation (a template applied to one side of a two-sided card keeps both sides one size).
     std::optional<QSizeF> templateCardSize;
+    // Templates only: the bleed the card keeps instead of the template's (millimetres).
+    std::optional<int> templateBleedMm;
     // Templates only: the card kind (1 to 4) the side takes, the one chosen in the template browser; a
     // kind the template names itself comes after it. Without one the side takes the face's kind.
     std::optional<int> cardKind;

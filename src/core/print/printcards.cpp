@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/printcards.h"
 
+#include "export/cardexport.h"
+
 #include "card/carddocument.h"
 #include "card/pagebc.h"
 #include "card/rendercontext.h"
@@ -44,6 +46,12 @@ TPrintSides RenderProjectForPrint(const QString &projectFile, TTempManager *temp
     if (!loaded.unextracted.isEmpty()) {
         TPrintSides sides;
         sides.error = UnextractedMessage(projectFile, loaded.unextracted);
+        return sides;
+    }
+    // A card printed without a picture would be taken for the card: the missing files are named instead.
+    if (const QStringList missing = MissingPictureFiles(document); !missing.isEmpty()) {
+        TPrintSides sides;
+        sides.error = QStringLiteral("Picture files not found: %1").arg(missing.join(QStringLiteral(", ")));
         return sides;
     }
     return RenderDocumentForPrint(document);

@@ -426,7 +426,7 @@ void MainWindow::BuildPanels()
         connect(view, &TSideView::selectionChanged, this, &MainWindow::SelectionChanged);
         connect(view, &TSideView::fixedReleased, this,
                 [this](TBitmapLayer *layer) { mObjectPanel->ShowLayer(layer); });
-        connect(view, &TSideView::deleteRequested, this, [this] { DeleteSelection(); });
+        connect(view, &TSideView::deleteRequested, this, [this] { N53Click(); });
         connect(view, &TSideView::layerMenuRequested, this, &MainWindow::ShowLayerMenu);
         connect(view, &TSideView::scaleChanged, this, [this] { RefreshStatus(); });
     }

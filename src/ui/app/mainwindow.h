@@ -254,11 +254,15 @@ private:
     // Templates and new cards: the new-card wizard (kept from one showing to the next) builds the card
     // from its choices; false when no card was made.
     bool OpenNewCard();
+    // Before export and print: names the card's pictures whose files are gone and asks whether to go on
+    // without them; true when none are missing or the user goes on.
+    bool GoOnWithoutMissingPictures();
     // "Размер визитки": the resize dialog.
     void sbResizeBCClick();
     // "Каталог шаблонов": the template browser applies a template to the side shown (kind index -1: the
-    // browser's own choice); false when nothing was applied.
-    bool OpenTemplates(int kindIndex = -1);
+    // browser's own choice); false when nothing was applied. With `newCard` (the new-card wizard) the
+    // template starts a new card of the wizard's size and bleed instead.
+    bool OpenTemplates(int kindIndex = -1, bool newCard = false);
     // "Сохранить как шаблон": the card as the next own template of its kind ("Мои шаблоны"); a two-sided
     // card asks which sides to keep.
     void N29Click();

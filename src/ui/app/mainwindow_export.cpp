@@ -127,6 +127,14 @@ void MainWindow::BuildExportMenu(QMenu *file)
     };
 }
 
+bool MainWindow::GoOnWithoutMissingPictures()
+{
+    const QStringList missing = MissingPictureFiles(Document());
+    if (missing.isEmpty())
+        return true;
+    return mAsk(Tr(TCaption::MSG_PICTURES_MISSING).arg(missing.join(u'\n'))) == QMessageBox::Yes;
+}
+
 void MainWindow::ExportCard(int dpi, const QList<TExportFilter> &filters)
 {
     QStringList texts;
@@ -146,6 +154,9 @@ void MainWindow::ExportCard(int dpi, const QList<TExportFilter> &filters)
     // The CMYK filter separates the TIFF it stands for; a name typed with another picture's extension under
     // it is written as that picture, in RGB, as every other filter writes it.
     options.cmyk = filter.cmyk && exportFormatForFileName(fileName) == ExportFormat::Tiff;
+    if (!GoOnWithoutMissingPictures())
+        return;
+    options.allowMissingPictures = true;
     BusyCursor busy;
     DeselectAll();
     const CardExportResult result = ExportCardDocument(Document(), fileName, options, &mTempFiles);

@@ -21,6 +21,8 @@ void MainWindow::BuildPrintMenu(QMenu *file)
 {
     auto open = [this](bool saveMode) {
         DeselectAll();
+        if (!GoOnWithoutMissingPictures())
+            return;
         const std::unique_ptr<AppSettings> settings = OpenSettings(mOptions);
         TPrintPreview window(Document(), this, settings.get(), UserDataFolder());
         window.chooseRecentProject = [this, &window] {

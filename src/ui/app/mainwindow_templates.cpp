@@ -47,20 +47,13 @@ bool MainWindow::OpenNewCard()
     if (!mNewVis->LoadCard())
         return false;
     if (mNewVis->TemplatesChosen()) {
-        // A new one-sided card of the wizard's size and bleed, then the template chosen in the browser.
-        DeselectAll();
-        mDoc->NewBlankCard(mNewVis->SizeBox().WidthMm(), mNewVis->SizeBox().HeightMm());
-        CardGeometry geometry = mDoc->Geometry();
-        geometry.bleedMm = mNewVis->CardBleed();
-        mDoc->setGeometry(geometry);
-        mEditor->ResizeCard(geometry.widthMm, geometry.heightMm);
-        ShowPage(0);
-        if (!mNewVis->ContactValues().isEmpty())
-            mContactPanel->setValues(mNewVis->ContactValues());
-        mEditor->UpdateVisData(0, mContactPanel->Values());
-        const bool applied = OpenTemplates(mNewVis->Type() == TNewVis::TypeBadge ? 3 : 0);
-        mDoc->ResetProject();
-        mEditor->NewHistory();
+        // The new card of the wizard's size, bleed and contact values is made only when a template is
+        // applied: leaving the browser keeps the open card and its history.
+        const bool applied = OpenTemplates(mNewVis->Type() == TNewVis::TypeBadge ? 3 : 0, true);
+        if (applied) {
+            mDoc->ResetProject();
+            mContactPanel->setPage(0);
+        }
         RefreshTitle();
         RefreshStatus();
         return applied;
@@ -83,10 +76,7 @@ bool MainWindow::OpenNewCard()
     mEditor->UpdateVisData(0, contactValues);
     mContactPanel->setPage(0);
     // The composition takes the wizard's size and bleed, its objects scaled with it.
-    CardGeometry geometry = mDoc->Geometry();
-    geometry.bleedMm = mNewVis->CardBleed();
-    mDoc->setGeometry(geometry);
-    mEditor->ResizeCard(mNewVis->SizeBox().WidthMm(), mNewVis->SizeBox().HeightMm());
+    mEditor->ResizeCard(mNewVis->SizeBox().WidthMm(), mNewVis->SizeBox().HeightMm(), mNewVis->CardBleed());
     mFaceView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
     mFaceView->AdaptiveFit();
     mDoc->ResetProject();
@@ -98,7 +88,7 @@ bool MainWindow::OpenNewCard()
     return true;
 }
 
-bool MainWindow::OpenTemplates(int kindIndex)
+bool MainWindow::OpenTemplates(int kindIndex, bool newCard)
 {
     TCardKeywords keywords(ProgramFolders::programFolder(), UserDataFolder());
     TVisTemps browser(ProgramFolders::programFolder(), UserDataFolder(), &keywords, this);
@@ -111,9 +101,23 @@ bool MainWindow::OpenTemplates(int kindIndex)
         browser.ShowCategory(mTemplateCategory);
     browser.setQuestionHandler([this](const QString &text) { return mAsk(text) == QMessageBox::Yes; });
     browser.setMessageHandler([this](const QString &text) { Tell(text); });
-    browser.setApplier([this, fromWizard, &browser](const QString &file) {
+    browser.setApplier([this, fromWizard, newCard, &browser](const QString &file) {
         // The kind chosen in the browser's list (0 to 3) is the card kind (1 to 4) of the sides filled.
         const int cardKind = browser.Kind() + 1;
+        if (newCard && mNewVis) {
+            QStringList values = mNewVis->ContactValues();
+            if (values.isEmpty())
+                values = mContactPanel->Values();
+            DeselectAll();
+            const QSizeF size(mNewVis->SizeBox().WidthMm(), mNewVis->SizeBox().HeightMm());
+            if (!mEditor->NewCardFromTemplate(file, size, mNewVis->CardBleed(), cardKind, values, &mTempFiles))
+                return false;
+            mContactPanel->setValues(values);
+            ShowPage(0);
+            mRightPanel->setCurrentIndex(0);
+            mBackgroundPanel->SetBCBackgroundPanel(0);
+            return true;
+        }
         // A template of the other orientation on a two-sided card turns both sides, after a question.
         if (!fromWizard && mDoc->BCReverseCreated()) {
             const QSizeF size = TemplateLibrary::TemplateSize(file);
@@ -179,8 +183,11 @@ void MainWindow::sbResizeBCClick()
 {
     DeselectAll();
     auto settings = OpenSettings(mOptions);
-    const bool useBleed = settings->readBool(kUseObrez, false);
-    const int bleed = int(settings->readFloat(kObrezVal, 2));
+    // The bleed box shows the card's own bleed, which the dialog applies; a card without one is offered
+    // the width used last.
+    const int cardBleed = mDoc->Geometry().bleedMm;
+    const bool useBleed = cardBleed > 0;
+    const int bleed = cardBleed > 0 ? cardBleed : int(settings->readFloat(kObrezVal, 2));
     TfrmResizeBC dialog(*mEditor, mIsInch, useBleed, bleed, this);
     dialog.setMessageHandler([this](const QString &text, bool) { Tell(text); });
     const int result = mRunDialog(dialog);

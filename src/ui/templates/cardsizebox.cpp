@@ -106,12 +106,9 @@ QString MmToField(int mm, bool inches)
 
 bool SizeAcceptable(int widthMm, int heightMm, bool inches)
 {
-    if (inches) {
-        const double w = widthMm / 25.4;
-        const double h = heightMm / 25.4;
-        return !(w < 0.25 || h < 0.25 || (w > 80 && h > 80));
-    }
-    return !(widthMm < kMinMm || heightMm < kMinMm || (widthMm > kMaxMm && heightMm > kMaxMm));
+    // The same limits in either unit: what is accepted here is what a saved card reopens with.
+    (void)inches;
+    return CardLimits::Acceptable(widthMm, heightMm);
 }
 
 } // namespace CardSize

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "card/cardlimits.h"
+
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -25,8 +27,8 @@ enum class TSizePreset
 
 namespace CardSize {
 
-constexpr int kMinMm = 10;
-constexpr int kMaxMm = 200;
+constexpr int kMinMm = CardLimits::kMinMm;
+constexpr int kMaxMm = CardLimits::kMaxMm;
 constexpr int kMinBleedMm = 1;
 constexpr int kMaxBleedMm = 5;
 
@@ -44,8 +46,8 @@ QString ReduceText(const QString &text);
 int FieldToMm(const QString &text, bool inches);
 // How a size in millimetres is shown: inches with two decimals, millimetres as a whole number.
 QString MmToField(int mm, bool inches);
-// The size check: in millimetres width or height under 10, or both over 200, is refused; in inches
-// under 0.25 or both over 80. One side above the limit passes.
+// The size check, the card's limits in either unit (CardLimits): width or height under 10 mm, either over
+// 300 mm, or both over 200 mm is refused. One side above 200 passes.
 bool SizeAcceptable(int widthMm, int heightMm, bool inches);
 
 } // namespace CardSize

@@ -89,7 +89,9 @@ bool TfrmResizeBC::Apply()
         std::swap(width, height);
         mBox->setSize(width, height);
     }
-    if (mEditor.ResizeCard(width, height) != TCardEditor::kResizeDone) {
+    // "Выпуск под обрез" gives the card its bleed; without the tick the card has none.
+    const int bleed = mBox->UseBleed() ? mBox->BleedMm() : 0;
+    if (mEditor.ResizeCard(width, height, bleed) != TCardEditor::kResizeDone) {
         Tell(Tr(TCaption::MSG_BIG_PIC_CANT_CREATE), true);
         return false;
     }

@@ -124,7 +124,8 @@ void TestCardEditor::idsAndLimits_data()
         const int offset = page * 1000;
         const char *side = page ? "reverse" : "face";
         QTest::addRow("texts on the %s", side) << "text" << page << 21 + offset << 10;
-        QTest::addRow("pictures on the %s", side) << "picture" << page << 301 + offset << 11;
+        // The first picture id is the logo's: the user's pictures take it last.
+        QTest::addRow("pictures on the %s", side) << "picture" << page << 302 + offset << 11;
         QTest::addRow("rectangles on the %s", side) << "rectangle" << page << 901 + offset << 10;
         QTest::addRow("ovals on the %s", side) << "oval" << page << 501 + offset << 10;
         QTest::addRow("lines on the %s", side) << "line" << page << 801 + offset << 10;
@@ -152,9 +153,10 @@ void TestCardEditor::idsAndLimits()
     for (int i = 0; i < most; ++i) {
         const TCardEditor::AddResult added = add();
         QVERIFY(added);
-        QCOMPARE(added.layer->Tag(), firstId + i);
+        const int id = kind == u"picture" && i == most - 1 ? firstId - 1 : firstId + i;
+        QCOMPARE(added.layer->Tag(), id);
         QCOMPARE(mEditor->History().Action(), asLayerCreate);
-        QCOMPARE(mEditor->History().Changed(), firstId + i);
+        QCOMPARE(mEditor->History().Changed(), id);
     }
     const int steps = mEditor->History().StepCount();
     const int layers = mDoc->Side(page == 1)->Layers().Count();
@@ -443,12 +445,13 @@ void TestCardEditor::pinnedPictureSurvivesUndoAndSave()
     mEditor->setProgramFolder(mDir.path() + u'/');
     auto *layer = mEditor->AddPicture(0, picture(QStringLiteral("logo.png"), QSize(300, 200))).layer;
     QVERIFY(layer);
+    const int tag = layer->Tag();
     mEditor->SetFixedPosition(layer, TFixedPosition::Right);
     const double right = 2122 - mDoc->Geometry().safeMarginPixels;
     QCOMPARE(layer->Location().right(), right);
     mEditor->SetFixedPosition(layer, TFixedPosition::None);
     mEditor->Undo();
-    auto *back = dynamic_cast<TPicturesLayer *>(mDoc->Imaga().Layers().FindByTag(301));
+    auto *back = dynamic_cast<TPicturesLayer *>(mDoc->Imaga().Layers().FindByTag(tag));
     QVERIFY(back);
     QCOMPARE(FixedPositionOf(*back), TFixedPosition::Right);
     // Pinned: a nudge sideways does not move it.
@@ -462,7 +465,7 @@ void TestCardEditor::pinnedPictureSurvivesUndoAndSave()
     TLoadOptions options;
     options.tempManager = &temp;
     QVERIFY(LoadProjectFile(file, reopened, options).ok);
-    auto *read = dynamic_cast<TPicturesLayer *>(reopened.Imaga().Layers().FindByTag(301));
+    auto *read = dynamic_cast<TPicturesLayer *>(reopened.Imaga().Layers().FindByTag(tag));
     QVERIFY(read);
     QCOMPARE(read->Fixa, 2);
     QCOMPARE(FixedPositionOf(*read), TFixedPosition::Right);
@@ -577,7 +580,7 @@ void TestCardEditor::duplicate_data()
     QTest::newRow("rectangle") << "rectangle" << 0 << 902 << 10.0;
     QTest::newRow("oval") << "oval" << 0 << 502 << 10.0;
     QTest::newRow("arrow") << "arrow" << 0 << 802 << 10.0;
-    QTest::newRow("picture") << "picture" << 0 << 302 << 10.0;
+    QTest::newRow("picture") << "picture" << 0 << 303 << 10.0;
 }
 
 void TestCardEditor::duplicate()
@@ -657,7 +660,7 @@ void TestCardEditor::duplicateLimits()
 
     // Pictures stop at 310.
     TBitmapLayer *logo = mEditor->AddPicture(0, picture(QStringLiteral("l.png"), QSize(30, 20))).layer;
-    for (int id = 302; id <= 310; ++id)
+    for (int id = logo->Tag() + 1; id <= 310; ++id)
         QCOMPARE(mEditor->Duplicate(logo).layer->Tag(), id);
     QVERIFY(mEditor->Duplicate(logo).tooMany);
 

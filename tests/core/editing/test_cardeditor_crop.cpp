@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editing/cardeditor.h"
 
+#include "card/cardids.h"
+
 #include "card/carddocument.h"
 #include "card/cardinfo.h"
 #include "card/pagebc.h"
@@ -8,6 +10,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace vellumo;
@@ -30,7 +33,8 @@ private Q_SLOTS:
     void cataloguePictureStaysInTheCatalogue_data();
     void cataloguePictureStaysInTheCatalogue();
     void logoCommands();
-    void noLogoDeletesTheTopmostPicture();
+    void logoCommandsLeaveTheUsersPictures_data();
+    void logoCommandsLeaveTheUsersPictures();
 
 private:
     TPicturesLayer *AddPicture(QSize size);
@@ -233,25 +237,66 @@ void TestCardEditorCrop::logoCommands()
     QCOMPARE(mEditor->History().StepCount(), before);
 }
 
-void TestCardEditorCrop::noLogoDeletesTheTopmostPicture()
+void TestCardEditorCrop::logoCommandsLeaveTheUsersPictures_data()
 {
-    TPicturesLayer *first = AddPicture(QSize(20, 20));
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("withLogo");
+    QTest::addColumn<int>("layers");
+    QTest::newRow("Нет with a logo") << "none" << true << 2;
+    QTest::newRow("Нет without a logo") << "none" << false << 2;
+    QTest::newRow("Из файла with a logo") << "file" << true << 3;
+    QTest::newRow("Из файла without a logo") << "file" << false << 3;
+}
+
+void TestCardEditorCrop::logoCommandsLeaveTheUsersPictures()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, withLogo);
+    QFETCH(int, layers);
+    if (withLogo) {
+        QImage logo(QSize(40, 20), QImage::Format_ARGB32);
+        logo.fill(Qt::red);
+        QVERIFY(logo.save(mDir.filePath(QStringLiteral("logo.png"))));
+        QVERIFY(mEditor->LogoFromFile(0, mDir.filePath(QStringLiteral("logo.png"))));
+        QCOMPARE(mEditor->LogoLayer(0)->Tag(), CardIds::kPictureFirst);
+    }
+    // The user's own photos, added after the logo and lying over it.
+    TPicturesLayer *photo = AddPicture(QSize(30, 20));
     TPicturesLayer *second = AddPicture(QSize(20, 20));
-    QVERIFY(first && second);
-    const int firstTag = first->Tag();
+    QVERIFY(photo && second);
+    const int photoTag = photo->Tag();
     const int secondTag = second->Tag();
-    mDoc->Card(false).LogoType = 2;
+    QVERIFY(photoTag != CardIds::kPictureFirst && secondTag != CardIds::kPictureFirst);
+    const QString photoImage = photo->Image;
     const int steps = mEditor->History().StepCount();
-    mEditor->NoLogo(0);
-    QCOMPARE(mDoc->Card(false).LogoType, 1);
-    QVERIFY(!mDoc->Imaga().Layers().FindByTag(secondTag));
-    QVERIFY(mDoc->Imaga().Layers().FindByTag(firstTag));
-    QCOMPARE(mEditor->History().StepCount(), steps + 1);
-    QCOMPARE(mEditor->History().Action(), asLayerDelete);
-    mEditor->NoLogo(0);
-    mEditor->NoLogo(0);
-    QVERIFY(!mEditor->FindPicLayer(0));
-    QCOMPARE(mEditor->History().StepCount(), steps + 2);
+    const QString chosen = mDir.filePath(QStringLiteral("chosen.png"));
+    QImage picture(QSize(50, 50), QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    QVERIFY(picture.save(chosen));
+    if (command == u"none")
+        mEditor->NoLogo(0);
+    else
+        QVERIFY(mEditor->LogoFromFile(0, chosen));
+    QCOMPARE(mDoc->Card(false).LogoType, command == u"none" ? 1 : 2);
+    // The photos are as they were.
+    QVERIFY(mDoc->Imaga().Layers().FindByTag(photoTag));
+    QVERIFY(mDoc->Imaga().Layers().FindByTag(secondTag));
+    QCOMPARE(photo->Image, photoImage);
+    QCOMPARE(mDoc->Imaga().Layers().Count(), layers);
+    if (command == u"file")
+        QCOMPARE(mEditor->LogoLayer(0)->Image, QFileInfo(chosen).absoluteFilePath());
+    else
+        QVERIFY(!mEditor->LogoLayer(0));
+    // One step, undone in one.
+    const bool recorded = command == u"file" || withLogo;
+    QCOMPARE(mEditor->History().StepCount(), steps + (recorded ? 1 : 0));
+    if (recorded) {
+        mEditor->Undo();
+        QCOMPARE(mDoc->Imaga().Layers().Count(), withLogo ? 3 : 2);
+        QCOMPARE(mDoc->Card(false).LogoType, withLogo ? 2 : 1);
+        if (withLogo)
+            QCOMPARE(mEditor->LogoLayer(0)->Image, mDir.filePath(QStringLiteral("logo.png")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCardEditorCrop)

@@ -105,7 +105,8 @@ void TestCardEditorObjects::stacking_data()
     QTest::newRow("one up on the top records without moving") << 3 << int(R::Raise) << 3 << true;
     QTest::newRow("to the bottom") << 2 << int(R::SendToBack) << 0 << true;
     QTest::newRow("one down from index 2") << 2 << int(R::Lower) << 1 << true;
-    QTest::newRow("one down at index 1 does nothing") << 1 << int(R::Lower) << 1 << false;
+    // No grid is shown: the object at index 1 goes down to the bottom.
+    QTest::newRow("one down at index 1 without a grid") << 1 << int(R::Lower) << 0 << true;
     QTest::newRow("one down at index 0 does nothing") << 0 << int(R::Lower) << 0 << false;
 }
 
@@ -122,6 +123,9 @@ void TestCardEditorObjects::stacking()
     TBitmapLayer *layer = layers.Items(index);
     const int tag = layer->Tag();
     const int steps = mEditor->History().StepCount();
+    // The menu item is enabled exactly when the command moves the object.
+    if (how == int(TCardEditor::Restack::Lower))
+        QCOMPARE(mEditor->CanRestack(layer, TCardEditor::Restack(how)), expectedIndex != index);
     mEditor->StackLayer(layer, TCardEditor::Restack(how));
     QCOMPARE(layers.IndexOf(layer), expectedIndex);
     QCOMPARE(mEditor->History().StepCount(), steps + (records ? 1 : 0));
@@ -224,7 +228,7 @@ void TestCardEditorObjects::picturesGreyAndFlipped()
     QCOMPARE(grey.green(), grey.blue());
 
     mEditor->Undo();
-    auto *back = dynamic_cast<TPicturesLayer *>(mDoc->Imaga().Layers().FindByTag(CardIds::kPictureFirst));
+    auto *back = dynamic_cast<TPicturesLayer *>(mDoc->Imaga().Layers().FindByTag(CardIds::kPictureFirst + 1));
     QVERIFY(back);
     QVERIFY(!back->IsGrayscale);
     QVERIFY(back->IsFlipH);
@@ -233,16 +237,34 @@ void TestCardEditorObjects::picturesGreyAndFlipped()
 void TestCardEditorObjects::keepAspectFitsThePicture()
 {
     TPicturesLayer *picture = AddPicture(QSize(200, 100));
+    // A picture added keeps its proportions; here they were let go.
+    mEditor->SetKeepAspect(picture, false);
     mEditor->SetLocation(picture, QRectF(100, 100, 400, 400));
+    mDoc->setProjectModified(false);
     const int steps = mEditor->History().StepCount();
     mEditor->SetKeepAspect(picture, true);
     QVERIFY(picture->AspectProp);
     // 2 : 1 inside 400 x 400, centred.
     QCOMPARE(picture->Location(), QRectF(100, 200, 400, 200));
-    QCOMPARE(mEditor->History().StepCount(), steps);
+    // The picture changed shape: one step, and the card is modified.
+    QCOMPARE(mEditor->History().StepCount(), steps + 1);
+    QCOMPARE(mEditor->History().Action(), asLayerChange);
+    QVERIFY(mDoc->ProjectModified());
     mEditor->SetKeepAspect(picture, false);
     QVERIFY(!picture->AspectProp);
     QCOMPARE(picture->Location(), QRectF(100, 200, 400, 200));
+    QCOMPARE(mEditor->History().StepCount(), steps + 2);
+    // Undo gives back the setting, then the old shape.
+    mEditor->Undo();
+    mEditor->Undo();
+    auto *back = dynamic_cast<TPicturesLayer *>(mDoc->Imaga().Layers().FindByTag(picture->Tag()));
+    QVERIFY(back);
+    QVERIFY(!back->AspectProp);
+    QCOMPARE(back->Location(), QRectF(100, 100, 400, 400));
+    // Ticking it again when it is already so changes nothing.
+    const int now = mEditor->History().StepCount();
+    mEditor->SetKeepAspect(back, false);
+    QCOMPARE(mEditor->History().StepCount(), now);
 }
 
 void TestCardEditorObjects::replacePicture()

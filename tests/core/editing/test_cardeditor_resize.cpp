@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editing/cardeditor.h"
 
+#include "card/units.h"
+
 #include "base/programfolders.h"
 #include "card/carddocument.h"
 #include "card/cardinfo.h"
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void bothSidesTakeTheNewSize();
     void undoGivesBackTheOldSize();
     void aCanvasTooLargeChangesNothing();
+    void theBleedBoxGivesTheCardItsBleed_data();
+    void theBleedBoxGivesTheCardItsBleed();
     void theBackgroundIsPaintedAgain();
     void applyingATemplateIsOneStep();
     void aMissingTemplateChangesNothing();
@@ -163,6 +167,42 @@ void TestCardEditorResize::undoGivesBackTheOldSize()
     TBitmapLayer *restored = mDoc->Imaga().Layers().FindByTag(tag);
     QVERIFY(restored);
     QCOMPARE(restored->Location(), before);
+}
+
+void TestCardEditorResize::theBleedBoxGivesTheCardItsBleed_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QSize>("canvas");
+    // 90 x 50 mm: 2122 x 1179 pixels, 2 x round(b x 0.0393 x 600) more for a bleed of b mm.
+    QTest::newRow("none to 2 mm") << 0 << 2 << QSize(2216, 1273);
+    QTest::newRow("3 mm to none") << 3 << 0 << QSize(2122, 1179);
+    QTest::newRow("2 mm kept") << 2 << 2 << QSize(2216, 1273);
+}
+
+void TestCardEditorResize::theBleedBoxGivesTheCardItsBleed()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QSize, canvas);
+    CardGeometry geometry = mDoc->Geometry();
+    geometry.bleedMm = from;
+    mDoc->setGeometry(geometry);
+    mDoc->NewBlankCard(90, 50);
+    mEditor->NewHistory();
+    TPicturesLayer *picture = AddPicture(QSize(400, 200));
+    QVERIFY(picture);
+    picture->setLocation(QRectF(300, 200, 400, 200));
+    const QSize before = mDoc->Imaga().CanvasSize();
+    QCOMPARE(mEditor->ResizeCard(90, 50, to), TCardEditor::kResizeDone);
+    QCOMPARE(mDoc->Geometry().bleedMm, to);
+    QCOMPARE(mDoc->Imaga().CanvasSize(), canvas);
+    // The picture keeps its place on the card: it moves with the bleed's edge.
+    const double shift = Units::CardMmToPixels(to, 600) - Units::CardMmToPixels(from, 600);
+    QCOMPARE(picture->Location(), QRectF(300 + shift, 200 + shift, 400, 200));
+    mEditor->Undo();
+    QCOMPARE(mDoc->Geometry().bleedMm, from);
+    QCOMPARE(mDoc->Imaga().CanvasSize(), before);
 }
 
 void TestCardEditorResize::aCanvasTooLargeChangesNothing()

@@ -10,6 +10,8 @@
 #include "card/picturelayer.h"
 #include "card/shapeslayer.h"
 #include "card/textlayer.h"
+#include "base/programfolders.h"
+#include "persist/projectio.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -78,6 +80,12 @@ private Q_SLOTS:
     void deleteFaceUndoRedo();
     void missingCataloguePictureIsLeftOut();
     void mapIsCopiedWithItsPicture();
+    void originalRestoresTheWholeCard_data();
+    void originalRestoresTheWholeCard();
+    void copyKeepsTheStackingOfACardFromAFile_data();
+    void copyKeepsTheStackingOfACardFromAFile();
+    void undoPutsAnObjectBackWhereItWasWithOrWithoutGrid_data();
+    void undoPutsAnObjectBackWhereItWasWithOrWithoutGrid();
 
 private:
     // A face with a red background, a free text, a rectangle and a line, in that stacking order.
@@ -414,6 +422,138 @@ void TestCardEditorSides::mapIsCopiedWithItsPicture()
     QCOMPARE(copy->Location(), QRectF(300, 200, 400, 200));
     QCOMPARE(copy->Bitmap().size(), QSize(200, 100));
     QCOMPARE(copy->Bitmap().pixel(100, 50), qRgb(0, 160, 0));
+}
+
+void TestCardEditorSides::originalRestoresTheWholeCard_data()
+{
+    QTest::addColumn<bool>("twoSided");
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("texts added on both sides") << true << "fr";
+    QTest::newRow("reverse changed only") << true << "r";
+    QTest::newRow("reverse deleted since") << true << "rD";
+    QTest::newRow("face deleted since") << true << "fF";
+    QTest::newRow("reverse made since") << false << "fC";
+}
+
+void TestCardEditorSides::originalRestoresTheWholeCard()
+{
+    QFETCH(bool, twoSided);
+    QFETCH(QString, steps);
+    buildFace();
+    if (twoSided) {
+        QVERIFY(mEditor->CreateReverseSide(TCardEditor::ReverseStart::CopyOfFace));
+        QVERIFY(mEditor->AddOval(1, kCentre));
+        mEditor->SwitchSide(0, false);
+    }
+    mEditor->NewHistory();
+    const QList<int> face = TagsOf(mDoc->Imaga());
+    const QList<int> reverse = twoSided ? TagsOf(*mDoc->Imagb()) : QList<int>();
+    for (QChar step : steps) {
+        if (step == u'f')
+            QVERIFY(mEditor->AddText(0, kCentre));
+        else if (step == u'r')
+            QVERIFY(mEditor->AddText(1, kCentre));
+        else if (step == u'D')
+            mEditor->DeleteCardBack();
+        else if (step == u'F')
+            mEditor->DeleteFace();
+        else
+            QVERIFY(mEditor->CreateReverseSide(TCardEditor::ReverseStart::Empty));
+    }
+    mEditor->Original();
+    QCOMPARE(TagsOf(mDoc->Imaga()), face);
+    QCOMPARE(bool(mDoc->Imagb()), twoSided);
+    if (twoSided)
+        QCOMPARE(TagsOf(*mDoc->Imagb()), reverse);
+    QCOMPARE(mEditor->ShownPage(), 0);
+}
+
+void TestCardEditorSides::copyKeepsTheStackingOfACardFromAFile_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("as opened") << "";
+    QTest::newRow("as opened, with the grid shown") << "g";
+    QTest::newRow("grid, duplicate, delete, undo, redo") << "gdxur";
+    QTest::newRow("duplicate") << "d";
+    QTest::newRow("duplicate, delete") << "dx";
+    QTest::newRow("duplicate, delete, undo") << "dxu";
+    QTest::newRow("duplicate, delete, undo, redo") << "dxur";
+    QTest::newRow("duplicate, undo, redo, delete, undo") << "durxu";
+    QTest::newRow("duplicate, delete the copy, undo, redo") << "dXur";
+    QTest::newRow("duplicate, delete the copy, undo") << "dXu";
+    QTest::newRow("duplicate twice, delete, undo, redo, undo") << "ddxuru";
+}
+
+void TestCardEditorSides::copyKeepsTheStackingOfACardFromAFile()
+{
+    QFETCH(QString, steps);
+    // A card opened from a file: a picture at the bottom, texts and a rectangle over it.
+    QVERIFY(LoadProjectFile(ProgramFolders::programFolder() + QStringLiteral("Data/Templates/Flowers/1.prgi"), *mDoc)
+                .ok);
+    mEditor->setProgramFolder(ProgramFolders::programFolder());
+    mEditor->NewHistory();
+    for (QChar step : steps) {
+        TBitmapLayer *picture = mDoc->Imaga().Layers().FindByTag(301);
+        if (step == u'g') {
+            QVERIFY(mEditor->ShowGrid(0, 10, true, true, QSizeF(800, 450)));
+        } else if (step == u'd') {
+            QVERIFY(picture);
+            QVERIFY(mEditor->Duplicate(picture));
+        } else if (step == u'x') {
+            QVERIFY(picture);
+            mEditor->Delete(picture);
+        } else if (step == u'X') {
+            TBitmapLayer *copy = mDoc->Imaga().Layers().FindByTag(302);
+            QVERIFY(copy);
+            mEditor->Delete(copy);
+        } else if (step == u'u') {
+            mEditor->Undo();
+        } else {
+            mEditor->Redo();
+        }
+    }
+    QList<int> face = TagsOf(mDoc->Imaga());
+    // The editing grid is no part of the design: the copy has none.
+    face.removeAll(CardIds::kGrid);
+    QVERIFY(mEditor->CreateReverseSide(TCardEditor::ReverseStart::CopyOfFace));
+    QCOMPARE(TagsOf(*mDoc->Imagb()), Shifted(face, 1000));
+}
+
+void TestCardEditorSides::undoPutsAnObjectBackWhereItWasWithOrWithoutGrid_data()
+{
+    QTest::addColumn<bool>("gridWhenDeleted");
+    QTest::addColumn<bool>("gridWhenUndone");
+    QTest::newRow("grid shown, then hidden") << true << false;
+    QTest::newRow("grid shown after the delete") << false << true;
+    QTest::newRow("grid all along") << true << true;
+}
+
+void TestCardEditorSides::undoPutsAnObjectBackWhereItWasWithOrWithoutGrid()
+{
+    QFETCH(bool, gridWhenDeleted);
+    QFETCH(bool, gridWhenUndone);
+    QVERIFY(LoadProjectFile(ProgramFolders::programFolder() + QStringLiteral("Data/Templates/Flowers/1.prgi"), *mDoc)
+                .ok);
+    mEditor->setProgramFolder(ProgramFolders::programFolder());
+    mEditor->NewHistory();
+    const auto withoutGrid = [this] {
+        QList<int> tags = TagsOf(mDoc->Imaga());
+        tags.removeAll(CardIds::kGrid);
+        return tags;
+    };
+    if (gridWhenDeleted)
+        mEditor->ShowGrid(0, 10, true, true, QSizeF(800, 450));
+    const QList<int> before = withoutGrid();
+    // The rectangle in the middle of the stacking.
+    TBitmapLayer *rectangle = mDoc->Imaga().Layers().FindByTag(901);
+    QVERIFY(rectangle);
+    mEditor->Delete(rectangle);
+    if (gridWhenUndone)
+        mEditor->ShowGrid(0, 10, true, true, QSizeF(800, 450));
+    else
+        mEditor->RemoveGrid(0);
+    mEditor->Undo();
+    QCOMPARE(withoutGrid(), before);
 }
 
 QTEST_MAIN(TestCardEditorSides)

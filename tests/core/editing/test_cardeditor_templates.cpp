@@ -23,6 +23,10 @@ private Q_SLOTS:
     void nothingWithoutAReverseOrAFile();
     void oneSideOfATwoSidedCardKeepsTheCardSize_data();
     void oneSideOfATwoSidedCardKeepsTheCardSize();
+    void newCardFromTemplateKeepsSizeAndBleed_data();
+    void newCardFromTemplateKeepsSizeAndBleed();
+    void newCardFromAMissingTemplateKeepsTheCard();
+    void bothSidesKeepTheSizeAndBleed();
 };
 
 void TestCardEditorTemplates::templateSize()
@@ -111,6 +115,88 @@ void TestCardEditorTemplates::oneSideOfATwoSidedCardKeepsTheCardSize()
         QCOMPARE(doc.Imagb()->Canvas().size(), canvas);
     }
     QVERIFY(doc.Side(page == 1)->Layers().Count() > 0);
+}
+
+void TestCardEditorTemplates::newCardFromTemplateKeepsSizeAndBleed_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSizeF>("chosen");
+    QTest::addColumn<int>("bleed");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QSize>("canvas");
+    // 86 mm: round(86 x 0.0393 x 600) = 2028; 54 mm: 1273; a 2 mm bleed adds 2 x 47 pixels.
+    QTest::newRow("ISO card, landscape template (90 x 50), 2 mm bleed")
+        << "Data/Templates/Flowers/1.prgi" << QSizeF(86, 54) << 2 << QSizeF(86, 54) << QSize(2122, 1367);
+    QTest::newRow("ISO card chosen landscape, portrait template (50 x 90)")
+        << "Data/Templates/Flowers/Vertical/7.prgi" << QSizeF(86, 54) << 2 << QSizeF(54, 86) << QSize(1367, 2122);
+    QTest::newRow("no bleed") << "Data/Templates/Flowers/1.prgi" << QSizeF(86, 54) << 0 << QSizeF(86, 54)
+                              << QSize(2028, 1273);
+}
+
+void TestCardEditorTemplates::newCardFromTemplateKeepsSizeAndBleed()
+{
+    QFETCH(QString, file);
+    QFETCH(QSizeF, chosen);
+    QFETCH(int, bleed);
+    QFETCH(QSizeF, size);
+    QFETCH(QSize, canvas);
+    TCardDocument doc;
+    doc.NewBlankCard(90, 50);
+    TCardEditor editor(doc);
+    editor.NewHistory();
+    QVERIFY(editor.CreateReverseSide(TCardEditor::ReverseStart::Empty));
+    const QStringList values{u"ООО «Ёлкин и партнёры»"_qs, u"Слоган"_qs, u"Описание"_qs,
+                             u"г. Москва, ул. Щорса, д. 12"_qs, u"yolkin.ru"_qs, u"Ёлкин Пётр Щукинович"_qs,
+                             u"Главный бухгалтер"_qs, u"+7 495 123-45-67"_qs, u"+7 916 765-43-21"_qs,
+                             u"pyotr@yolkin.ru"_qs, u"Инфо"_qs};
+    QVERIFY(editor.NewCardFromTemplate(ProgramFolders::programFolder() + file, chosen, bleed, 1, values));
+    QVERIFY(!doc.Imagb());
+    QCOMPARE(QSizeF(doc.Geometry().widthMm, doc.Geometry().heightMm), size);
+    QCOMPARE(QSizeF(doc.CardA().CardW, doc.CardA().CardH), size);
+    QCOMPARE(doc.Geometry().bleedMm, bleed);
+    QCOMPARE(doc.Imaga().Canvas().size(), canvas);
+    QVERIFY(doc.Imaga().Layers().Count() > 0);
+    QCOMPARE(*doc.CardA().ContactText(15), values.at(5));
+    // A new card: one record, not modified.
+    QCOMPARE(editor.History().StepCount(), 1);
+    QVERIFY(!doc.ProjectModified());
+}
+
+void TestCardEditorTemplates::newCardFromAMissingTemplateKeepsTheCard()
+{
+    TCardDocument doc;
+    doc.NewBlankCard(90, 50);
+    TCardEditor editor(doc);
+    editor.NewHistory();
+    QVERIFY(editor.AddText(0, QPointF(300, 300)));
+    QVERIFY(editor.CreateReverseSide(TCardEditor::ReverseStart::Empty));
+    const int steps = editor.History().StepCount();
+    QTemporaryDir dir;
+    QVERIFY(!editor.NewCardFromTemplate(dir.filePath(QStringLiteral("none.prgi")), QSizeF(86, 54), 2, 1, {}));
+    QVERIFY(doc.Imagb());
+    QCOMPARE(doc.Imaga().Layers().Count(), 1);
+    QCOMPARE(editor.History().StepCount(), steps);
+    QCOMPARE(doc.Geometry().widthMm, 90.0);
+}
+
+void TestCardEditorTemplates::bothSidesKeepTheSizeAndBleed()
+{
+    TCardDocument doc;
+    CardGeometry geometry = doc.Geometry();
+    geometry.bleedMm = 2;
+    doc.setGeometry(geometry);
+    doc.NewBlankCard(86, 54);
+    TCardEditor editor(doc);
+    editor.NewHistory();
+    QVERIFY(editor.CreateReverseSide(TCardEditor::ReverseStart::Empty));
+    const QString file =
+        ProgramFolders::programFolder() + QStringLiteral("Data/Templates/Flowers/Vertical/7.prgi");
+    QVERIFY(editor.ApplyTemplateBothSides(file));
+    QCOMPARE(QSizeF(doc.CardA().CardW, doc.CardA().CardH), QSizeF(54, 86));
+    QCOMPARE(QSizeF(doc.CardB().CardW, doc.CardB().CardH), QSizeF(54, 86));
+    QCOMPARE(doc.Geometry().bleedMm, 2);
+    QCOMPARE(doc.Imaga().Canvas().size(), QSize(1367, 2122));
+    QCOMPARE(doc.Imagb()->Canvas().size(), QSize(1367, 2122));
 }
 
 QTEST_MAIN(TestCardEditorTemplates)

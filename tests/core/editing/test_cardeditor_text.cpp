@@ -4,12 +4,19 @@
 #include "editing/cardeditor.h"
 
 #include "card/carddocument.h"
+#include "card/cardids.h"
+#include "card/bcbackground.h"
+#include "card/fixedposition.h"
 #include "card/cardinfo.h"
 #include "card/gradient.h"
 #include "card/pagebc.h"
 #include "card/textlayer.h"
+#include "base/programfolders.h"
+#include "persist/cardwriter.h"
+#include "persist/projectio.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -44,6 +51,12 @@ private Q_SLOTS:
     void pinnedTextStaysInPlace();
     void sizeForStretch_data();
     void sizeForStretch();
+    void shownContactTextIsVisibleAndFree_data();
+    void shownContactTextIsVisibleAndFree();
+    void reverseTextsUseTheReverseMargin_data();
+    void reverseTextsUseTheReverseMargin();
+    void textureScaleIsKept_data();
+    void textureScaleIsKept();
 
 private:
     TTextLayer *addText();
@@ -346,6 +359,123 @@ void TestCardEditorText::sizeForStretch()
     QCOMPARE(result.has_value(), expected >= 0);
     if (result)
         QCOMPARE(*result, expected);
+}
+
+void TestCardEditorText::shownContactTextIsVisibleAndFree_data()
+{
+    QTest::addColumn<int>("tag");
+    // The template has no text for the description or the further information.
+    QTest::newRow("description") << int(CardIds::kContactFirst + 2);
+    QTest::newRow("further information") << int(CardIds::kContactLast);
+}
+
+void TestCardEditorText::shownContactTextIsVisibleAndFree()
+{
+    QFETCH(int, tag);
+    QVERIFY(LoadProjectFile(ProgramFolders::programFolder() + QStringLiteral("Data/Templates/Flowers/1.prgi"), *mDoc)
+                .ok);
+    mEditor->NewHistory();
+    QVERIFY(mEditor->SetContactText(0, tag, QStringLiteral("Бухгалтерские услуги для малого бизнеса")));
+    QVERIFY(mEditor->SetContactVisible(0, tag, true));
+    TTextLayer *text = mEditor->ContactText(0, tag);
+    QVERIFY(text && text->Visible());
+    QCOMPARE(text->Text().FillMode(), tfmSolid);
+    QCOMPARE(text->Text().FillSolid(), 0xFF000000u);
+    const int margin = mDoc->Geometry().safeMarginPixels;
+    const QSize canvas = mDoc->Imaga().CanvasSize();
+    const QRectF r = text->Location();
+    QVERIFY(QRectF(margin, margin, canvas.width() - 2 * margin, canvas.height() - 2 * margin).contains(r));
+    for (const auto &other : mDoc->Imaga().Layers()) {
+        if (other.get() != text && other->Visible())
+            QVERIFY2(!other->Location().intersects(r), qPrintable(QString::number(other->Tag())));
+    }
+}
+
+void TestCardEditorText::reverseTextsUseTheReverseMargin_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("pinned left") << "pin";
+    QTest::newRow("font size step of a pinned text") << "size";
+    QTest::newRow("aligned to the left margin") << "align";
+    QTest::newRow("contact value of a pinned text") << "contact";
+}
+
+void TestCardEditorText::reverseTextsUseTheReverseMargin()
+{
+    QFETCH(QString, operation);
+    QVERIFY(mEditor->CreateReverseSide(TCardEditor::ReverseStart::Empty));
+    // The face keeps 3 mm; the reverse has 10 mm: round(10 / 25.4 x 600) = 236 pixels.
+    mEditor->ChangeMargin(1, [](TCardInfo &card, TBCBackground &) { card.Borders = 10; });
+    QCOMPARE(mDoc->CardA().Borders, 3);
+    const double margin = 236;
+    TTextLayer *text = nullptr;
+    if (operation == u"contact") {
+        text = mEditor->ContactText(1, CardIds::kCompany + 1000);
+    } else {
+        text = dynamic_cast<TTextLayer *>(mEditor->AddText(1, kCentre).layer);
+    }
+    QVERIFY(text);
+    if (operation == u"align") {
+        mEditor->Align(text, -1, 1);
+        QCOMPARE(text->Location().left(), margin);
+        return;
+    }
+    mEditor->SetFixedPosition(text, TFixedPosition::Left);
+    QCOMPARE(text->Location().left(), margin);
+    if (operation == u"size") {
+        TCardEditor::TTextProperties p = TCardEditor::TextPropertiesOf(*text);
+        p.fontHeight += 1;
+        QVERIFY(mEditor->ApplyTextProperties(text, p, true));
+    } else if (operation == u"contact") {
+        QVERIFY(mEditor->SetContactText(1, CardIds::kCompany + 1000, QStringLiteral("ООО «Ёлкин и сыновья»")));
+    }
+    QCOMPARE(text->Location().left(), margin);
+}
+
+void TestCardEditorText::textureScaleIsKept_data()
+{
+    QTest::addColumn<QString>("through");
+    QTest::newRow("undo and redo") << "history";
+    QTest::newRow("saved and reopened") << "file";
+}
+
+void TestCardEditorText::textureScaleIsKept()
+{
+    QFETCH(QString, through);
+    TTextLayer *text = addText();
+    QVERIFY(text);
+    TCardEditor::TTextProperties p = TCardEditor::TextPropertiesOf(*text);
+    p.fillMode = tfmTexture;
+    p.textureName = ProgramFolders::programFolder() + QStringLiteral("Data/Images/Textures/linen-01.jpg");
+    QVERIFY(mEditor->ApplyTextProperties(text, p, true));
+    const int steps = mEditor->History().StepCount();
+    p.textureScale = 40;
+    // "Масштаб" is a change of its own.
+    QVERIFY(mEditor->ApplyTextProperties(text, p, true));
+    QCOMPARE(mEditor->History().StepCount(), steps + 1);
+    QCOMPARE(text->Text().TextureScale(), 40);
+    if (through == u"history") {
+        mEditor->Undo();
+        auto *undone = dynamic_cast<TTextLayer *>(mDoc->Imaga().Layers().FindByTag(21));
+        QVERIFY(undone);
+        QCOMPARE(undone->Text().TextureScale(), 15);
+        mEditor->Redo();
+        auto *redone = dynamic_cast<TTextLayer *>(mDoc->Imaga().Layers().FindByTag(21));
+        QVERIFY(redone);
+        QCOMPARE(redone->Text().TextureScale(), 40);
+        return;
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("texture.prgi"));
+    WriteCardContainer(file, *mDoc);
+    TCardDocument reopened;
+    QVERIFY(LoadProjectFile(file, reopened).ok);
+    auto *read = dynamic_cast<TTextLayer *>(reopened.Imaga().Layers().FindByTag(21));
+    QVERIFY(read);
+    QCOMPARE(read->Text().FillMode(), tfmTexture);
+    QCOMPARE(read->Text().TextureScale(), 40);
+    // The drawn text is the one the editor shows.
+    QCOMPARE(read->Bitmap(), text->Bitmap());
 }
 
 QTEST_MAIN(TestCardEditorText)

@@ -6,6 +6,7 @@
 #include "card/pagebc.h"
 #include "card/rendercontext.h"
 #include "card/shapeslayer.h"
+#include "editing/cardeditor.h"
 #include "persist/projectio.h"
 #include "persist/tempmanager.h"
 #include "samplecard.h"
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void missingReverseGivesNothing();
     void failedSideKeepsEarlierFiles_data();
     void failedSideKeepsEarlierFiles();
+    void missingPicturesAreNamed_data();
+    void missingPicturesAreNamed();
 
 private:
     QTemporaryDir mDir;
@@ -178,4 +181,44 @@ void TestCardExport::failedSideKeepsEarlierFiles()
 }
 
 QTEST_MAIN(TestCardExport)
+void TestCardExport::missingPicturesAreNamed_data()
+{
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("refused, nothing written") << false;
+    QTest::newRow("the user went on") << true;
+}
+
+void TestCardExport::missingPicturesAreNamed()
+{
+    QFETCH(bool, allowed);
+    QTemporaryDir dir;
+    // A two-sided card whose reverse shows a photo that has gone since it was placed.
+    TCardDocument document;
+    document.NewBlankCard(90, 50);
+    TCardEditor editor(document);
+    editor.NewHistory();
+    QVERIFY(editor.CreateReverseSide(TCardEditor::ReverseStart::Empty));
+    const QString photo = dir.filePath(QStringLiteral("Фото Ёлкина.png"));
+    QImage image(QSize(120, 80), QImage::Format_ARGB32);
+    image.fill(Qt::darkGreen);
+    QVERIFY(image.save(photo));
+    QVERIFY(editor.AddPicture(1, photo));
+    QVERIFY(QFile::remove(photo));
+    QCOMPARE(MissingPictureFiles(document), QStringList{QDir::toNativeSeparators(photo)});
+
+    ExportOptions options;
+    options.allowMissingPictures = allowed;
+    const QString out = dir.filePath(QStringLiteral("card.png"));
+    const CardExportResult result = ExportCardDocument(document, out, options);
+    QCOMPARE(result.ok, allowed);
+    if (!allowed) {
+        QVERIFY2(result.error.contains(QDir::toNativeSeparators(photo)), qPrintable(result.error));
+        // Never a partial pair: neither side is written.
+        QVERIFY(!QFile::exists(out));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("cardr.png"))));
+    } else {
+        QCOMPARE(result.files.size(), 2);
+    }
+}
+
 #include "test_cardexport.moc"

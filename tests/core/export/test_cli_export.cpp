@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include "card/carddocument.h"
+#include "editing/cardeditor.h"
+#include "persist/cardwriter.h"
+
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -85,6 +89,8 @@ private Q_SLOTS:
     void unreadableDocumentIsRefused();
     void fileSizeLimitIsReported();
     void pictureThatCannotBeCopiedOutIsReported();
+    void missingPictureFails_data();
+    void missingPictureFails();
 
 private:
     QTemporaryDir mDir;
@@ -331,6 +337,36 @@ void TestCliExport::pictureThatCannotBeCopiedOutIsReported()
     QVERIFY2(err.contains(cache), qPrintable(err));
     QVERIFY2(err.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(err));
     QVERIFY(!QFileInfo::exists(face));
+}
+
+void TestCliExport::missingPictureFails_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("export") << "export";
+    QTest::newRow("print") << "print";
+}
+
+void TestCliExport::missingPictureFails()
+{
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    TCardDocument document;
+    document.NewBlankCard(90, 50);
+    TCardEditor editor(document);
+    const QString photo = dir.filePath(QStringLiteral("photo.png"));
+    QImage image(QSize(120, 80), QImage::Format_ARGB32);
+    image.fill(Qt::darkGreen);
+    QVERIFY(image.save(photo));
+    QVERIFY(editor.AddPicture(0, photo));
+    // The photo went before the card was saved: the project can only name it.
+    QVERIFY(QFile::remove(photo));
+    const QString project = dir.filePath(QStringLiteral("card.prgi"));
+    WriteCardContainer(project, document);
+    const QString out = dir.filePath(command == u"export" ? QStringLiteral("card.png") : QStringLiteral("sheet.png"));
+    const Run r = cli({command, project, QStringLiteral("-o"), out});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("photo.png")), qPrintable(r.err));
+    QVERIFY(!QFile::exists(out));
 }
 
 QTEST_GUILESS_MAIN(TestCliExport)

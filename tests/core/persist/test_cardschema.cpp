@@ -786,7 +786,11 @@ void TestCardSchema::storedCardSizeIsBounded_data()
     QTest::newRow("a poster") << 2000 << 2000 << QSizeF(200, 200);
     QTest::newRow("too small") << 3 << 120 << QSizeF(10, 120);
     QTest::newRow("none stored") << -1 << -1 << QSizeF(90, 50);
-    QTest::newRow("beyond any integer") << std::numeric_limits<int>::max() << 50 << QSizeF(200, 50);
+    QTest::newRow("beyond any integer") << std::numeric_limits<int>::max() << 50 << QSizeF(300, 50);
+    // The resize dialog accepts one side above 200 while the other is not.
+    QTest::newRow("300 x 50 as the resize dialog took it") << 300 << 50 << QSizeF(300, 50);
+    QTest::newRow("50 x 250") << 50 << 250 << QSizeF(50, 250);
+    QTest::newRow("longer than any dialog takes") << 400 << 50 << QSizeF(300, 50);
 }
 
 void TestCardSchema::storedCardSizeIsBounded()

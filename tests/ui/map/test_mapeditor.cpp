@@ -626,10 +626,10 @@ void TestMapEditor::mapPageShowsTheMap()
     QCOMPARE(window->Editor().History().StepCount(), steps + 1);
     QCOMPARE(window->Editor().History().Action(), asLayerChange);
 
-    // Unchecking "Сохранять пропорции" frees the proportions and records nothing.
+    // Unchecking "Сохранять пропорции" frees the proportions: a change of the card, one record.
     page->ProportionalBox()->click();
     QVERIFY(!map->AspectProp);
-    QCOMPARE(window->Editor().History().StepCount(), steps + 1);
+    QCOMPARE(window->Editor().History().StepCount(), steps + 2);
 
     // "Открыть редактор" opens the map editor for it.
     auto *open = page->findChild<QToolButton *>(QStringLiteral("sSpeedButton5"));

@@ -624,16 +624,17 @@ void TestObjectPages::pictureCommands()
     QVERIFY(!picture->IsFlipH);
     QCOMPARE(Steps(), ++steps);
 
-    // Keeping the aspect fits the frame and records nothing.
+    // Keeping the aspect fits the frame: the new shape is one record.
     mWindow->Editor().SetLocation(picture, QRectF(100, 100, 300, 300));
-    steps = Steps();
     auto *keep = Find<QCheckBox>("KeepAsp");
     if (keep->isChecked())
         Toggle(keep);
+    steps = Steps();
     Toggle(keep);
     QVERIFY(picture->AspectProp);
     QCOMPARE(picture->Location(), QRectF(100, 150, 300, 200));
-    QCOMPARE(Steps(), steps);
+    QCOMPARE(Steps(), steps + 1);
+    QVERIFY(mWindow->ProjectModified());
 }
 
 void TestObjectPages::replacePictureFromFile()
@@ -701,16 +702,21 @@ void TestObjectPages::raiseOnTopRecordsWithoutMoving()
 
 void TestObjectPages::lowerAtIndexOneDoesNothing()
 {
+    // Without a grid the object at index 1 goes down to the bottom, and the menu item says it can.
     TLayerCollection &layers = mWindow->Imaga()->Layers();
     while (layers.Count() < 3)
         AddRectangle();
+    TBitmapLayer *first = layers.Items(0);
     TBitmapLayer *second = layers.Items(1);
+    TBitmapLayer *third = layers.Items(2);
     mWindow->ShownView()->SetSelection(second);
-    const QList<TBitmapLayer *> before = {layers.Items(0), layers.Items(1), layers.Items(2)};
     const int steps = Steps();
     Find<QAction>("actLower")->trigger();
-    QCOMPARE((QList<TBitmapLayer *>{layers.Items(0), layers.Items(1), layers.Items(2)}), before);
-    QCOMPARE(Steps(), steps);
+    QCOMPARE((QList<TBitmapLayer *>{layers.Items(0), layers.Items(1), layers.Items(2)}),
+             (QList<TBitmapLayer *>{second, first, third}));
+    QCOMPARE(Steps(), steps + 1);
+    // Now at the bottom: one level down can do nothing more.
+    QVERIFY(!mWindow->Editor().CanRestack(second, TCardEditor::Restack::Lower));
 }
 
 void TestObjectPages::deletingAContactTextHidesIt()

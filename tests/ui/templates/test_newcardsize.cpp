@@ -144,7 +144,11 @@ void TestNewCardSize::sizeCheck_data()
     QTest::newRow("one side above 200") << 300 << 50 << false << true;
     QTest::newRow("both above 200") << 201 << 201 << false << false;
     QTest::newRow("inches under 0.25") << 6 << 50 << true << false;
-    QTest::newRow("inches 0.28") << 7 << 50 << true << true;
+    // One set of limits in either unit: a card reopens with the size accepted here.
+    QTest::newRow("inches 0.28 is under 10 mm") << 7 << 50 << true << false;
+    QTest::newRow("inches 0.39") << 10 << 50 << true << true;
+    QTest::newRow("one side above 300") << 301 << 50 << false << false;
+    QTest::newRow("inches, one side above 300") << 305 << 50 << true << false;
 }
 
 void TestNewCardSize::sizeCheck()
