@@ -110,9 +110,10 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// In the user's words, with the system's reason and the folder when it is full.
 QString cannotWrite(const QString &fileName, const QString &reason)
 {
-    return QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
+    return TFileError::Write(QDir::toNativeSeparators(fileName), WriteFailureReason(fileName, reason)).message();
 }
 
 // Writes all of data, or fails with the file's error set. A write cut short by a full disk or a file-size

@@ -5,6 +5,7 @@
 #include "base/safefile.h"
 #include "export/imagewriters.h"
 #include "export/jpegwriter.h"
+#include "persist/projectfile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -341,9 +342,10 @@ TSheetSaveResult Failed(const QString &message)
     return r;
 }
 
+// In the user's words, with the system's reason and the folder when it is full.
 QString cannotWrite(const QString &fileName, const QString &reason)
 {
-    return QStringLiteral("Cannot write file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
+    return TFileError::Write(QDir::toNativeSeparators(fileName), WriteFailureReason(fileName, reason)).message();
 }
 
 // Why a staged file is incomplete, or empty when every write reached it.
