@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/formrecovery.h"
 
+#include "app/application.h"
+
 #include "common/windowcaptions.h"
 #include "i18n/captions.h"
 #include "persist/projectio.h"
@@ -39,7 +41,7 @@ TFormRecovery::TFormRecovery(const QList<TAutosaveInfo> &autosaves, QWidget *par
     mPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
     mList->setMinimumWidth(320);
 
-    const QLocale locale;
+    const QLocale locale = TApplication::InterfaceLanguage();
     for (const TAutosaveInfo &autosave : std::as_const(mAutosaves)) {
         const QString name =
             autosave.projectName.isEmpty() ? Tr(TCaption::DEF_PROJ_NAME) : autosave.projectName;

@@ -10,6 +10,8 @@
 #include "persist/autosave.h"
 #include "persist/cardwriter.h"
 #include "persist/projectfile.h"
+#include "persist/projectio.h"
+#include "persist/tempmanager.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -31,7 +33,16 @@ int main(int argc, char **argv)
     const QString picture = args.at(3);
     TCardDocument doc;
     doc.NewBlankCard(90, 50);
-    doc.CreateReverse();
+    // A fifth argument: the card starts as that project (for looking at the recovery window).
+    TTempManager temp;
+    if (args.size() > 4) {
+        TLoadOptions options;
+        options.tempManager = &temp;
+        if (!LoadProjectFile(args.at(4), doc, options).ok)
+            return 3;
+    }
+    if (!doc.Imagb())
+        doc.CreateReverse();
     auto *text = doc.Imaga().Layers().Create<TTextLayer>();
     text->setTag(21);
     text->Text().setFontHeight(12);
