@@ -21,6 +21,7 @@
 #include "i18n/captions_firststart.h"
 #include "i18n/captions_files.h"
 #include "i18n/captions_cli.h"
+#include "i18n/captions_recovery.h"
 
 #define VELLUMO_PROGRAM_CAPTIONS(X)                                                                       \
     X(Version500, CAPTION_IMAGE, u"Картинка")                                                             \
@@ -119,4 +120,5 @@
     VELLUMO_CAPTIONS_CONTRAST(X) \
     VELLUMO_CAPTIONS_FIRSTSTART(X) \
     VELLUMO_CAPTIONS_FILES(X) \
-    VELLUMO_CAPTIONS_CLI(X)
+    VELLUMO_CAPTIONS_CLI(X) \
+    VELLUMO_CAPTIONS_RECOVERY(X)

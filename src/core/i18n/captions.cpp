@@ -173,6 +173,7 @@ constexpr WindowRow kWindows[] = {
 #include "i18n/windowrows_mapview.inc"
 #include "i18n/windowrows_contrast.inc"
 #include "i18n/windowrows_firststart.inc"
+#include "i18n/windowrows_recovery.inc"
 };
 
 struct AliasRow

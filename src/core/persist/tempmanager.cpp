@@ -137,6 +137,11 @@ bool installTerminationHandlers()
 
 } // namespace
 
+bool ProcessRuns(qint64 pid)
+{
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && processRuns(pid_t(pid));
+}
+
 int TTempManager::RemoveAbandonedFolders(const QString &baseFolder)
 {
     // Earlier runs may have made their folders in any of the places the default can be.

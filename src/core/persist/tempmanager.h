@@ -95,6 +95,10 @@ private:
     QString FLastError;
 };
 
+// Whether the process `pid` still runs (also when it runs under another user); the lock files of the
+// private folders and the autosaves name their owner by it.
+bool ProcessRuns(qint64 pid);
+
 // Paths removed when the process is ended by a signal before their owners could remove them (a private
 // folder, an export side not yet moved into place). Owners register a path while it exists.
 void RegisterRunPath(const QString &path);

@@ -163,6 +163,7 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
         TSaveOptions saveOptions;
         saveOptions.project = true;
         saveOptions.catalogue = &Catalogue();
+        KeepBackupOf(fileName);
         const TSaveResult saved = SaveMyCardXML(fileName, *mDoc, saveOptions);
         if (!saved.written) {
             // The reason comes from the system and is not translated: it follows the message.
@@ -175,12 +176,16 @@ MainWindow::MainWindow(const TMainWindowOptions &options, QWidget *parent)
     // Help stays the last menu, whatever the other menus were built after it.
     if (auto *help = findChild<QMenu *>(QStringLiteral("mnuHelp")))
         menuBar()->addAction(help->menuAction());
+    StartAutosave();
     RefreshTitle();
     RefreshStatus();
 }
 
 MainWindow::~MainWindow()
 {
+    // A window destroyed without closing keeps its autosave; the write in flight ends first.
+    delete mAutosaver;
+    mAutosaver = nullptr;
     // Views go before the sides they show.
     mFaceView->setSide(nullptr);
     mReverseView->setSide(nullptr);
@@ -207,6 +212,7 @@ void MainWindow::BuildMenus()
     QAction *open = add(
         file, "actOpen", [this] { OpenProject(); }, QKeySequence::Open);
     add(file, "actRecent", [this] { OpenRecentlyCard(); });
+    add(file, "actOpenBackup", [this] { OpenBackup(); });
     file->addSeparator();
     QAction *save = add(
         file, "actSave", [this] { SaveProj(); }, QKeySequence::Save);

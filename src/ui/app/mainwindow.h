@@ -45,6 +45,8 @@ class TDataVisa;
 class TFormImportExcel;
 class TSideSelector;
 class TSideView;
+class TAutosaver;
+class TFormRecovery;
 struct TExportFilter;
 
 // How the window starts; tests and tools turn off what needs a user.
@@ -210,6 +212,24 @@ public:
         mRunDesignDialog = std::move(runner);
     }
 
+    // Autosave, crash recovery and backups (mainwindow_autosave.cpp). The card's autosave, written a few
+    // minutes ("AutoSaveMinutes", 0 off) after a change and removed when it is saved or closed normally.
+    TAutosaver *Autosaver() const { return mAutosaver; }
+    // Offers the autosaves of programs that ended without saving; true when one was opened.
+    bool OfferRecovery();
+    // Opens an autosave as the modified project it was; false (after telling why) when it cannot.
+    bool RecoverAutosave(const QString &fileName);
+    // "Открыть резервную копию": the earlier versions kept before saves, opened as a project.
+    void OpenBackup();
+    // Keeps the file about to be written over among the backups ("BackupCount", 0 none).
+    void KeepBackupOf(const QString &fileName);
+    // The recovery window is modal; tests drive it instead.
+    void setRecoveryRunner(std::function<int(TFormRecovery &)> runner) { mRunRecovery = std::move(runner); }
+    void setBackupNameChooser(std::function<QString(const QString &folder)> chooser)
+    {
+        mChooseBackupName = std::move(chooser);
+    }
+
     // Appends ".prgi" unless the name already ends with it (any letter case).
     static QString WithProjectExtension(const QString &fileName);
 
@@ -355,6 +375,10 @@ private:
     std::unique_ptr<TVLDataBase> mDataBase;
     std::function<int(TDataVisa &)> mRunDataVisa;
     std::function<void(TFormImportExcel &)> mRunImportForm;
+    void StartAutosave();
+    TAutosaver *mAutosaver = nullptr; // child QObject
+    std::function<int(TFormRecovery &)> mRunRecovery;
+    std::function<QString(const QString &)> mChooseBackupName;
 };
 
 } // namespace vellumo

@@ -4,6 +4,7 @@
 
 #include "app/mainwindow.h"
 #include "base/appsettings.h"
+#include "persist/autosave.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -99,7 +99,9 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::StartStep()
 {
     PathLoad = mOptions.arguments.value(0);
-    if (!PathLoad.trimmed().isEmpty()) {
+    if (mOptions.showStartWindow && OfferRecovery()) {
+        // The recovered card takes the place of the start window.
+    } else if (!PathLoad.trimmed().isEmpty()) {
         BlankCard();
         if (QFileInfo(PathLoad).isFile())
             LoadProj(PathLoad);
@@ -165,6 +167,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Saved, or its changes given up: nothing is left to recover.
+    if (mAutosaver)
+        mAutosaver->Discard();
     hide();
     if (mSidePages->currentIndex() == 1)
         mSidePages->setCurrentIndex(0);
