@@ -72,6 +72,8 @@ private:
     QStringList FNames;
     bool FMagicSeen = false;
     bool FFinished = false;
+    bool FCellsSeen = false;
+    bool FDate1904 = false;
 };
 
 [[noreturn]] void ThrowSheetError(QString reason);

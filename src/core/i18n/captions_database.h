@@ -61,4 +61,5 @@
     X(Version900, SHEET_ERR_STRINGS, u"в книге больше %1 строк текста")                                   \
     X(Version900, SHEET_ERR_NO_SHEETS, u"в книге нет ни одного листа")                                    \
     X(Version900, SHEET_ERR_NO_READER, u"не найдена программа чтения файлов .xls (%1)")                   \
-    X(Version900, SHEET_ERR_TIMEOUT, u"чтение файла длилось дольше %1 с")
+    X(Version900, SHEET_ERR_TIMEOUT, u"чтение файла длилось дольше %1 с")                                  \
+    X(Version900, SHEET_ERR_ENCRYPTED, u"книга защищена паролем; снимите пароль в программе, в которой она создана, и импортируйте её снова")
