@@ -298,7 +298,7 @@ QString formatDate(double value, const QList<Item> &items, bool date1904)
         elapsedHours = elapsedHours || it.kind == Item::ElapsedHours;
         elapsedMinutes = elapsedMinutes || it.kind == Item::ElapsedMinutes;
     }
-    const QLocale locale = QLocale::system();
+    const QLocale locale; // the program's language for month and day names
     QString out;
     for (const Item &it : items) {
         switch (it.kind) {
@@ -429,17 +429,21 @@ QString formatDigits(double value, const QList<Item> &items, bool showSign)
                 return GeneralNumber(value);
         }
     }
-    for (qsizetype k = 0; k < end; ++k) {
+    // A comma between integer digits groups thousands; one after the last digit divides by 1,000.
+    for (qsizetype k = 0; k < items.size(); ++k) {
         if (items[k].kind != Item::Comma)
             continue;
-        bool digitBefore = false, digitAfter = false;
-        for (qsizetype j : intDigits) {
-            digitBefore = digitBefore || j < k;
-            digitAfter = digitAfter || j > k;
+        bool intBefore = false, intAfter = false, anyBefore = false, anyAfter = false;
+        for (qsizetype j = 0; j < items.size(); ++j) {
+            if (items[j].kind != Item::Digit || expDigits.contains(j))
+                continue;
+            (j < k ? anyBefore : anyAfter) = true;
+            if (j < end)
+                (j < k ? intBefore : intAfter) = true;
         }
-        if (digitBefore && digitAfter)
+        if (k < end && intBefore && intAfter)
             grouping = true;
-        else if (digitBefore)
+        else if (anyBefore && !anyAfter)
             ++scale;
     }
     double v = std::fabs(value);
