@@ -203,13 +203,20 @@ private Q_SLOTS:
         QCOMPARE(sheet->Cell(1, 1), QStringLiteral("05.03.2015"));
     }
 
-    // A workbook saved with a password is refused with its own reason, not as a damaged file.
+    // A workbook saved with a password is refused with its own reason, not as a damaged file: an .xls
+    // with its records encrypted, and an .xlsx, which is then a compound file instead of a zip.
+    void passwordProtectedIsRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xls") << QStringLiteral("password.xls");
+        QTest::newRow("xlsx") << QStringLiteral("password.xlsx");
+    }
     void passwordProtectedIsRefused()
     {
+        QFETCH(QString, file);
         TSpreadsheet book;
-        QVERIFY(!book.Open(workbook(QStringLiteral("password.xls"))));
-        QCOMPARE(book.ErrorString(), Tr(TCaption::MSG_SHEET_NOT_READ)
-                                         .arg(QStringLiteral("password.xls"), Tr(TCaption::SHEET_ERR_ENCRYPTED)));
+        QVERIFY(!book.Open(workbook(file)));
+        QCOMPARE(book.ErrorString(), Tr(TCaption::MSG_SHEET_NOT_READ).arg(file, Tr(TCaption::SHEET_ERR_ENCRYPTED)));
     }
 };
 
