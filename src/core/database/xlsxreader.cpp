@@ -118,7 +118,7 @@ int hexDigit(QChar c)
 // return); "_x005F_" escapes the underscore of a text that only looks like an escape.
 QString unescape(const QString &text)
 {
-    if (!text.contains(QStringLiteral("_x")))
+    if (!text.contains(QStringLiteral("_x")) && !text.contains(u'\r'))
         return text;
     QString out;
     out.reserve(text.size());

@@ -203,6 +203,27 @@ private Q_SLOTS:
         QCOMPARE(sheet->Cell(1, 1), QStringLiteral("05.03.2015"));
     }
 
+    // The escapes of .xlsx texts become their characters: a carriage return before a line feed makes one
+    // line break, an escaped underscore leaves a text that only looks like an escape as it is.
+    void xlsxEscapes_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("_x000D_ before a line break") << 0 << QStringLiteral("ул. Ленина, 1\nофис 5");
+        QTest::newRow("escaped underscore") << 1 << QStringLiteral("Код _x0041_ как есть");
+        QTest::newRow("carriage return of a formula") << 2 << QStringLiteral("Щ\nЁ");
+    }
+    void xlsxEscapes()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, shown);
+        TSpreadsheet book;
+        QVERIFY2(book.Open(workbook(QStringLiteral("escapes.xlsx"))), qPrintable(book.ErrorString()));
+        const TSheetData *sheet = book.Sheet(0);
+        QVERIFY2(sheet, qPrintable(book.ErrorString()));
+        QCOMPARE(sheet->Cell(row, 0), shown);
+    }
+
     // A workbook saved with a password is refused with its own reason, not as a damaged file: an .xls
     // with its records encrypted, and an .xlsx, which is then a compound file instead of a zip.
     void passwordProtectedIsRefused_data()
