@@ -224,6 +224,21 @@ private Q_SLOTS:
         QCOMPARE(sheet->Cell(row, 0), shown);
     }
 
+    // A picture anchored in a cell of an .ods is no text of the cell: its title and description ("red.png")
+    // make no record.
+    void odsPictureInACell()
+    {
+        TSpreadsheet book;
+        QVERIFY2(book.Open(workbook(QStringLiteral("picture.ods"))), qPrintable(book.ErrorString()));
+        const TSheetData *sheet = book.Sheet(0);
+        QVERIFY2(sheet, qPrintable(book.ErrorString()));
+        QCOMPARE(sheet->RowCount, 3);
+        QCOMPARE(sheet->Cell(1, 0), QStringLiteral("Петрова Ёлка Юрьевна"));
+        QCOMPARE(sheet->Cell(1, 1), QString());
+        QCOMPARE(sheet->Cell(2, 0), QStringLiteral("Щукин Фёдор Ильич"));
+        QCOMPARE(sheet->ColumnCount, 2); // the header "Логотип"
+    }
+
     // A workbook saved with a password is refused with its own reason, not as a damaged file: an .xls
     // with its records encrypted, and an .xlsx, which is then a compound file instead of a zip.
     void passwordProtectedIsRefused_data()
