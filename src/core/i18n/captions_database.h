@@ -36,6 +36,8 @@
     X(Version900, CAPTION_COLS_3, u"столбцов")                                                            \
     X(Version900, CAPTION_IMPORT_PROGRESS1, u"Обработано записей: ")                                      \
     X(Version900, CAPTION_IMPORT_PROGRESS2, u" из ")                                                      \
+    X(Version900, CAPTION_SEPARATOR_TAB, u"Табуляция")                                                    \
+    X(Version900, CAPTION_SEPARATOR_AUTO, u"как в файле")                                                 \
     X(Version900, DB_FIELD_COMPANY, u"Компания")                                                          \
     X(Version900, DB_FIELD_SLOGAN, u"Слоган")                                                             \
     X(Version900, DB_FIELD_DESC, u"Описание")                                                             \
