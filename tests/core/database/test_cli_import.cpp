@@ -152,7 +152,8 @@ private Q_SLOTS:
                                        << Tr(TCaption::CLI_IMPORT_MAP_COLUMN).arg(9).arg(5);
         QTest::newRow("sheet beyond") << QStringList{QStringLiteral("--sheet"), QStringLiteral("3"), QStringLiteral("--map"),
                                                      QStringLiteral("1=Company")}
-                                      << Tr(TCaption::CLI_IMPORT_SHEETS).arg(2);
+                                      << fixture(QStringLiteral("contacts.xlsx")) + QStringLiteral(": ") +
+                                             Tr(TCaption::CLI_IMPORT_SHEETS).arg(2);
         QTest::newRow("no map") << QStringList{} << Tr(TCaption::CLI_IMPORT_MAP_REQUIRED);
         QTest::newRow("separator") << QStringList{QStringLiteral("--separator"), QStringLiteral("x")}
                                    << Tr(TCaption::CLI_IMPORT_SEPARATOR);
