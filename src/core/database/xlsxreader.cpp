@@ -96,10 +96,12 @@ qint64 columnOf(QStringView ref, qint64 &row)
 const QString kMainNs = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
 const QString kStrictNs = QStringLiteral("http://purl.oclc.org/ooxml/spreadsheetml/main");
 
-// An element of the workbook's own namespace (transitional or strict), not one of an extension's.
+// An element of the workbook's own namespace (transitional or strict, or none in a writer that leaves it
+// out), not one of an extension's such as x15:workbookPr.
 bool isMain(const TSafeXml &xml, QStringView name)
 {
-    return xml.name() == name && (xml.namespaceUri() == kMainNs || xml.namespaceUri() == kStrictNs);
+    const QStringView ns = xml.namespaceUri();
+    return xml.name() == name && (ns.isEmpty() || ns == kMainNs || ns == kStrictNs);
 }
 
 int hexDigit(QChar c)
