@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// vellumo-cli import FILE [--sheet N] [--skip-rows N] [--skip-cols N] --map 1=Company,2=Person,...
-// [--db FILE]: appends a spreadsheet's rows to the contact database as the import window does.
+// vellumo-cli import FILE [--sheet N] [--skip-rows N] [--skip-cols N] [--separator S]
+// --map 1=Company,2=Person,... [--db FILE]: appends a spreadsheet's rows to the contact database as the
+// import window does. Its messages are the program's, in the program's language.
 #include "commands.h"
 
 #include "base/programfolders.h"
@@ -8,6 +9,7 @@
 #include "database/vldatabase.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 
 #include <cstdio>
 
@@ -36,7 +38,22 @@ struct ImportOptions
     int skipCols = 0;
     QString map;       // "1=Company,2=Person", or the fields' captions
     QString database;  // empty: the user's
+    QChar separator;   // of a CSV file; none: the one the file shows
 };
+
+// The --separator value: ";", ",", "|", a tab or the word "tab".
+bool separatorOption(const QString &text, QChar &separator)
+{
+    if (text.compare(QStringLiteral("tab"), Qt::CaseInsensitive) == 0 || text == u"\t") {
+        separator = u'\t';
+        return true;
+    }
+    if (text.size() == 1 && (text[0] == u';' || text[0] == u',' || text[0] == u'|' || text[0] == u'\t')) {
+        separator = text[0];
+        return true;
+    }
+    return false;
+}
 
 // A count option: digits only, 0 to 9999 as the window allows.
 bool countOption(const QString &text, int min, int &value)
@@ -58,13 +75,12 @@ QString parseMap(const QString &map, int columns, QList<int> &fields)
         bool ok = false;
         const int column = eq > 0 ? pair.left(eq).trimmed().toInt(&ok) : 0;
         if (!ok || column < 1)
-            return QStringLiteral("--map: \"%1\" is not COLUMN=FIELD").arg(pair);
+            return Tr(TCaption::CLI_IMPORT_MAP_PAIR).arg(pair);
         if (column > columns)
-            return QStringLiteral("--map: column %1 is beyond the %2 columns of the data").arg(column).arg(columns);
+            return Tr(TCaption::CLI_IMPORT_MAP_COLUMN).arg(column).arg(columns);
         const std::optional<int> field = FieldByName(pair.mid(eq + 1));
         if (!field)
-            return QStringLiteral("--map: \"%1\" is not a contact field (%2)")
-                .arg(pair.mid(eq + 1), FieldCaptions().mid(0, kFieldNone).join(QStringLiteral(", ")));
+            return Tr(TCaption::CLI_IMPORT_MAP_FIELD).arg(pair.mid(eq + 1), FieldNames().join(QStringLiteral(", ")));
         AssignField(fields, column - 1, *field);
     }
     return {};
@@ -73,10 +89,11 @@ QString parseMap(const QString &map, int columns, QList<int> &fields)
 int runImport(const ImportOptions &o)
 {
     TSpreadsheet book;
+    book.SetCsvSeparator(o.separator);
     if (!book.Open(o.file))
         return fail(AboutFile(o.file, book.ErrorString()));
     if (o.sheet > book.SheetNames().size())
-        return fail(AboutFile(o.file, QStringLiteral("--sheet: the file has %1 sheet(s)").arg(book.SheetNames().size())));
+        return fail(AboutFile(o.file, Tr(TCaption::CLI_IMPORT_SHEETS).arg(book.SheetNames().size())));
     const TSheetData *sheet = book.Sheet(o.sheet - 1);
     if (!sheet)
         return fail(AboutFile(o.file, book.ErrorString()));
@@ -110,10 +127,11 @@ int runImport(const ImportOptions &o)
         return fail(AboutFile(database.FileName(), database.LastError()));
     if (result.Full)
         fail(AboutFile(database.FileName(), Tr(TCaption::MSG_DB_FULL)));
-    out(QStringLiteral("Added %1 records to %2 (%3 rows read)\n")
+    out(Tr(TCaption::CLI_IMPORT_DONE)
             .arg(result.Added)
-            .arg(database.FileName())
-            .arg(result.Processed));
+            .arg(QDir::toNativeSeparators(database.FileName()))
+            .arg(result.Processed) +
+        u'\n');
     return result.Full ? 1 : 0;
 }
 
@@ -138,7 +156,11 @@ int importCommand(const QStringList &arguments)
     const QCommandLineOption db(QStringLiteral("db"),
                                 QStringLiteral("The database file (default: the user's Data/Base/All.bcdb)."),
                                 QStringLiteral("FILE"));
-    parser.addOptions({sheet, skipRows, skipCols, map, db});
+    const QCommandLineOption separator(QStringLiteral("separator"),
+                                       QStringLiteral("The field separator of a CSV file: \";\", \",\", \"tab\" or \"|\" "
+                                                      "(default: the one the file's first lines show)."),
+                                       QStringLiteral("S"));
+    parser.addOptions({sheet, skipRows, skipCols, separator, map, db});
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The spreadsheet to import."));
     if (!parser.parse(arguments))
@@ -150,15 +172,17 @@ int importCommand(const QStringList &arguments)
     ImportOptions o;
     if (parser.positionalArguments().size() != 1)
         return fail(QStringLiteral("Usage: vellumo-cli import FILE --map 1=Company,2=Person [--sheet N] "
-                                   "[--skip-rows N] [--skip-cols N] [--db FILE]"),
+                                   "[--skip-rows N] [--skip-cols N] [--separator S] [--db FILE]"),
                     2);
     o.file = parser.positionalArguments().first();
     if (!countOption(parser.value(sheet), 1, o.sheet))
-        return fail(QStringLiteral("--sheet: a number from 1 to 9999"), 2);
+        return fail(Tr(TCaption::CLI_IMPORT_SHEET_NUMBER), 2);
     if (!countOption(parser.value(skipRows), 0, o.skipRows) || !countOption(parser.value(skipCols), 0, o.skipCols))
-        return fail(QStringLiteral("--skip-rows and --skip-cols: numbers from 0 to 9999"), 2);
+        return fail(Tr(TCaption::CLI_IMPORT_SKIP_NUMBER), 2);
+    if (parser.isSet(separator) && !separatorOption(parser.value(separator), o.separator))
+        return fail(Tr(TCaption::CLI_IMPORT_SEPARATOR), 2);
     if (!parser.isSet(map))
-        return fail(QStringLiteral("--map is required: which field each column fills"), 2);
+        return fail(Tr(TCaption::CLI_IMPORT_MAP_REQUIRED), 2);
     o.map = parser.value(map);
     o.database = parser.value(db);
     return runImport(o);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// vellumo-xls-reader: reads the Excel 97-2003 workbook given as its standard input with libfreexl and writes
-// sheet names or one sheet's cell values to its standard output as the record stream of
-// database/xlsstream_p.h. The program starts it for every .xls request, so that a fault of libfreexl on a
-// crafted file stays inside this short-lived process: limited in memory, CPU time and file writing, and
-// (on x86-64 and arm64) unable to open sockets, start programs or open files for writing.
+// vellumo-xls-reader: reads the Excel 5.0 to 2003 workbook given as its standard input (the compound file
+// through libgsf, the workbook's records with biff.h) and writes sheet names or one sheet's cell values to
+// its standard output as the record stream of database/xlsstream_p.h. The program starts it for every .xls
+// request, so that a fault on a crafted file stays inside this short-lived process: limited in memory, CPU
+// time and file writing, and (on x86-64 and arm64) unable to open sockets, start programs or open files for
+// writing.
 //
 //   vellumo-xls-reader names      < book.xls
 //   vellumo-xls-reader sheet N    < book.xls
@@ -12,14 +13,19 @@
 // Standard output must be a pipe: the process may not write to files.
 #include "database/xlsstream_p.h"
 
-#include <freexl.h>
+#include "biff.h"
+#include "workbookfile.h"
 
+#include <gsf/gsf-utils.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -45,8 +51,8 @@
 #endif
 
 #ifdef VELLUMO_ASAN
-// A sanitizer build reports faults on standard error and exits non-zero; leaks of libfreexl at exit are
-// no concern of a process that ends at once.
+// A sanitizer build reports faults on standard error and exits non-zero; what the libraries keep until
+// exit is no concern of a process that ends at once.
 extern "C" const char *__asan_default_options()
 {
     return "detect_leaks=0:allocator_may_return_null=1";
@@ -200,85 +206,75 @@ int refuse(Writer &out, TXlsRefusal why)
     return finish(out, 0);
 }
 
-std::string boundedText(const char *text)
-{
-    if (!text)
-        return {};
-    // Longer text is refused by the program anyway; one byte more than allowed says so.
-    const std::size_t n = strnlen(text, kXlsMaxPayload - 15);
-    return std::string(text, n);
-}
+// Longer text is refused by the program anyway; a few bytes more than allowed say so.
+constexpr std::size_t kMaxText = kXlsMaxPayload - 64;
+constexpr std::size_t kMaxStrings = 4'000'000;
 
-void writeCell(Writer &out, unsigned int row, unsigned short column, const FreeXL_CellValue &cell)
+void writeCell(Writer &out, const biff::Cell &cell)
 {
     std::string p;
-    Writer::Append32(p, row);
-    Writer::Append32(p, column);
-    switch (cell.type) {
-    case FREEXL_CELL_INT:
-        p.push_back(char(TXlsValueKind::Integer));
-        Writer::Append32(p, std::uint32_t(cell.value.int_value));
-        break;
-    case FREEXL_CELL_DOUBLE: {
-        p.push_back(char(TXlsValueKind::Double));
+    Writer::Append32(p, cell.Row);
+    Writer::Append32(p, cell.Column);
+    switch (cell.kind) {
+    case biff::Cell::NumberValue: {
+        p.push_back(char(TXlsValueKind::Number));
         std::uint64_t bits = 0;
-        static_assert(sizeof bits == sizeof cell.value.double_value);
-        std::memcpy(&bits, &cell.value.double_value, sizeof bits);
+        static_assert(sizeof bits == sizeof cell.Value);
+        std::memcpy(&bits, &cell.Value, sizeof bits);
         Writer::Append32(p, std::uint32_t(bits));
         Writer::Append32(p, std::uint32_t(bits >> 32));
+        p.push_back(char(cell.FormatId & 0xff));
+        p.push_back(char((cell.FormatId >> 8) & 0xff));
+        p.append(cell.FormatCode, 0, std::min(cell.FormatCode.size(), kMaxText));
         break;
     }
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_TIME:
+    case biff::Cell::TextValue:
         p.push_back(char(TXlsValueKind::Text));
-        p += boundedText(cell.value.text_value);
+        p.append(cell.Text, 0, std::min(cell.Text.size(), kMaxText));
         break;
-    case FREEXL_CELL_DATE:
-        p.push_back(char(TXlsValueKind::Date));
-        p += boundedText(cell.value.text_value);
+    case biff::Cell::BooleanValue:
+        p.push_back(char(TXlsValueKind::Boolean));
+        p.push_back(char(cell.Code ? 1 : 0));
         break;
-    case FREEXL_CELL_DATETIME:
-        p.push_back(char(TXlsValueKind::DateTime));
-        p += boundedText(cell.value.text_value);
+    case biff::Cell::ErrorValue:
+        p.push_back(char(TXlsValueKind::Error));
+        p.push_back(char(cell.Code & 0xff));
         break;
-    default:
-        return; // empty
     }
     out.Record(TXlsTag::Cell, p);
 }
 
-int run(Writer &out, const void *book, bool names, unsigned long sheet)
+int run(Writer &out, std::vector<unsigned char> &bytes, bool names, unsigned long sheet)
 {
-    unsigned int count = 0;
-    if (freexl_get_info(book, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-        return refuse(out, TXlsRefusal::Broken);
-    if (count > kXlsMaxSheets)
+    bool encrypted = false;
+    if (!biff::WorkbookStream(bytes, encrypted))
+        return refuse(out, encrypted ? TXlsRefusal::Encrypted : TXlsRefusal::Broken);
+    biff::Workbook book(bytes.data(), bytes.size(), biff::DecodeCodePage, kXlsMaxSheets, kMaxStrings, kMaxText);
+    switch (book.Open()) {
+    case biff::Status::Ok:
+        break;
+    case biff::Status::Encrypted:
+        return refuse(out, TXlsRefusal::Encrypted);
+    case biff::Status::TooManySheets:
         return refuse(out, TXlsRefusal::TooManySheets);
+    case biff::Status::Broken:
+        return refuse(out, TXlsRefusal::Broken);
+    }
     if (names) {
-        for (unsigned int i = 0; i < count; ++i) {
-            const char *name = nullptr;
-            if (freexl_get_worksheet_name(book, (unsigned short)i, &name) != FREEXL_OK)
-                return refuse(out, TXlsRefusal::Broken);
-            out.Record(TXlsTag::SheetName, boundedText(name));
-        }
+        for (const biff::Sheet &s : book.Sheets())
+            out.Record(TXlsTag::SheetName, s.Name.substr(0, kMaxText));
     } else {
-        if (sheet >= count || freexl_select_active_worksheet(book, (unsigned short)sheet) != FREEXL_OK)
+        out.Record(TXlsTag::DateSystem, std::string(1, char(book.Date1904() ? 1 : 0)));
+        bool listening = true;
+        const biff::Status status = book.ReadSheet(sheet, [&](const biff::Cell &cell) {
+            writeCell(out, cell);
+            listening = !std::ferror(stdout);
+            return listening;
+        });
+        if (!listening)
+            return 4; // the program stopped listening
+        if (status != biff::Status::Ok)
             return refuse(out, TXlsRefusal::Broken);
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_worksheet_dimensions(book, &rows, &columns) != FREEXL_OK)
-            return refuse(out, TXlsRefusal::Broken);
-        // The dimensions are the file's word; the program refuses a sheet beyond its limits as cells come.
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue cell;
-                if (freexl_get_cell_value(book, r, c, &cell) == FREEXL_OK)
-                    writeCell(out, r, c, cell);
-                if (std::ferror(stdout))
-                    return 4; // the program stopped listening
-            }
-        }
     }
     out.Record(TXlsTag::End, {});
     return finish(out, 0);
@@ -325,15 +321,22 @@ int main(int argc, char **argv)
     struct stat st;
     if (fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode))
         return refuse(out, TXlsRefusal::NotAFile);
-    denyReachingOut();
-    const void *book = nullptr;
-    // libfreexl opens by name; this name is the very file the program handed over.
-    if (freexl_open("/proc/self/fd/0", &book) != FREEXL_OK) {
-        if (book)
-            freexl_close(book);
+    if (st.st_size < 0 || std::uint64_t(st.st_size) > biff::kMaxStream)
         return refuse(out, TXlsRefusal::Broken);
+    std::vector<unsigned char> bytes(std::size_t(st.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = read(STDIN_FILENO, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
     }
-    const int rc = run(out, book, names, sheet);
-    freexl_close(book);
-    return rc;
+    bytes.resize(got);
+    // The libraries set themselves up (and iconv finds its converters) while the process may still do so.
+    gsf_init();
+    g_free(g_convert("", 0, "UTF-8", "CP1251", nullptr, nullptr, nullptr));
+    denyReachingOut();
+    return run(out, bytes, names, sheet);
 }

@@ -51,6 +51,14 @@ QStringList FieldCaptions()
     return list;
 }
 
+QStringList FieldNames()
+{
+    QStringList names;
+    for (int i = 0; i < kContactFieldCount; ++i)
+        names.append(QLatin1StringView(kFieldNames[i]));
+    return names;
+}
+
 std::optional<int> FieldByName(const QString &name)
 {
     const QString wanted = name.trimmed();

@@ -26,6 +26,8 @@ QString ColumnsUnit(qint64 n);
 // The entries of a column's field list: 0 to 10 the contact fields, kFieldNone "Не выбран".
 inline constexpr int kFieldNone = kContactFieldCount;
 QStringList FieldCaptions();
+// The record fields' own names ("Company", "Person", "Phone1"...), which FieldByName takes in any language.
+QStringList FieldNames();
 // The field a name stands for: the built-in or translated caption ("Компания"), or the record field's
 // name ("Company"), letter case ignored; nothing for any other text.
 std::optional<int> FieldByName(const QString &name);

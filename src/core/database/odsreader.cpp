@@ -11,6 +11,7 @@ namespace vellumo {
 namespace {
 
 const QString kTableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString kDrawNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
 
 bool isTable(const TSafeXml &xml)
 {
@@ -146,7 +147,9 @@ private:
             } else if (t == QXmlStreamReader::StartElement) {
                 ++depth;
                 const QStringView name = xml.name();
-                if (name == u"annotation") {
+                if (name == u"annotation" || xml.namespaceUri() == kDrawNs) {
+                    // Notes, and pictures or shapes anchored in the cell with their titles and
+                    // descriptions: none of it is the cell's text.
                     xml.skipCurrentElement();
                     --depth;
                 } else if (name == u"p" || name == u"h") {

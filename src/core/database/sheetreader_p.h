@@ -26,6 +26,9 @@ public:
     virtual ~TSheetReader() = default;
     virtual QStringList Open(const QString &fileName) = 0;
     virtual TSheetData ReadSheet(int index) = 0;
+    // The field separator of a text file: the one in use, and the user's choice (none: the file's own).
+    virtual QChar Separator() const { return {}; }
+    virtual void SetSeparator(QChar) {}
 
 protected:
     const TSheetLimits Limits;
@@ -72,6 +75,8 @@ private:
     QStringList FNames;
     bool FMagicSeen = false;
     bool FFinished = false;
+    bool FCellsSeen = false;
+    bool FDate1904 = false;
 };
 
 [[noreturn]] void ThrowSheetError(QString reason);

@@ -32,6 +32,38 @@ TSpreadsheetFormat SpreadsheetFormatOf(const QString &fileName)
     return TSpreadsheetFormat::None;
 }
 
+TSpreadsheetFormat SpreadsheetFormatOfContents(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return TSpreadsheetFormat::None;
+    const QByteArray head = file.read(4096);
+    file.close();
+    if (head.startsWith("PK\x03\x04")) {
+        // An OpenDocument file names its kind in its first member; a workbook of the other kind has none.
+        int error = 0;
+        zip_t *zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
+        if (!zip)
+            return TSpreadsheetFormat::Xlsx; // refused as broken by the reader that tries it
+        const bool ods = zip_name_locate(zip, "content.xml", 0) >= 0 && zip_name_locate(zip, "xl/workbook.xml", 0) < 0;
+        zip_discard(zip);
+        return ods ? TSpreadsheetFormat::Ods : TSpreadsheetFormat::Xlsx;
+    }
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || head.startsWith(QByteArrayView("\x09\x08", 2)))
+        return TSpreadsheetFormat::Xls;
+    // Text: no control characters but line ends and tabs (text in UTF-16 or UTF-32 has zero bytes, which
+    // the CSV reader tells apart itself), and not markup, which a web page saved as a workbook would be.
+    const QByteArray start = head.trimmed();
+    if (start.startsWith('<'))
+        return TSpreadsheetFormat::None;
+    for (const char ch : head) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x20 && b != '\n' && b != '\r' && b != '\t' && b != 0 && b != 0x1A)
+            return TSpreadsheetFormat::None;
+    }
+    return TSpreadsheetFormat::Csv;
+}
+
 void ThrowSheetError(QString reason)
 {
     throw TSheetError{std::move(reason)};
@@ -157,11 +189,36 @@ void TSpreadsheet::Close()
     FFileName.clear();
 }
 
+void TSpreadsheet::SetCsvSeparator(QChar separator)
+{
+    FCsvSeparator = separator;
+    if (FReader && FFormat == TSpreadsheetFormat::Csv) {
+        FReader->SetSeparator(separator);
+        for (auto &sheet : FSheets)
+            sheet.reset();
+    }
+}
+
+QChar TSpreadsheet::CsvSeparator() const
+{
+    if (FReader && FFormat == TSpreadsheetFormat::Csv)
+        return FReader->Separator();
+    return FCsvSeparator;
+}
+
 bool TSpreadsheet::Open(const QString &fileName)
 {
     Close();
     FError.clear();
-    const TSpreadsheetFormat format = SpreadsheetFormatOf(fileName);
+    TSpreadsheetFormat format = SpreadsheetFormatOf(fileName);
+    if (format == TSpreadsheetFormat::None) {
+        FError = Tr(TCaption::MESSAGE_NOT_IMPORT_SUPPORT);
+        return false;
+    }
+    // A file renamed, or saved with another extension than its kind, is read as what it is.
+    const TSpreadsheetFormat contents = SpreadsheetFormatOfContents(fileName);
+    if (contents != TSpreadsheetFormat::None)
+        format = contents;
     switch (format) {
     case TSpreadsheetFormat::Xlsx:
         FReader = MakeXlsxReader(FLimits);
@@ -174,6 +231,7 @@ bool TSpreadsheet::Open(const QString &fileName)
         break;
     case TSpreadsheetFormat::Csv:
         FReader = MakeCsvReader(FLimits);
+        FReader->SetSeparator(FCsvSeparator);
         break;
     case TSpreadsheetFormat::None:
         FError = Tr(TCaption::MESSAGE_NOT_IMPORT_SUPPORT);

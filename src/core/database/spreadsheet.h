@@ -47,6 +47,14 @@ enum class TSpreadsheetFormat
 
 // The format a file name's extension names (letter case ignored).
 TSpreadsheetFormat SpreadsheetFormatOf(const QString &fileName);
+// The format the file's first bytes show: a zip (.xlsx or .ods by its parts), a compound file or a bare
+// workbook stream (.xls), or text (CSV); None for anything else or a file that cannot be read.
+TSpreadsheetFormat SpreadsheetFormatOfContents(const QString &fileName);
+
+// The field separator CSV text shows: of ";", tab, "," and "|" the one that splits most of the first
+// records (at least half of them) into the same number of fields (more than one), quotes respected;
+// ";" when none does.
+QChar DetectCsvSeparator(QStringView text);
 
 class TSheetReader;
 
@@ -64,8 +72,8 @@ public:
     void SetLimits(const TSheetLimits &limits) { FLimits = limits; }
     const TSheetLimits &Limits() const { return FLimits; }
 
-    // Opens the file by its extension. False with ErrorString() for an unknown extension or a file the
-    // reader refuses.
+    // Opens the file in the format its first bytes show (a renamed workbook is read all the same); an
+    // unknown extension is refused. False with ErrorString() for that or a file the reader refuses.
     bool Open(const QString &fileName);
     void Close();
 
@@ -76,6 +84,11 @@ public:
     // The cells of sheet `index` (from 0); nothing, with ErrorString(), when the sheet is refused.
     // Sheets are read once and kept.
     const TSheetData *Sheet(int index);
+
+    // A CSV file's field separator: the user's choice (a null character: the one the file shows), set
+    // before or after Open (the sheet is then read anew), and the one in use.
+    void SetCsvSeparator(QChar separator);
+    QChar CsvSeparator() const;
 
     // The last failure as a sentence for the user, naming the file.
     QString ErrorString() const { return FError; }
@@ -88,6 +101,7 @@ private:
     QList<std::optional<TSheetData>> FSheets;
     std::unique_ptr<TSheetReader> FReader;
     QString FError;
+    QChar FCsvSeparator;
 };
 
 } // namespace vellumo

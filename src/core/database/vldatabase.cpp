@@ -11,6 +11,8 @@
 
 #include <optional>
 
+#include <algorithm>
+
 namespace vellumo {
 
 namespace {
@@ -331,15 +333,47 @@ TBDRecord TVLDataBase::LoadNewDBItem(int id) const
     return {};
 }
 
+namespace {
+
+// Text compared in upper case with "Ё" taken for "Е", as a user types one for the other.
+QString searchForm(const QString &text)
+{
+    QString s = text.toUpper();
+    s.replace(QChar(0x0401), QChar(0x0415));
+    return s;
+}
+
+// A phone number without the spaces, dashes, dots and brackets people write it with.
+QString phoneForm(const QString &text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (const QChar c : text) {
+        if (!c.isSpace() && c != u'-' && c != u'(' && c != u')' && c != u'.' && c != QChar(0x2013) && c != QChar(0x2011))
+            s += c;
+    }
+    return s;
+}
+
+} // namespace
+
 const QList<int> &TVLDataBase::ReloadMem(const QString &searchText)
 {
     if (!FDBIsLoad)
         LoadNewDB();
     RecListData.clear();
     const bool all = searchText.trimmed().isEmpty();
-    const QString needle = searchText.toUpper();
+    const QString needle = searchForm(searchText);
+    const QString trimmedNeedle = needle.trimmed();
+    // Phones are searched by their digits when the text has any.
+    const QString phone = phoneForm(searchText);
+    const bool byPhone = std::any_of(phone.cbegin(), phone.cend(), [](QChar c) { return c.isDigit(); });
     for (const TBDRecord &r : FDBRecords) {
-        if (all || r.Person().toUpper().contains(needle) || r.Company().toUpper().contains(needle))
+        const bool found = all || searchForm(r.Person()).contains(needle) || searchForm(r.Company()).contains(needle) ||
+                           (!trimmedNeedle.isEmpty() && searchForm(r.Values[cfEmail]).contains(trimmedNeedle)) ||
+                           (byPhone && (phoneForm(r.Values[cfPhone1]).contains(phone) ||
+                                        phoneForm(r.Values[cfPhone2]).contains(phone)));
+        if (found)
             RecListData.append(r.IDx);
     }
     return RecListData;

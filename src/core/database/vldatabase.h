@@ -65,8 +65,9 @@ public:
     // The record whose IDx is id, or a cleared record.
     TBDRecord LoadNewDBItem(int id) const;
 
-    // The record numbers of the records whose company or person contains searchText (compared in upper
-    // case; every record when the trimmed text is empty), in record order. Loads the file when needed.
+    // The record numbers of the records whose company, person or e-mail contains searchText (compared in
+    // upper case, "Ё" as "Е"), or whose phone contains its digits (spaces, dashes and brackets left out of
+    // both); every record when the trimmed text is empty; in record order. Loads the file when needed.
     // The result is also kept as RecList().
     const QList<int> &ReloadMem(const QString &searchText);
     const QList<int> &RecList() const { return RecListData; }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Excel 97-2003 workbooks (.xls). libfreexl reads them, but not in this process: a crafted workbook can make
-// it read past its own buffers. vellumo-xls-reader runs it in a separate, limited process for each request
-// and hands back nothing but sheet names and cell values (database/xlsstream_p.h); here those are checked
-// against the limits and turned into the texts the cells show. A reader that crashes, runs too long, says
-// too much or says anything malformed gives the usual refusal.
+// Excel 5.0 to 2003 workbooks (.xls). They are read, but not in this process: vellumo-xls-reader reads each
+// request in a separate, limited process and hands back nothing but sheet names and cell values
+// (database/xlsstream_p.h), so that a crafted workbook can harm nothing here; those are checked against the
+// limits and turned into the texts the cells show, numbers with their number formats. A reader that
+// crashes, runs too long, says too much or says anything malformed gives the usual refusal.
+#include "database/numberformat.h"
 #include "database/sheetreader_p.h"
 #include "database/xlsprocess.h"
 #include "database/xlsstream_p.h"
@@ -29,20 +30,44 @@ namespace {
 QMutex gProgramLock;
 QString gProgram; // empty: beside the running executable
 
-QString numberText(double v)
-{
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
-        return QString::number(qint64(v));
-    return QString::number(v, 'g', 15);
-}
-
 quint32 u32(const char *p)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(p);
     return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
 }
 
-QString valueText(const TSheetLimits &limits, TXlsValueKind kind, const char *p, qsizetype n)
+double doubleAt(const char *p)
+{
+    const quint64 bits = quint64(u32(p)) | quint64(u32(p + 4)) << 32;
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// The error texts of the workbook's error numbers.
+QString errorText(quint8 code)
+{
+    switch (code) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    case 0x2A:
+        return QStringLiteral("#N/A");
+    default:
+        return QStringLiteral("#N/A");
+    }
+}
+
+QString valueText(const TSheetLimits &limits, TXlsValueKind kind, const char *p, qsizetype n, bool date1904)
 {
     switch (kind) {
     case TXlsValueKind::Integer:
@@ -52,11 +77,24 @@ QString valueText(const TSheetLimits &limits, TXlsValueKind kind, const char *p,
     case TXlsValueKind::Double: {
         if (n != 8)
             ThrowBroken();
-        const quint64 bits = quint64(u32(p)) | quint64(u32(p + 4)) << 32;
-        double v = 0;
-        std::memcpy(&v, &bits, sizeof v);
-        return numberText(v);
+        return GeneralNumber(doubleAt(p));
     }
+    case TXlsValueKind::Number: {
+        if (n < 10)
+            ThrowBroken();
+        const int id = int(quint8(p[8])) | int(quint8(p[9])) << 8;
+        const QString code = QString::fromUtf8(p + 10, n - 10);
+        CheckCellLength(limits, code.size());
+        return FormatNumber(doubleAt(p), id, code, date1904);
+    }
+    case TXlsValueKind::Boolean:
+        if (n != 1)
+            ThrowBroken();
+        return p[0] ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case TXlsValueKind::Error:
+        if (n != 1)
+            ThrowBroken();
+        return errorText(quint8(p[0]));
     case TXlsValueKind::Text: {
         QString text = QString::fromUtf8(p, n);
         CheckCellLength(limits, text.size());
@@ -199,13 +237,21 @@ void TXlsStreamDecoder::Record(TXlsTag tag, const char *p, qsizetype n)
     case TXlsTag::Cell: {
         if (!FSheet || n < 9)
             ThrowBroken();
+        FCellsSeen = true;
         const TXlsValueKind kind = TXlsValueKind(quint8(p[8]));
-        FSheet->SetCell(u32(p), u32(p + 4), valueText(FLimits, kind, p + 9, n - 9));
+        FSheet->SetCell(u32(p), u32(p + 4), valueText(FLimits, kind, p + 9, n - 9, FDate1904));
         return;
     }
+    case TXlsTag::DateSystem:
+        if (!FSheet || n != 1 || FCellsSeen)
+            ThrowBroken();
+        FDate1904 = p[0] != 0;
+        return;
     case TXlsTag::Refused:
         if (n == 1 && TXlsRefusal(quint8(p[0])) == TXlsRefusal::NotAFile)
             ThrowSheetError(Tr(TCaption::SHEET_ERR_OPEN));
+        if (n == 1 && TXlsRefusal(quint8(p[0])) == TXlsRefusal::Encrypted)
+            ThrowSheetError(Tr(TCaption::SHEET_ERR_ENCRYPTED));
         ThrowBroken();
     case TXlsTag::End:
         if (n != 0)

@@ -5,8 +5,9 @@
 // The stream opens with kXlsStreamMagic. Then come records, each a tag byte, a payload length (32 bits,
 // little-endian) and the payload:
 //   'S'  a sheet name, UTF-8 (only when the names are asked for)
+//   'W'  the workbook's date system before a sheet's cells: one byte, 1 when day 0 is 1 January 1904
 //   'C'  a cell: row and column (32 bits each, little-endian, from 0), a value kind byte (TXlsValueKind),
-//        then the value: a 32-bit integer, an IEEE double (little-endian) or UTF-8 text
+//        then the value (see TXlsValueKind)
 //   'E'  the reader refused the file: one byte, TXlsRefusal
 //   'Z'  the end: empty payload; nothing may follow it
 // A stream that stops before 'Z' comes from a reader that failed.
@@ -22,6 +23,7 @@ inline constexpr char kXlsStreamMagic[8] = {'V', 'L', 'X', 'L', 'S', '1', '\r', 
 enum class TXlsTag : std::uint8_t
 {
     SheetName = 'S',
+    DateSystem = 'W',
     Cell = 'C',
     Refused = 'E',
     End = 'Z',
@@ -34,13 +36,19 @@ enum class TXlsValueKind : std::uint8_t
     Text = 3,     // also a time of day, "HH:MM:SS"
     Date = 4,     // "YYYY-MM-DD"
     DateTime = 5, // "YYYY-MM-DD HH:MM:SS"
+    // A number as the workbook keeps it: an IEEE double (little-endian), the cell's number format id
+    // (16 bits) and the format's code, UTF-8, when the workbook defines it (empty for a built-in format).
+    Number = 6,
+    Boolean = 7, // one byte, 0 or 1
+    Error = 8,   // one byte, the workbook's error number (7 for division by zero, ...)
 };
 
 enum class TXlsRefusal : std::uint8_t
 {
-    Broken = 1,      // libfreexl could not read the workbook or the sheet
-    NotAFile = 2,    // standard input is not a regular file
+    Broken = 1,   // the workbook or the sheet cannot be read
+    NotAFile = 2, // standard input is not a regular file
     TooManySheets = 3,
+    Encrypted = 4, // the workbook is protected by a password
 };
 
 // The longest payload either side accepts: a cell of 32,767 characters at four UTF-8 bytes each, with room

@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Office Open XML workbooks (.xlsx): a zip of XML parts. Cells come from the sheet parts, texts from the
-// shared strings or the cell itself, and numbers whose style is a date, a time or a fixed number of
-// decimals are shown as the cell shows them.
+// shared strings or the cell itself (with the workbook's "_xHHHH_" escapes undone), and numbers with their
+// cell's number format, as the cell shows them.
+#include "database/numberformat.h"
 #include "database/xmlsheet_p.h"
 
 #include "i18n/captions.h"
 
-#include <QDateTime>
 #include <QHash>
-#include <QLocale>
 
-#include <cmath>
 
 namespace vellumo {
 
@@ -95,167 +93,65 @@ qint64 columnOf(QStringView ref, qint64 &row)
     return column - 1;
 }
 
-// A number format code without its quoted texts, escaped characters and bracketed parts.
-QString plainCode(const QString &code)
+const QString kMainNs = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+const QString kStrictNs = QStringLiteral("http://purl.oclc.org/ooxml/spreadsheetml/main");
+
+// An element of the workbook's own namespace (transitional or strict, or none in a writer that leaves it
+// out), not one of an extension's such as x15:workbookPr.
+bool isMain(const TSafeXml &xml, QStringView name)
 {
-    QString plain;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (c == u'"') {
-            const qsizetype end = code.indexOf(u'"', i + 1);
-            i = end < 0 ? code.size() : end;
-        } else if (c == u'[') {
-            const qsizetype end = code.indexOf(u']', i + 1);
-            i = end < 0 ? code.size() : end;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;
-        } else {
-            plain += c;
-        }
-    }
-    return plain.section(u';', 0, 0);
+    const QStringView ns = xml.namespaceUri();
+    return xml.name() == name && (ns.isEmpty() || ns == kMainNs || ns == kStrictNs);
 }
 
-bool isDateCode(const QString &code)
+int hexDigit(QChar c)
 {
-    const QString plain = plainCode(code).toLower();
-    if (plain == u"general")
-        return false;
-    for (QChar c : plain) {
-        if (c == u'd' || c == u'm' || c == u'y' || c == u'h' || c == u's')
-            return true;
-    }
-    return false;
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
 }
 
-// A date or time format code turned into a QDateTime format.
-QString qtDateFormat(const QString &code)
+// Text with the workbook's escapes "_xHHHH_" turned into their characters ("_x000D_" a carriage
+// return); "_x005F_" escapes the underscore of a text that only looks like an escape.
+QString unescape(const QString &text)
 {
-    const QString src = code.section(u';', 0, 0);
-    const bool ampm = src.contains(QStringLiteral("AM/PM"), Qt::CaseInsensitive) ||
-                      src.contains(QStringLiteral("A/P"), Qt::CaseInsensitive);
+    if (!text.contains(QStringLiteral("_x")) && !text.contains(u'\r'))
+        return text;
     QString out;
-    QChar lastKind; // 'h' after hours, so that "mm" next is minutes
-    auto run = [&](qsizetype &i, QChar ch) {
-        qsizetype n = 0;
-        while (i < src.size() && src[i].toLower() == ch) {
-            ++n;
-            ++i;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            int code = 0;
+            bool ok = true;
+            for (int k = 2; k < 6; ++k) {
+                const int d = hexDigit(text[i + k]);
+                ok = ok && d >= 0;
+                code = code * 16 + std::max(d, 0);
+            }
+            if (ok) {
+                out += QChar(char16_t(code));
+                i += 6;
+                continue;
+            }
         }
-        return n;
-    };
-    for (qsizetype i = 0; i < src.size();) {
-        const QChar c = src[i].toLower();
-        if (c == u'y') {
-            const qsizetype n = run(i, u'y');
-            out += n <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
-        } else if (c == u'd') {
-            const qsizetype n = run(i, u'd');
-            out += QString(std::min<qsizetype>(n, 4), u'd');
-        } else if (c == u'h') {
-            const qsizetype n = run(i, u'h');
-            out += QString(std::min<qsizetype>(n, 2), ampm ? u'h' : u'H');
-            lastKind = u'h';
-            continue;
-        } else if (c == u's') {
-            const qsizetype n = run(i, u's');
-            out += QString(std::min<qsizetype>(n, 2), u's');
-        } else if (c == u'm') {
-            const qsizetype n = run(i, u'm');
-            qsizetype k = i;
-            while (k < src.size() && !src[k].isLetter())
-                ++k;
-            const bool minutes = n <= 2 && (lastKind == u'h' || (k < src.size() && src[k].toLower() == u's'));
-            out += minutes ? QString(n, u'm') : QString(std::min<qsizetype>(n, 4), u'M');
-        } else if (src.mid(i, 5).compare(QStringLiteral("AM/PM"), Qt::CaseInsensitive) == 0) {
-            out += QStringLiteral("AP");
-            i += 5;
-        } else if (src.mid(i, 3).compare(QStringLiteral("A/P"), Qt::CaseInsensitive) == 0) {
-            out += QStringLiteral("AP");
-            i += 3;
-        } else if (src[i] == u'"') {
-            const qsizetype end = src.indexOf(u'"', i + 1);
-            const QString lit = src.mid(i + 1, (end < 0 ? src.size() : end) - i - 1);
-            out += u'\'' + QString(lit).replace(u'\'', QStringLiteral("''")) + u'\'';
-            i = end < 0 ? src.size() : end + 1;
-        } else if (src[i] == u'[') {
-            const qsizetype end = src.indexOf(u']', i + 1);
-            i = end < 0 ? src.size() : end + 1;
-        } else if (src[i] == u'\\' && i + 1 < src.size()) {
-            out += u'\'' + QString(src[i + 1]) + u'\'';
-            i += 2;
-        } else if (src[i].isLetter()) {
-            ++i; // other letters (era, fraction marks) are left out
-        } else if (src[i] == u'\'') {
-            out += QStringLiteral("''");
-            ++i;
-        } else {
-            out += src[i];
-            ++i;
-        }
-        if (c != u'h' && c.isLetter())
-            lastKind = c;
+        out += text[i];
     }
+    // A carriage return with its line feed is one line break, as in the other formats.
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(u'\r', u'\n');
     return out;
 }
 
 struct NumberStyle
 {
-    enum Kind
-    {
-        General,
-        Date,
-        Percent,
-        Fixed,
-    } kind = General;
-    QString dateFormat;
-    int decimals = 0;
+    int id = 0;
+    QString code;
 };
-
-NumberStyle styleOf(int id, const QString &code)
-{
-    NumberStyle s;
-    // The built-in formats of the ids, in the form a Russian installation shows them.
-    static const QHash<int, QString> builtIn = {
-        {1, QStringLiteral("0")},           {2, QStringLiteral("0.00")},
-        {3, QStringLiteral("#,##0")},       {4, QStringLiteral("#,##0.00")},
-        {9, QStringLiteral("0%")},          {10, QStringLiteral("0.00%")},
-        {14, QStringLiteral("dd.mm.yyyy")}, {15, QStringLiteral("d-mmm-yy")},
-        {16, QStringLiteral("d-mmm")},      {17, QStringLiteral("mmm-yy")},
-        {18, QStringLiteral("h:mm AM/PM")}, {19, QStringLiteral("h:mm:ss AM/PM")},
-        {20, QStringLiteral("h:mm")},       {21, QStringLiteral("h:mm:ss")},
-        {22, QStringLiteral("dd.mm.yyyy h:mm")}, {45, QStringLiteral("mm:ss")},
-        {46, QStringLiteral("h:mm:ss")},    {47, QStringLiteral("mm:ss")},
-    };
-    const QString c = code.isEmpty() ? builtIn.value(id) : code;
-    if (c.isEmpty())
-        return s;
-    if (isDateCode(c)) {
-        s.kind = NumberStyle::Date;
-        s.dateFormat = qtDateFormat(c);
-        return s;
-    }
-    const QString plain = plainCode(c);
-    const qsizetype dot = plain.indexOf(u'.');
-    if (dot >= 0) {
-        qsizetype k = dot + 1;
-        while (k < plain.size() && (plain[k] == u'0' || plain[k] == u'#'))
-            ++k;
-        s.decimals = int(std::min<qsizetype>(k - dot - 1, 15));
-    }
-    if (plain.contains(u'%'))
-        s.kind = NumberStyle::Percent;
-    else if (plain.contains(u'0') || plain.contains(u'#'))
-        s.kind = NumberStyle::Fixed;
-    return s;
-}
-
-QString generalNumber(double v)
-{
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
-        return QString::number(qint64(v));
-    return QString::number(v, 'g', 15);
-}
 
 class XlsxReader final : public TSheetReader
 {
@@ -282,10 +178,10 @@ public:
         while (xml.NextElement()) {
             if (!xml.isStartElement())
                 continue;
-            if (xml.name() == u"workbookPr") {
+            if (isMain(xml, u"workbookPr")) {
                 const QStringView v = xml.attributes().value(QLatin1StringView("date1904"));
                 FDate1904 = v == u"1" || v == u"true";
-            } else if (xml.name() == u"sheet") {
+            } else if (isMain(xml, u"sheet")) {
                 QString id;
                 for (const QXmlStreamAttribute &a : xml.attributes()) {
                     if (a.name() == u"id")
@@ -368,7 +264,9 @@ private:
             text = inlineText;
         } else if (type == u"b") {
             text = value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        } else if (type == u"str" || type == u"e" || type == u"d") {
+        } else if (type == u"str") {
+            text = unescape(value);
+        } else if (type == u"e" || type == u"d") {
             text = value;
         } else if (!value.isEmpty()) {
             text = Number(value, ok ? style : 0);
@@ -383,23 +281,7 @@ private:
         if (!ok)
             return value;
         const NumberStyle s = style >= 0 && style < FStyles.size() ? FStyles[style] : NumberStyle();
-        switch (s.kind) {
-        case NumberStyle::General:
-            return generalNumber(v);
-        case NumberStyle::Percent:
-            return QString::number(v * 100, 'f', s.decimals) + u'%';
-        case NumberStyle::Fixed:
-            return QString::number(v, 'f', s.decimals);
-        case NumberStyle::Date: {
-            if (!std::isfinite(v) || v < 0 || v > 2958466)
-                return generalNumber(v);
-            const QDateTime base = FDate1904 ? QDateTime(QDate(1904, 1, 1), QTime(0, 0))
-                                             : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
-            const qint64 ms = qint64(std::llround(v * 86400000.0));
-            return QLocale::system().toString(base.addMSecs(ms), s.dateFormat);
-        }
-        }
-        return generalNumber(v);
+        return FormatNumber(v, s.id, s.code, FDate1904);
     }
 
     // The text of a rich string up to the end of element `end`, phonetic runs left out.
@@ -418,7 +300,7 @@ private:
             if (xml.name() == u"rPh")
                 ++phonetic;
             else if (xml.name() == u"t" && phonetic == 0) {
-                text += xml.ElementText(Limits);
+                text += unescape(xml.ElementText(Limits));
                 CheckCellLength(Limits, text.size());
             }
         }
@@ -471,7 +353,7 @@ private:
                 if (FStyles.size() >= 100000)
                     ThrowBroken();
                 const int id = a.value(QLatin1StringView("numFmtId")).toInt();
-                FStyles.append(styleOf(id, codes.value(id)));
+                FStyles.append({id, codes.value(id)});
             }
         }
     }

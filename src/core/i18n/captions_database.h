@@ -36,6 +36,8 @@
     X(Version900, CAPTION_COLS_3, u"столбцов")                                                            \
     X(Version900, CAPTION_IMPORT_PROGRESS1, u"Обработано записей: ")                                      \
     X(Version900, CAPTION_IMPORT_PROGRESS2, u" из ")                                                      \
+    X(Version900, CAPTION_SEPARATOR_TAB, u"Табуляция")                                                    \
+    X(Version900, CAPTION_SEPARATOR_AUTO, u"как в файле")                                                 \
     X(Version900, DB_FIELD_COMPANY, u"Компания")                                                          \
     X(Version900, DB_FIELD_SLOGAN, u"Слоган")                                                             \
     X(Version900, DB_FIELD_DESC, u"Описание")                                                             \
@@ -61,4 +63,14 @@
     X(Version900, SHEET_ERR_STRINGS, u"в книге больше %1 строк текста")                                   \
     X(Version900, SHEET_ERR_NO_SHEETS, u"в книге нет ни одного листа")                                    \
     X(Version900, SHEET_ERR_NO_READER, u"не найдена программа чтения файлов .xls (%1)")                   \
-    X(Version900, SHEET_ERR_TIMEOUT, u"чтение файла длилось дольше %1 с")
+    X(Version900, SHEET_ERR_TIMEOUT, u"чтение файла длилось дольше %1 с")                                  \
+    X(Version900, CLI_IMPORT_DONE, u"Добавлено записей: %1; база данных: %2; прочитано строк: %3")        \
+    X(Version900, CLI_IMPORT_SHEETS, u"--sheet: листов в файле: %1")                                      \
+    X(Version900, CLI_IMPORT_SHEET_NUMBER, u"--sheet: укажите число от 1 до 9999")                        \
+    X(Version900, CLI_IMPORT_SKIP_NUMBER, u"--skip-rows и --skip-cols: укажите числа от 0 до 9999")       \
+    X(Version900, CLI_IMPORT_MAP_REQUIRED, u"Укажите --map: какое поле заполняет каждый столбец")         \
+    X(Version900, CLI_IMPORT_MAP_PAIR, u"--map: \"%1\" не имеет вида СТОЛБЕЦ=ПОЛЕ")                       \
+    X(Version900, CLI_IMPORT_MAP_COLUMN, u"--map: столбца %1 нет, столбцов в данных: %2")                 \
+    X(Version900, CLI_IMPORT_MAP_FIELD, u"--map: \"%1\" не поле контакта; поля: %2")                      \
+    X(Version900, CLI_IMPORT_SEPARATOR, u"--separator: один из \";\", \",\", \"tab\", \"|\"")                 \
+    X(Version900, SHEET_ERR_ENCRYPTED, u"книга защищена паролем; снимите пароль в программе, в которой она создана, и импортируйте её снова")

@@ -412,7 +412,9 @@ void TDataVisa::DeleteRecord()
     ResetSearch();
     const int row = mList->currentRow();
     const int id = SelectedIdx();
-    if (id >= 0 && mDB.DeleteItem(id, [this] { return Ask(Tr(TCaption::MESSAGE_DELETE_NEW_DB_ITEM)); })) {
+    if (id >= 0 && mDB.DeleteItem(id, [this] {
+            return Ask(Tr(TCaption::MESSAGE_DELETE_NEW_DB_ITEM), QApplication::applicationDisplayName());
+        })) {
         ClearFields(true);
         // The entry before the deleted one; the first when it was the first.
         Refill(QString(), std::max(row, 1));
@@ -444,9 +446,15 @@ void TDataVisa::done(int result)
     if (result == QDialog::Accepted && !CloseIsBtn) {
         if (!mDB.SaveDB() && !mDB.LastError().isEmpty())
             Tell(mDB.LastError());
-    } else if (mDB.IsChanged() && Ask(Tr(TCaption::MSG_SAVE_CHANGES))) {
-        if (!mDB.SaveDB() && !mDB.LastError().isEmpty())
-            Tell(mDB.LastError());
+    } else if (mDB.IsChanged()) {
+        if (Ask(Tr(TCaption::MSG_SAVE_CHANGES), windowTitle())) {
+            if (!mDB.SaveDB() && !mDB.LastError().isEmpty())
+                Tell(mDB.LastError());
+        } else {
+            // The changes the user declined leave the memory too: whatever works on the database next
+            // (an import from the main window) finds it as it is on disk and never saves them.
+            mDB.LoadNewDB();
+        }
     }
     // Edits the user chose not to save hold nothing back once the window is gone.
     mDB.SetHoldLockWhileChanged(false);
@@ -462,11 +470,12 @@ void TDataVisa::Tell(const QString &text)
         QMessageBox::warning(this, windowTitle(), text);
 }
 
-bool TDataVisa::Ask(const QString &text)
+bool TDataVisa::Ask(const QString &text, const QString &title)
 {
+    mLastQuestionTitle = title;
     if (mAsk)
         return mAsk(text);
-    return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 } // namespace vellumo

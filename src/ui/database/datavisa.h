@@ -54,6 +54,8 @@ public:
 
     // Yes/No questions and messages; tests answer and collect them.
     void setQuestionHandler(std::function<bool(const QString &)> handler) { mAsk = std::move(handler); }
+    // The title of the last question asked.
+    QString LastQuestionTitle() const { return mLastQuestionTitle; }
     void setMessageHandler(std::function<void(const QString &)> handler) { mTell = std::move(handler); }
     // "Импорт из Excel": shows the import window (the main window provides it).
     void setImportRunner(std::function<void()> runner) { mRunImport = std::move(runner); }
@@ -94,7 +96,7 @@ private:
     void UpdateButtons();
     int SelectedIdx() const;
     void Tell(const QString &text);
-    bool Ask(const QString &text);
+    bool Ask(const QString &text, const QString &title);
 
     TVLDataBase &mDB;
     Mode mMode;
@@ -128,6 +130,7 @@ private:
     bool CloseIsBtn = true;
 
     std::function<bool(const QString &)> mAsk;
+    QString mLastQuestionTitle;
     std::function<void(const QString &)> mTell;
     std::function<void()> mRunImport;
 };

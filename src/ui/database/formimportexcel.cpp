@@ -122,10 +122,30 @@ TFormImportExcel::TFormImportExcel(TVLDataBase &database, QWidget *parent) : QDi
         b->setMinimumSize(180, 90);
         openLayout->addWidget(b);
     }
+    // The field separator of a CSV file: the one the file shows once it is open, or the user's choice.
+    auto *separatorLayout = new QHBoxLayout;
+    auto *separatorLabel = new QLabel(open);
+    separatorLabel->setObjectName(QStringLiteral("lblSeparator"));
+    mSeparator = new QComboBox(open);
+    mSeparator->setObjectName(QStringLiteral("cmbSeparator"));
+    mSeparator->addItem(QStringLiteral(";"), QVariant::fromValue(QChar(u';')));
+    mSeparator->addItem(QStringLiteral(","), QVariant::fromValue(QChar(u',')));
+    mSeparator->addItem(Tr(TCaption::CAPTION_SEPARATOR_TAB), QVariant::fromValue(QChar(u'\t')));
+    mSeparator->addItem(QStringLiteral("|"), QVariant::fromValue(QChar(u'|')));
+    mSeparator->setCurrentIndex(-1); // the file's own until the user chooses
+    mSeparator->setPlaceholderText(Tr(TCaption::CAPTION_SEPARATOR_AUTO));
+    mSeparator->setMinimumWidth(160);
+    separatorLabel->setBuddy(mSeparator);
+    separatorLayout->addStretch(1);
+    separatorLayout->addWidget(separatorLabel);
+    separatorLayout->addWidget(mSeparator);
+    separatorLayout->addStretch(1);
     auto *openPage = new QVBoxLayout(open);
     openPage->addWidget(heading(open, "lblPageOpen"));
     openPage->addStretch(1);
     openPage->addLayout(openLayout);
+    openPage->addSpacing(16);
+    openPage->addLayout(separatorLayout);
     openPage->addStretch(2);
 
     // Page 2: the sheet, what to skip, the preview.
@@ -238,6 +258,11 @@ TFormImportExcel::TFormImportExcel(TVLDataBase &database, QWidget *parent) : QDi
     connect(mSkipRowsCount, &QSpinBox::valueChanged, this, [this, restart] { UpdateUnits(); restart(); });
     connect(mSkipColsCount, &QSpinBox::valueChanged, this, [this, restart] { UpdateUnits(); restart(); });
     connect(mFieldGrid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { SetSizes(); });
+    connect(mSeparator, &QComboBox::activated, this, [this](int index) {
+        mBook.SetCsvSeparator(mSeparator->itemData(index).value<QChar>());
+        if (FileFormat == 2)
+            UpdatePreview();
+    });
 
     ApplyWindowCaptions(this);
     UpdateUnits();
@@ -298,10 +323,15 @@ bool TFormImportExcel::OpenFileForImport(const QString &fileName)
     mGrid.reset();
     mPreviewModel->setGrid(std::nullopt);
     if (!mBook.Open(fileName)) {
+        ImportFileName.clear(); // nothing was taken: "Отмена" closes without asking
         Tell(QMessageBox::Information, mBook.ErrorString());
         return false;
     }
     FileFormat = mBook.Format() == TSpreadsheetFormat::Csv ? 2 : 1;
+    if (FileFormat == 2) {
+        const QSignalBlocker block(mSeparator);
+        mSeparator->setCurrentIndex(mSeparator->findData(QVariant::fromValue(mBook.CsvSeparator())));
+    }
     {
         const QSignalBlocker block(mSheets);
         mSheets->clear();
@@ -464,21 +494,23 @@ int TFormImportExcel::ImportStartProgress()
     ImportInProgres = true;
     ImportBreak = false;
     const int total = mGrid ? mGrid->Rows : 0;
-    mGauge->setRange(0, std::max(total - 1, 0));
+    mGauge->setRange(0, total);
     mGauge->setValue(0);
+    mImportEnded = false;
     QElapsedTimer sinceInput;
     sinceInput.start();
     mResult = ImportRows(mDB, mGrid.value_or(TImportGrid()), mColumnFields,
                          [&](int done, int, const QString &name) {
                              const int row = done - 1;
-                             mGauge->setValue(row);
+                             mGauge->setValue(done);
                              // The window handles input every few milliseconds, not after each row, so
                              // that a long sheet is not slowed down while "Отмена" stays effective.
                              if (sinceInput.elapsed() >= kInputEveryMs || done == total) {
                                  mCurrentName->setText(name);
+                                 // Rows done of all rows: "500 из 500" at the end of 500 rows.
                                  mProgressText->setText(Tr(TCaption::CAPTION_IMPORT_PROGRESS1) +
-                                                        QString::number(row) + Tr(TCaption::CAPTION_IMPORT_PROGRESS2) +
-                                                        QString::number(total - 1));
+                                                        QString::number(done) + Tr(TCaption::CAPTION_IMPORT_PROGRESS2) +
+                                                        QString::number(total));
                                  QApplication::processEvents();
                                  sinceInput.restart();
                              }
@@ -487,6 +519,7 @@ int TFormImportExcel::ImportStartProgress()
                              return !ImportBreak;
                          });
     ImportInProgres = false;
+    mImportEnded = true; // "Отмена" now closes the window directly
     QApplication::restoreOverrideCursor();
     if (mResult.Broken) {
         mBack->setEnabled(true);
@@ -507,7 +540,7 @@ int TFormImportExcel::ImportStartProgress()
 
 void TFormImportExcel::CancelClick()
 {
-    if (mImported || ImportFileName.isEmpty()) {
+    if (mImported || mImportEnded || ImportFileName.isEmpty() || FileFormat == 0) {
         QDialog::reject();
         return;
     }

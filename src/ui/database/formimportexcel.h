@@ -66,6 +66,8 @@ public:
 
     // Parts the tests drive.
     QComboBox *SheetList() const { return mSheets; }
+    QComboBox *SeparatorList() const { return mSeparator; }
+    QLabel *ProgressText() const { return mProgressText; }
     QCheckBox *SkipRowsBox() const { return mSkipRows; }
     QCheckBox *SkipColsBox() const { return mSkipCols; }
     QSpinBox *SkipRowsCount() const { return mSkipRowsCount; }
@@ -107,6 +109,7 @@ private:
     bool ImportInProgres = false;
     bool ImportBreak = false;
     bool mImported = false;
+    bool mImportEnded = false; // an import ran to its end or was broken
     int ComboW = 120;
     int MaxRowCount = 0;
     QList<int> mColumnFields;
@@ -117,6 +120,7 @@ private:
     QPushButton *mExcel = nullptr;
     QPushButton *mCsv = nullptr;
     QComboBox *mSheets = nullptr;
+    QComboBox *mSeparator = nullptr;
     QCheckBox *mSkipRows = nullptr;
     QCheckBox *mSkipCols = nullptr;
     QSpinBox *mSkipRowsCount = nullptr;

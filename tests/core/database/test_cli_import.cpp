@@ -3,6 +3,8 @@
 #include "database/vldatabase.h"
 #include "i18n/captions.h"
 
+#include "i18n/captions.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -54,6 +56,19 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--skip-rows"), QStringLiteral("1"), QStringLiteral("--skip-cols"),
                            QStringLiteral("2"), QStringLiteral("--map"), QStringLiteral("1=Person")}
             << 0 << QStringList{QString()} << QStringList{QStringLiteral("Петров Пётр")};
+        QTest::newRow("csv, separator given")
+            << QStringLiteral("comma_bom.csv")
+            << QStringList{QStringLiteral("--separator"), QStringLiteral(";"), QStringLiteral("--map"), QStringLiteral("1=Company")}
+            << 0 << QStringList{QStringLiteral("Company,Person"), QStringLiteral("Альфа,Борис")}
+            << QStringList{QString(), QString()};
+        QTest::newRow("csv, separator found")
+            << QStringLiteral("comma_bom.csv") << QStringList{QStringLiteral("--map"), QStringLiteral("1=Company,2=Person")}
+            << 0 << QStringList{QStringLiteral("Company"), QStringLiteral("Альфа")}
+            << QStringList{QStringLiteral("Person"), QStringLiteral("Борис")};
+        QTest::newRow("csv, separator unknown")
+            << QStringLiteral("comma_bom.csv")
+            << QStringList{QStringLiteral("--separator"), QStringLiteral("::"), QStringLiteral("--map"), QStringLiteral("1=Company")}
+            << 2 << QStringList{} << QStringList{};
         QTest::newRow("second sheet of one cell is refused")
             << QStringLiteral("contacts.xlsx") << (QStringList{QStringLiteral("--sheet"), QStringLiteral("2")} + map) << 1
             << QStringList{} << QStringList{};
@@ -108,8 +123,8 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(db));
             return;
         }
-        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()).section(u' ', 0, 1),
-                 QStringLiteral("Added %1").arg(companies.size()));
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()).section(u';', 0, 0),
+                 Tr(TCaption::CLI_IMPORT_DONE).arg(companies.size()).section(u';', 0, 0));
         TVLDataBase database(dir.path() + u'/');
         database.SetFileName(db);
         QVERIFY(database.LoadNewDB());
@@ -121,6 +136,43 @@ private Q_SLOTS:
         }
         QCOMPARE(gotCompanies, companies);
         QCOMPARE(gotPersons, persons);
+    }
+
+    // The messages are the program's, in its language; an unknown field is answered with the names --map
+    // takes in any language.
+    void messagesInTheProgramsLanguage_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown field")
+            << QStringList{QStringLiteral("--map"), QStringLiteral("1=Boss")}
+            << Tr(TCaption::CLI_IMPORT_MAP_FIELD)
+                   .arg(QStringLiteral("Boss"),
+                        QStringLiteral("Company, Slogan, Desc, Adres, Site, Person, Job, Phone1, Phone2, Email, Info2"));
+        QTest::newRow("not a pair") << QStringList{QStringLiteral("--map"), QStringLiteral("Company")}
+                                    << Tr(TCaption::CLI_IMPORT_MAP_PAIR).arg(QStringLiteral("Company"));
+        QTest::newRow("column beyond") << QStringList{QStringLiteral("--map"), QStringLiteral("9=Company")}
+                                       << Tr(TCaption::CLI_IMPORT_MAP_COLUMN).arg(9).arg(5);
+        QTest::newRow("sheet beyond") << QStringList{QStringLiteral("--sheet"), QStringLiteral("3"), QStringLiteral("--map"),
+                                                     QStringLiteral("1=Company")}
+                                      << fixture(QStringLiteral("contacts.xlsx")) + QStringLiteral(": ") +
+                                             Tr(TCaption::CLI_IMPORT_SHEETS).arg(2);
+        QTest::newRow("no map") << QStringList{} << Tr(TCaption::CLI_IMPORT_MAP_REQUIRED);
+        QTest::newRow("separator") << QStringList{QStringLiteral("--separator"), QStringLiteral("x")}
+                                   << Tr(TCaption::CLI_IMPORT_SEPARATOR);
+    }
+    void messagesInTheProgramsLanguage()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QProcess cli;
+        cli.start(QStringLiteral(VELLUMO_CLI), QStringList{QStringLiteral("import"), fixture(QStringLiteral("contacts.xlsx"))} +
+                                                   options +
+                                                   QStringList{QStringLiteral("--db"), dir.filePath(QStringLiteral("All.bcdb"))});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), message + u'\n');
+        QVERIFY(cli.exitCode() != 0);
     }
 
     void appendsToAnExistingDatabase()

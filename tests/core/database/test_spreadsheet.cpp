@@ -4,6 +4,10 @@
 
 #include "i18n/captions.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vellumo;
@@ -21,9 +25,31 @@ class TestSpreadsheet : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir FDir;
+
+    QString written(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = FDir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
+
+    QString copied(const char *from, const QString &name)
+    {
+        const QString path = FDir.filePath(name);
+        QFile::remove(path);
+        return QFile::copy(fixture(from), path) ? path : QString();
+    }
+
 private Q_SLOTS:
     // .xls workbooks are read by the build's copy of the reader program.
-    void initTestCase() { SetXlsReaderProgram(QStringLiteral(VELLUMO_XLS_READER)); }
+    void initTestCase()
+    {
+        QVERIFY(FDir.isValid());
+        SetXlsReaderProgram(QStringLiteral(VELLUMO_XLS_READER));
+    }
 
     void formats_data()
     {
@@ -155,7 +181,11 @@ private Q_SLOTS:
         QTest::newRow("DOCTYPE") << fixture("doctype.xlsx") << Tr(TCaption::SHEET_ERR_DOCTYPE) << true;
         QTest::newRow("zip bomb") << fixture("bomb.xlsx") << Tr(TCaption::SHEET_ERR_RATIO).arg(200) << false;
         QTest::newRow("truncated zip") << fixture("truncated.xlsx") << Tr(TCaption::SHEET_ERR_BROKEN) << true;
-        QTest::newRow("not a zip") << fixture("notazip.xlsx") << Tr(TCaption::SHEET_ERR_BROKEN) << true;
+        QTest::newRow("not a zip") << written(QStringLiteral("binary.xlsx"), QByteArray("\x01\x02\x03garbage\x00\x05", 13))
+                                   << Tr(TCaption::SHEET_ERR_BROKEN) << true;
+        QTest::newRow("a web page saved as .xls")
+            << written(QStringLiteral("page.xls"), "<html><body><table><tr><td>ООО</td></tr></table></body></html>")
+            << Tr(TCaption::SHEET_ERR_BROKEN) << true;
         QTest::newRow("not an xls") << fixture("notxls.xls") << Tr(TCaption::SHEET_ERR_BROKEN) << true;
         QTest::newRow("a million repeated rows") << fixture("hugerows.ods") << Tr(TCaption::SHEET_ERR_ROWS).arg(200000)
                                                  << false;
@@ -173,6 +203,141 @@ private Q_SLOTS:
             QVERIFY(!book.Sheet(0));
         const QString expected = Tr(TCaption::MSG_SHEET_NOT_READ).arg(QFileInfo(file).fileName(), reason);
         QCOMPARE(book.ErrorString(), expected);
+    }
+
+    // A file is read as what its first bytes show, whatever its extension says.
+    void renamedFilesAreReadAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("text saved as .xlsx") << fixture("notazip.xlsx") << int(TSpreadsheetFormat::Csv)
+                                             << QStringLiteral("Person");
+        QTest::newRow(".xlsx named .xls") << copied("contacts.xlsx", QStringLiteral("renamed-xlsx.xls"))
+                                          << int(TSpreadsheetFormat::Xlsx) << QStringLiteral("Ф.И.О.");
+        QTest::newRow(".xls named .xlsx") << copied("contacts.xls", QStringLiteral("renamed-xls.xlsx"))
+                                          << int(TSpreadsheetFormat::Xls) << QStringLiteral("Ф.И.О.");
+        QTest::newRow(".ods named .xlsx") << copied("contacts.ods", QStringLiteral("renamed-ods.xlsx"))
+                                          << int(TSpreadsheetFormat::Ods) << QStringLiteral("Ф.И.О.");
+        QTest::newRow("CSV named .xls") << copied("company_job.csv", QStringLiteral("renamed-csv.xls"))
+                                        << int(TSpreadsheetFormat::Csv) << QStringLiteral("Директор");
+    }
+    void renamedFilesAreReadAsTheyAre()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, format);
+        QFETCH(QString, cell);
+        QVERIFY(!file.isEmpty());
+        TSpreadsheet book;
+        QVERIFY2(book.Open(file), qPrintable(book.ErrorString()));
+        QCOMPARE(int(book.Format()), format);
+        const TSheetData *sheet = book.Sheet(0);
+        QVERIFY2(sheet, qPrintable(book.ErrorString()));
+        QCOMPARE(sheet->Cell(0, 1), cell);
+    }
+
+    // The separator is the one that gives the same number of fields on most of the first lines.
+    void csvSeparator_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("semicolons") << QStringLiteral("Компания;Адрес\nООО Ромашка, Москва;ул. Ленина, 1\n")
+                                    << QStringLiteral(";");
+        QTest::newRow("tabs, commas inside values")
+            << QStringLiteral("Компания\tАдрес\nООО Ромашка, Москва\tул. Ленина, 1, офис 5\nЗАО Лютик\tТверь\n")
+            << QStringLiteral("\t");
+        QTest::newRow("commas") << QStringLiteral("Company,Person,Phone\nАльфа,Борис,+7 495 123-45-67\nБета,Вера,\n")
+                                << QStringLiteral(",");
+        QTest::newRow("one column with commas in some values")
+            << QStringLiteral("Компания\nООО Ромашка, Москва\nЗАО Лютик\nИП Щербаков Ё. Ю.\n") << QStringLiteral(";");
+        QTest::newRow("commas inside quotes do not count")
+            << QStringLiteral("\"ООО Ромашка, Москва\"|Петров\n\"ЗАО Лютик, Тверь, ул. Мира\"|Иванов\n")
+            << QStringLiteral("|");
+        QTest::newRow("bars") << QStringLiteral("a|b|c\nd|e|f\n") << QStringLiteral("|");
+        QTest::newRow("empty") << QString() << QStringLiteral(";");
+    }
+    void csvSeparator()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, separator);
+        QCOMPARE(QString(DetectCsvSeparator(text)), separator);
+        const QString file = written(QStringLiteral("separator.csv"), text.toUtf8());
+        TSpreadsheet book;
+        QVERIFY2(book.Open(file), qPrintable(book.ErrorString()));
+        QCOMPARE(QString(book.CsvSeparator()), separator);
+    }
+
+    // A value with a comma stays whole in a file without semicolons; the user's choice of separator
+    // splits the file anew.
+    void csvSeparatorChosen()
+    {
+        const QString file = written(QStringLiteral("one-column.csv"),
+                                     QStringLiteral("Компания\nООО Ромашка, Москва\nЗАО Лютик\n").toUtf8());
+        TSpreadsheet book;
+        QVERIFY(book.Open(file));
+        const TSheetData *sheet = book.Sheet(0);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->ColumnCount, 1);
+        QCOMPARE(sheet->Cell(1, 0), QStringLiteral("ООО Ромашка, Москва"));
+        book.SetCsvSeparator(u',');
+        QCOMPARE(book.CsvSeparator(), QChar(u','));
+        sheet = book.Sheet(0);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->ColumnCount, 2);
+        QCOMPARE(sheet->Cell(1, 0), QStringLiteral("ООО Ромашка"));
+        QCOMPARE(sheet->Cell(1, 1), QStringLiteral(" Москва"));
+        // Chosen before opening, it holds from the start.
+        TSpreadsheet tabs;
+        tabs.SetCsvSeparator(u'\t');
+        QVERIFY(tabs.Open(file));
+        QCOMPARE(tabs.CsvSeparator(), QChar(u'\t'));
+        QCOMPARE(tabs.Sheet(0)->Cell(1, 0), QStringLiteral("ООО Ромашка, Москва"));
+    }
+
+    // UTF-16 and UTF-32 text with or without a byte-order mark: never records full of zero characters.
+    void csvWideEncodings_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<bool>("mark");
+        const QList<std::pair<const char *, QStringConverter::Encoding>> encodings = {
+            {"UTF-16LE", QStringConverter::Utf16LE},
+            {"UTF-16BE", QStringConverter::Utf16BE},
+            {"UTF-32LE", QStringConverter::Utf32LE},
+            {"UTF-32BE", QStringConverter::Utf32BE},
+        };
+        for (const auto &[name, encoding] : encodings) {
+            QTest::addRow("%s with a byte-order mark", name) << int(encoding) << true;
+            QTest::addRow("%s without", name) << int(encoding) << false;
+        }
+    }
+    void csvWideEncodings()
+    {
+        QFETCH(int, encoding);
+        QFETCH(bool, mark);
+        const QString text = QStringLiteral("Компания;Ф.И.О.;Телефон\nООО «Ёлка»;Щербакова Дарья Юрьевна;8 (495) 000-12-34\n");
+        QStringEncoder encoder(QStringConverter::Encoding(encoding),
+                               mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        const QByteArray bytes = encoder(text);
+        const QString file = written(QStringLiteral("wide.csv"), bytes);
+        TSpreadsheet book;
+        QVERIFY2(book.Open(file), qPrintable(book.ErrorString()));
+        const TSheetData *sheet = book.Sheet(0);
+        QVERIFY2(sheet, qPrintable(book.ErrorString()));
+        QCOMPARE(sheet->RowCount, 2);
+        QCOMPARE(sheet->ColumnCount, 3);
+        QCOMPARE(sheet->Cell(1, 0), QStringLiteral("ООО «Ёлка»"));
+        QCOMPARE(sheet->Cell(1, 1), QStringLiteral("Щербакова Дарья Юрьевна"));
+        QCOMPARE(sheet->Cell(1, 2), QStringLiteral("8 (495) 000-12-34"));
+    }
+
+    // Text full of zero bytes that is no wide text is refused, not taken as records of zero characters.
+    void csvWithZeroBytesIsRefused()
+    {
+        const QString file = written(QStringLiteral("zeros.csv"), QByteArray("a;b\n\0\0\0x;y\n", 11));
+        TSpreadsheet book;
+        QVERIFY(!book.Open(file));
+        QCOMPARE(book.ErrorString(),
+                 Tr(TCaption::MSG_SHEET_NOT_READ).arg(QStringLiteral("zeros.csv"), Tr(TCaption::SHEET_ERR_BROKEN)));
     }
 
     void unknownExtensionIsRefused()

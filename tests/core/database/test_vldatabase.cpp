@@ -132,8 +132,16 @@ private Q_SLOTS:
         QTest::newRow("lower case finds a mixed-case company") << QStringLiteral("ромаш") << QList<int>{0, 2};
         QTest::newRow("lower case finds a person") << QStringLiteral("иванов") << QList<int>{0};
         QTest::newRow("upper case finds the same") << QStringLiteral("ИВАНОВ") << QList<int>{0};
-        QTest::newRow("blank text lists everything") << QStringLiteral("  ") << QList<int>{0, 1, 2};
+        QTest::newRow("blank text lists everything") << QStringLiteral("  ") << QList<int>{0, 1, 2, 3};
         QTest::newRow("job title is not searched") << QStringLiteral("директор") << QList<int>{};
+        QTest::newRow("е finds ё") << QStringLiteral("федоров") << QList<int>{3};
+        QTest::newRow("ё finds е") << QStringLiteral("ёлкин") << QList<int>{1};
+        QTest::newRow("ё finds ё") << QStringLiteral("Фёдоров") << QList<int>{3};
+        QTest::newRow("e-mail") << QStringLiteral("@romashka.ru") << QList<int>{0};
+        QTest::newRow("phone as written") << QStringLiteral("+7 (495) 123-45-67") << QList<int>{0};
+        QTest::newRow("phone digits alone") << QStringLiteral("4951234567") << QList<int>{0};
+        QTest::newRow("part of the second phone") << QStringLiteral("8-800 555") << QList<int>{3};
+        QTest::newRow("a digit finds a company name and a phone") << QStringLiteral("2") << QList<int>{0, 2};
     }
     void search()
     {
@@ -143,9 +151,14 @@ private Q_SLOTS:
         QVERIFY(db.LoadNewDB());
         TBDRecord a = contact(QStringLiteral("ООО Ромашка"), QStringLiteral("Иванов Иван"));
         a.Values[cfJob] = QStringLiteral("Директор");
+        a.Values[cfEmail] = QStringLiteral("Ivanov@Romashka.ru");
+        a.Values[cfPhone1] = QStringLiteral("8 (495) 123 45 67; +7 (495) 123-45-67");
         QVERIFY(db.AddNewRec(a));
-        QVERIFY(db.AddNewRec(contact(QStringLiteral("Лютик"), QStringLiteral("Петров"))));
+        QVERIFY(db.AddNewRec(contact(QStringLiteral("Лютик"), QStringLiteral("Елкин Петр"))));
         QVERIFY(db.AddNewRec(contact(QStringLiteral("РОМАШКА-2"), QString())));
+        TBDRecord d = contact(QStringLiteral("ЗАО «Щит»"), QStringLiteral("Фёдоров Фёдор Юрьевич"));
+        d.Values[cfPhone2] = QStringLiteral("8 800 555-35-35");
+        QVERIFY(db.AddNewRec(d));
         QCOMPARE(db.ReloadMem(text), found);
         QCOMPARE(db.RecList(), found);
     }

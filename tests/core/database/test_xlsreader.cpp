@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The .xls reader runs libfreexl in the separate program vellumo-xls-reader: the record stream it hands
+// The .xls reader runs in the separate program vellumo-xls-reader: the record stream it hands
 // back, and every way that program can fail (crash, hang, too much or malformed output, missing), each
 // ending in the usual refusal that names the file.
 #include "database/sheetreader_p.h"
@@ -199,8 +199,8 @@ private Q_SLOTS:
         QCOMPARE(sheet->Cell(3, 2), QStringLiteral("3.5"));
     }
 
-    // The workbook on which libfreexl reads past its own stack buffer: the fault stays in the reader
-    // process and the file is refused.
+    // A crafted workbook on which the library used before read past its own stack buffer: it is still
+    // refused, and any fault stays in the reader process.
     void knownOverReadIsRefused()
     {
         const QString path = FDir.filePath(QStringLiteral("overread.xls"));

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QAction>
 #include <QApplication>
 #include <QSignalSpy>
@@ -342,7 +343,8 @@ private Q_SLOTS:
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QCOMPARE(f.LastImport().Processed, 2);
         QCOMPARE(f.LastImport().Added, 1);
-        QCOMPARE(f.Gauge()->maximum(), 1);
+        QCOMPARE(f.Gauge()->maximum(), 2);
+        QCOMPARE(f.Gauge()->value(), 2);
         TVLDataBase again(mDir->path() + u'/');
         QVERIFY(again.LoadNewDB());
         QCOMPARE(again.Count(), 6);
@@ -395,6 +397,152 @@ private Q_SLOTS:
         TVLDataBase again(mDir->path() + u'/');
         QVERIFY(again.LoadNewDB());
         QCOMPARE(again.Count(), 5);
+    }
+
+    // A deletion the user declined to save is gone from memory too: an import afterwards (as from the main
+    // window) saves the database as it is on disk plus the imported rows.
+    void declinedDeletionIsNotSavedByAnImport()
+    {
+        {
+            TDataVisa w(*mDB, TDataVisa::Mode::Open);
+            w.setQuestionHandler([this](const QString &q) {
+                mQuestions.append(q);
+                return q == Tr(TCaption::MESSAGE_DELETE_NEW_DB_ITEM); // delete: yes; save: no
+            });
+            w.show();
+            w.List()->setCurrentRow(1);
+            w.DeleteRecord();
+            QCOMPARE(w.LastQuestionTitle(), QApplication::applicationDisplayName());
+            QCOMPARE(w.List()->count(), 4);
+            w.reject();
+            QCOMPARE(mQuestions, (QStringList{Tr(TCaption::MESSAGE_DELETE_NEW_DB_ITEM), Tr(TCaption::MSG_SAVE_CHANGES)}));
+            QCOMPARE(w.LastQuestionTitle(), w.windowTitle());
+        }
+        QCOMPARE(mDB->Count(), 5);
+        QVERIFY(!mDB->IsChanged());
+        TFormImportExcel f(*mDB);
+        collect(f);
+        QVERIFY(f.OpenFileForImport(fixture("company_job.csv")));
+        f.NextClick();
+        Q_EMIT f.FieldLists()[0]->activated(cfCompany);
+        f.NextClick();
+        QCOMPARE(mMessages.takeLast(), Tr(TCaption::MESSAGE_IMPORT_FINISHED));
+        TVLDataBase again(mDir->path() + u'/');
+        QVERIFY(again.LoadNewDB());
+        QCOMPARE(again.Count(), 6);
+        QCOMPARE(again.Records()[1].Company(), QStringLiteral("ООО Ромашка"));
+        QCOMPARE(again.Records()[1].Person(), QStringLiteral("Иванов Иван"));
+        QCOMPARE(again.Records()[5].Company(), QStringLiteral("ООО Ромашка"));
+    }
+
+    // The delete question carries the program's title.
+    void deleteQuestionIsTitledWithTheProgram()
+    {
+        TDataVisa w(*mDB, TDataVisa::Mode::Open);
+        answerYes(w);
+        w.show();
+        w.List()->setCurrentRow(0);
+        w.DeleteRecord();
+        QVERIFY(!QApplication::applicationDisplayName().isEmpty());
+        QVERIFY(w.windowTitle() != QApplication::applicationDisplayName());
+        QCOMPARE(w.LastQuestionTitle(), QApplication::applicationDisplayName());
+    }
+
+    // After an import that was broken, "Отмена" closes without asking again.
+    void cancelAfterABrokenImportCloses()
+    {
+        TFormImportExcel f(*mDB);
+        collect(f);
+        answerYes(f);
+        f.show();
+        QVERIFY(f.OpenFileForImport(fixture("contacts.xlsx")));
+        f.NextClick();
+        Q_EMIT f.FieldLists()[0]->activated(cfCompany);
+        f.setRowHook([&f](int row) {
+            if (row == 0)
+                f.CancelClick();
+        });
+        f.NextClick();
+        QVERIFY(f.LastImport().Broken);
+        QCOMPARE(mQuestions.size(), 1);
+        QVERIFY(f.isVisible());
+        f.CancelClick();
+        QCOMPARE(mQuestions.size(), 1);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+    }
+
+    // Nothing started, nothing to ask: no file chosen, or a file that was refused.
+    void cancelWithoutAFileClosesAtOnce_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("no file") << QString();
+        QTest::newRow("refused file") << fixture("notxls.xls");
+    }
+    void cancelWithoutAFileClosesAtOnce()
+    {
+        QFETCH(QString, file);
+        TFormImportExcel f(*mDB);
+        collect(f);
+        answerYes(f);
+        f.show();
+        if (!file.isEmpty()) {
+            QVERIFY(!f.OpenFileForImport(file));
+            QCOMPARE(mMessages.size(), 1);
+        }
+        f.CancelClick();
+        QVERIFY(mQuestions.isEmpty());
+        QVERIFY(!f.isVisible());
+    }
+
+    // The progress counts rows done of all rows: 500 of 500 at the end.
+    void progressCountsEveryRow()
+    {
+        QTemporaryDir dir;
+        QFile csv(dir.filePath(QStringLiteral("500.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= 500; ++i)
+            csv.write(QStringLiteral("ООО «Ромашка-%1»;Щербакова Ёлка Юрьевна\n").arg(i).toUtf8());
+        csv.close();
+        TFormImportExcel f(*mDB);
+        collect(f);
+        QStringList texts;
+        f.setRowHook([&](int) { texts.append(f.ProgressText()->text()); });
+        QVERIFY(f.OpenFileForImport(csv.fileName()));
+        f.NextClick();
+        Q_EMIT f.FieldLists()[0]->activated(cfCompany);
+        f.NextClick();
+        QCOMPARE(f.LastImport().Added, 500);
+        QCOMPARE(texts.constLast(), Tr(TCaption::CAPTION_IMPORT_PROGRESS1) + QStringLiteral("500") +
+                                        Tr(TCaption::CAPTION_IMPORT_PROGRESS2) + QStringLiteral("500"));
+        QCOMPARE(f.Gauge()->value(), 500);
+        QCOMPARE(f.Gauge()->maximum(), 500);
+    }
+
+    // The first page shows the separator the CSV file uses; another choice splits the file anew.
+    void csvSeparatorOnTheFirstPage()
+    {
+        QTemporaryDir dir;
+        QFile csv(dir.filePath(QStringLiteral("tabs.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(QStringLiteral("Компания\tАдрес\nООО Ромашка, Москва\tул. Ленина, 1, офис 5\nЗАО Лютик\tТверь\n").toUtf8());
+        csv.close();
+        TFormImportExcel f(*mDB);
+        collect(f);
+        QCOMPARE(f.SeparatorList()->count(), 4);
+        QCOMPARE(f.SeparatorList()->currentIndex(), -1);
+        QVERIFY(f.OpenFileForImport(csv.fileName()));
+        QCOMPARE(f.SeparatorList()->currentData().value<QChar>(), QChar(u'\t'));
+        QCOMPARE(f.SeparatorList()->currentText(), Tr(TCaption::CAPTION_SEPARATOR_TAB));
+        QCOMPARE(f.PreviewGrid()->model()->columnCount(), 2);
+        QCOMPARE(f.PreviewGrid()->model()->index(1, 0).data().toString(), QStringLiteral("ООО Ромашка, Москва"));
+        f.BackClick();
+        QCOMPARE(f.Page(), 1);
+        const int comma = f.SeparatorList()->findData(QVariant::fromValue(QChar(u',')));
+        f.SeparatorList()->setCurrentIndex(comma);
+        Q_EMIT f.SeparatorList()->activated(comma);
+        QCOMPARE(f.PreviewGrid()->model()->columnCount(), 4);
+        QCOMPARE(f.PreviewGrid()->model()->index(1, 0).data().toString(), QStringLiteral("ООО Ромашка"));
     }
 
     void mainWindowFillsTheCardFromARecord()
