@@ -10,7 +10,7 @@
 namespace vellumo {
 
 class TPageBC;
-struct TBCBackground;
+class TBCBackground;
 struct TCardInfo;
 struct CardGeometry;
 struct RenderContext;
