@@ -22,6 +22,9 @@ public:
 
     // The notice of the shipped content as Markdown: THIRD-PARTY.md, or without it the list of LICENSES/.
     static QString ContentLicences(const QString &programFolder);
+    // The notice as a user reads it: the sources and licences of each group, without the notes for the
+    // project's developers (how the content list is kept, checked and fetched, which tool made a file).
+    static QString UserNotice(const QString &markdown);
 
 private:
     QLabel *mVersion;

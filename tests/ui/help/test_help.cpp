@@ -210,6 +210,56 @@ private Q_SLOTS:
         QCOMPARE(ok, u"ОК"_qs);
     }
 
+    // The notice the user reads names, group by group, where the content comes from and its licence, and
+    // none of the notes for the project's developers.
+    void aboutNoticeShowsSourcesAndLicencesOnly_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("own content") << u"Made by the project"_qs
+                                     << QStringList{u"GPL-3.0-or-later"_qs, u"Data/Templates/"_qs,
+                                                    u"Data/Images/Textures/"_qs, u"Lang/"_qs};
+        QTest::newRow("fonts") << u"Fonts"_qs
+                               << QStringList{u"fonts-paratype 20181108-3"_qs, u"ParaType Free Font License"_qs,
+                                              u"fonts-liberation2"_qs, u"OFL-1.1"_qs, u"Apache-2.0"_qs,
+                                              u"fonts-urw-base35"_qs, u"AGPL-3.0 with font exception"_qs,
+                                              u"GPL-2.0 with font exception"_qs, u"texlive-fonts-extra"_qs,
+                                              u"Montserrat"_qs, u"2009 ParaType Ltd."_qs};
+        QTest::newRow("logos") << u"Logos"_qs
+                               << QStringList{u"@phosphor-icons/core 2.1.1"_qs, u"@tabler/icons 3.56.0"_qs,
+                                              u"healthicons 2.0.0"_qs, u"MIT"_qs, u"inkscape"_qs,
+                                              u"public domain"_qs, u"fonts-symbola 2.60-1.1"_qs,
+                                              u"Fonts are free for any use"_qs, u"George Douros"_qs};
+    }
+
+    void aboutNoticeShowsSourcesAndLicencesOnly()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, named);
+        TAbouto about(ProgramFolders::programFolder());
+        const QString shown = about.findChild<QTextBrowser *>(u"memContent"_qs)->toPlainText();
+        const qsizetype start = shown.indexOf(group);
+        QVERIFY2(start >= 0, qPrintable(group));
+        // Each group's names come after its heading.
+        for (const QString &name : named)
+            QVERIFY2(shown.indexOf(name, start) >= 0, qPrintable(name));
+        for (const char *note : {"MANIFEST", "test_", "fetch_content", ".cpp", "tools/"})
+            QVERIFY2(!shown.contains(QLatin1StringView(note)), note);
+    }
+
+    // A developer paragraph goes whole and a column naming the tools that made the files goes; the other
+    // columns and paragraphs stay.
+    void userNoticeDropsDeveloperNotes()
+    {
+        const QString notice = u"# Content\n\nEvery file is in `tools/content/MANIFEST.tsv`.\n\n"
+                               "## Own (GPL-3.0-or-later)\n\n| Files | Generator |\n|---|---|\n"
+                               "| `Data/Blank/` | `tools/makeblank.cpp` |\n| `Lang/` | hand-made |\n\n"
+                               "Each package's copyright file is in `LICENSES/`.\n"_qs;
+        QCOMPARE(TAbouto::UserNotice(notice),
+                 u"# Content\n\n## Own (GPL-3.0-or-later)\n\n| Files |\n|---|\n| `Data/Blank/` |\n"
+                 "| `Lang/` |\n\nEach package's copyright file is in `LICENSES/`.\n"_qs);
+    }
+
     // Without the notice the about window lists the licence files; a notice larger than any of ours is
     // cut, not read whole.
     void contentLicencesOfAnyFolder()
