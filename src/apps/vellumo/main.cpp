@@ -85,6 +85,8 @@ int main(int argc, char *argv[])
         vellumo::AppSettings settings;
         vellumo::TFirstStartForm::Run(vellumo::ProgramFolders::programFolder(),
                                       vellumo::ProgramFolders::userDataFolder(), settings);
+        // The language the user may just have chosen there also names the catalogue of Qt's own texts.
+        app.InstallQtCatalogue();
     }
 
     vellumo::TMainWindowOptions options;

@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "templates/firststartform.h"
 
+#include "base/appsettings.h"
 #include "common/windowcaptions.h"
+#include "i18n/language.h"
 #include "templates/firststart.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vellumo {
 
@@ -62,9 +71,70 @@ void TFirstStartForm::FormActivate()
 
 void TFirstStartForm::Run(const QString &programFolder, const QString &userDataFolder, AppSettings &settings)
 {
+    Run(programFolder, userDataFolder, settings, QLocale::system());
+}
+
+void TFirstStartForm::Run(const QString &programFolder, const QString &userDataFolder, AppSettings &settings,
+                          const QLocale &systemLocale)
+{
     TFirstStartForm form(programFolder, userDataFolder, settings);
+    // A language already chosen (settings carried over from elsewhere) is not asked again.
+    if (form.FirstStart() && !LanguageFileNames(programFolder).isEmpty() &&
+        settings.readString(LanguageSettingName(), QString()).isEmpty()) {
+        TFirstLanguageForm language(programFolder, systemLocale);
+        if (language.exec() == QDialog::Accepted && !language.ChosenFile().isEmpty()) {
+            settings.writeString(LanguageSettingName(), language.ChosenFile());
+            InstallLanguageFile(programFolder, language.ChosenFile());
+            ApplyWindowCaptions(&form);
+        }
+    }
     if (form.ShowFlag())
         form.exec();
+}
+
+TFirstLanguageForm::TFirstLanguageForm(const QString &programFolder, const QLocale &systemLocale, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FirstLanguageForm"));
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel(this);
+    label->setObjectName(QStringLiteral("lblLanguage"));
+    layout->addWidget(label);
+    mLanguages = new QComboBox(this);
+    mLanguages->setObjectName(QStringLiteral("cbLanguage"));
+    mLanguages->setMinimumWidth(320);
+    label->setBuddy(mLanguages);
+    mLanguages->addItem(WindowText(u"Form1", u"actLanguageBuiltIn", u"Caption").value_or(QString()), QString());
+    const QStringList files = LanguageFileNames(programFolder);
+    for (const QString &file : files)
+        mLanguages->addItem(QFileInfo(file).completeBaseName(), file);
+    const int preselected = mLanguages->findData(PreselectedFile(files, systemLocale));
+    mLanguages->setCurrentIndex(std::max(preselected, 0));
+    layout->addWidget(mLanguages);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QDialogButtonBox::Ok);
+    ok->setObjectName(QStringLiteral("btnOk"));
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    ApplyWindowCaptions(this);
+}
+
+QString TFirstLanguageForm::PreselectedFile(const QStringList &files, const QLocale &systemLocale)
+{
+    if (systemLocale.language() == QLocale::Russian)
+        return QString();
+    for (const QString &file : files) {
+        if (QFileInfo(file).completeBaseName().compare(u"English", Qt::CaseInsensitive) == 0)
+            return file;
+    }
+    return QString();
+}
+
+QString TFirstLanguageForm::ChosenFile() const
+{
+    return mLanguages->currentData().toString();
 }
 
 } // namespace vellumo

@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QString>
 
+class QComboBox;
 class QLabel;
+class QLocale;
 class QProgressBar;
 class QTimer;
 
@@ -34,8 +36,11 @@ public:
     QProgressBar *Progress() const { return mProgress; }
     QTimer *CloseTimer() const { return mTimer; }
 
-    // The whole start-up step: makes the form and shows it when it has work to show.
+    // The whole start-up step: makes the form, on a first start lets the user choose the language, and
+    // shows the form when it has work to show. The system's locale decides which language is offered.
     static void Run(const QString &programFolder, const QString &userDataFolder, AppSettings &settings);
+    static void Run(const QString &programFolder, const QString &userDataFolder, AppSettings &settings,
+                    const QLocale &systemLocale);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -49,6 +54,27 @@ private:
     QLabel *mLabel = nullptr;
     QProgressBar *mProgress = nullptr;
     QTimer *mTimer = nullptr;
+};
+
+// "Язык программы": asked once, on a user's first start, when the program folder has language files. The
+// built-in Russian and each language file are offered; on a system whose locale is not Russian the
+// English file is preselected, the built-in Russian otherwise. The user's choice is what is kept.
+class TFirstLanguageForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TFirstLanguageForm(const QString &programFolder, const QLocale &systemLocale, QWidget *parent = nullptr);
+
+    // The language file offered first for a locale among the files there: empty for the built-in Russian.
+    static QString PreselectedFile(const QStringList &files, const QLocale &systemLocale);
+
+    // The file chosen in the list, empty for the built-in Russian.
+    QString ChosenFile() const;
+    QComboBox *Languages() const { return mLanguages; }
+
+private:
+    QComboBox *mLanguages = nullptr;
 };
 
 } // namespace vellumo

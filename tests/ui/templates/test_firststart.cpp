@@ -14,11 +14,13 @@
 #include "templates/firststart.h"
 #include "templates/programfonts.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLocale>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +88,8 @@ private Q_SLOTS:
     void faceNamesResolveToShippedFamilies();
     void cardReadWhileFontsAreAddedWaitsForThem();
     void folderOfFontsDrawsAsTheFilesOneByOne();
+    void languageOfferedForTheLocale_data();
+    void languageOfferedForTheLocale();
 };
 
 void TestFirstStart::firstStartCopiesTheFolders()
@@ -385,6 +389,47 @@ void TestFirstStart::folderOfFontsDrawsAsTheFilesOneByOne()
     fonts.RemoveAll();
     QVERIFY(fonts.Added().isEmpty());
     QVERIFY(!QFontDatabase::families().contains(u"Miama Nueva"_s));
+}
+
+// The first start offers every language, with the English file preselected on a system whose locale is not
+// Russian; the locale is handed in, so the machine's own one plays no part.
+void TestFirstStart::languageOfferedForTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("preselected");
+    const QStringList both{u"Deutsch.ini"_s, u"English.ini"_s};
+    QTest::newRow("ru_RU: built-in Russian") << u"ru_RU"_s << both << QString();
+    QTest::newRow("ru_UA: built-in Russian") << u"ru_UA"_s << both << QString();
+    QTest::newRow("en_US: English") << u"en_US"_s << both << u"English.ini"_s;
+    QTest::newRow("en_GB: English") << u"en_GB"_s << both << u"English.ini"_s;
+    QTest::newRow("de_DE: English") << u"de_DE"_s << both << u"English.ini"_s;
+    QTest::newRow("uk_UA: English") << u"uk_UA"_s << both << u"English.ini"_s;
+    QTest::newRow("C: English") << u"C"_s << both << u"English.ini"_s;
+    QTest::newRow("de_DE without an English file: built-in")
+        << u"de_DE"_s << QStringList{u"Deutsch.ini"_s} << QString();
+}
+
+void TestFirstStart::languageOfferedForTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, files);
+    QFETCH(QString, preselected);
+    QTemporaryDir dir;
+    const QString program = dir.filePath(u"program/"_s);
+    for (const QString &file : files)
+        Write(program + u"Lang/"_s + file, "[Form1]\r\n");
+    TFirstLanguageForm form(program, QLocale(locale));
+    QComboBox *languages = form.Languages();
+    QCOMPARE(languages->count(), files.size() + 1);
+    QCOMPARE(languages->itemText(0), u"Русский (встроенный)"_s);
+    QCOMPARE(form.ChosenFile(), preselected);
+    QCOMPARE(TFirstLanguageForm::PreselectedFile(files, QLocale(locale)), preselected);
+    // The user's choice is what counts.
+    languages->setCurrentIndex(0);
+    QCOMPARE(form.ChosenFile(), QString());
+    languages->setCurrentIndex(languages->findText(u"Deutsch"_s));
+    QCOMPARE(form.ChosenFile(), u"Deutsch.ini"_s);
 }
 
 QTEST_MAIN(TestFirstStart)
