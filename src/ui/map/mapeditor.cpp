@@ -726,22 +726,20 @@ void TFormMapEditor::Finish()
     {
         QPainter painter(&mFinalBitmap);
         painter.drawImage(0, 0, Bridge(mMyBitmap, 255));
-        for (const TMapStepView::Layer &l : mSteep2->Layers()) {
-            if (l.picture && !l.picture->Bitmap().isNull()) {
-                const QRectF r = l.picture->Location();
-                const QRect target(QPoint(RoundEven(r.left()), RoundEven(r.top())),
-                                   QPoint(RoundEven(r.right()) - 1, RoundEven(r.bottom()) - 1));
-                painter.save();
-                painter.setOpacity(l.picture->MasterAlpha() / 255.0);
-                painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-                painter.drawImage(target, l.picture->Bitmap());
-                painter.restore();
-            }
-        }
     }
+    // Layer by layer, bottom first, so the card shows the stacking the last step showed.
     for (const TMapStepView::Layer &l : mSteep2->Layers()) {
-        if (l.marker)
+        if (l.marker) {
             l.marker->DrawToBitmap32(mFinalBitmap);
+        } else if (l.picture && !l.picture->Bitmap().isNull()) {
+            const QRectF r = l.picture->Location();
+            const QRect target(QPoint(RoundEven(r.left()), RoundEven(r.top())),
+                               QPoint(RoundEven(r.right()) - 1, RoundEven(r.bottom()) - 1));
+            QPainter painter(&mFinalBitmap);
+            painter.setOpacity(l.picture->MasterAlpha() / 255.0);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painter.drawImage(target, l.picture->Bitmap());
+        }
     }
     DrawAttribution(mFinalBitmap, mMap->attribution());
     accept();

@@ -115,6 +115,8 @@ private Q_SLOTS:
     void pictureOnTheMapIsPlacedAndSelected();
     void penAddsMarkersAndTheResultShowsTheRoute();
     void backAndForwardKeepsTheMarkers();
+    void finishedMapStacksLayersAsShown_data();
+    void finishedMapStacksLayersAsShown();
     void rightClickOpensThePopups();
     void doubleClickOnTheMapOpensTheEditorThere();
     void mapPageShowsTheMap();
@@ -487,6 +489,51 @@ void TestMapEditor::backAndForwardKeepsTheMarkers()
     editor->NextClick();
     QCOMPARE(editor->FinalBitmap().pixel(50, 30), qRgb(0, 255, 0));
     QCOMPARE(editor->Params().Markers.size(), 2);
+}
+
+void TestMapEditor::finishedMapStacksLayersAsShown_data()
+{
+    QTest::addColumn<bool>("routeOnTop");
+    QTest::addColumn<QRgb>("expected");
+    // A red 40 x 40 picture in the middle of a 200 x 120 map, crossed by a green route along y = 60.
+    QTest::newRow("picture added after the route covers it") << false << qRgb(255, 0, 0);
+    QTest::newRow("route of a later marker layer crosses the picture") << true << qRgb(0, 255, 0);
+}
+
+void TestMapEditor::finishedMapStacksLayersAsShown()
+{
+    QFETCH(bool, routeOnTop);
+    QFETCH(QRgb, expected);
+    TFormMapEditor *editor = Editor(1, Snapshot(QSize(200, 120)));
+    editor->Cropos()->setFrame(QRectF(0, 0, 200, 120));
+    editor->NextClick();
+    TMapStepView *view = editor->ImageSteep2();
+    const QString picture = PictureFile(QStringLiteral("red.png"), QSize(40, 40), qRgb(255, 0, 0));
+    auto drawRoute = [view](TMarkerLayer *layer) {
+        layer->AddMarker(view->ToView(QPointF(20, 60)).toPoint());
+        layer->AddMarker(view->ToView(QPointF(180, 60)).toPoint());
+        QCOMPARE(layer->FMarkers().size(), 2);
+    };
+    if (routeOnTop) {
+        QVERIFY(editor->AddPictureFile(picture));
+        // Back and forward again lays a new marker layer over the picture.
+        editor->BackClick();
+        editor->NextClick();
+        const QList<TMarkerLayer *> markers = view->MarkerLayers(1);
+        QCOMPARE(markers.size(), 2);
+        drawRoute(markers.last());
+        QVERIFY(view->Layers().back().marker);
+    } else {
+        drawRoute(view->FirstMarkerLayer());
+        QVERIFY(editor->AddPictureFile(picture));
+        QVERIFY(view->Layers().back().picture);
+        QCOMPARE(view->Layers().back().picture->Location(), QRectF(80, 40, 40, 40));
+    }
+    editor->NextClick();
+    QCOMPARE(editor->result(), int(QDialog::Accepted));
+    QCOMPARE(editor->FinalBitmap().pixel(100, 60), expected);
+    // Away from the route the picture shows in both stackings.
+    QCOMPARE(editor->FinalBitmap().pixel(100, 45), qRgb(255, 0, 0));
 }
 
 void TestMapEditor::rightClickOpensThePopups()
