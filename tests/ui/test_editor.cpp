@@ -508,7 +508,8 @@ void TestEditor::shapesGetTheirIdsAndDefaults()
     QCOMPARE(line->DashLength(), 0.0);
     QCOMPARE(dashed->OutlineType(), otDashed);
     QCOMPARE(dashed->DashLength(), 50.0);
-    QCOMPARE(arrow->Arrows(), TArrows(akOrigin));
+    // The arrow points right, as the icon of its command does.
+    QCOMPARE(arrow->Arrows(), TArrows(akTail));
     QCOMPARE(arrow->ArrowSize(), 100.0);
     QCOMPARE(line->OutlineWidth(), 6.0);
     // 1600 : 200 fitted into the central 70 % of 2122 x 1179: as wide as that area, centred.

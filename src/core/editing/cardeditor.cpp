@@ -41,6 +41,49 @@ int TCardEditor::SideMargin(int page) const
     return geometry.SafeMarginPixels();
 }
 
+QRectF TCardEditor::NewObjectPlace(int page, const QRectF &place, TLayerKind kind,
+                                   const TBitmapLayer *self) const
+{
+    const TPageBC *side = Side(page);
+    if (!side)
+        return place;
+    // A step the eye sees at every zoom: 2 mm.
+    const double step = std::max(1.0, std::round(2.0 * mDoc.Geometry().dpi / 25.4));
+    const QSize canvas = side->CanvasSize();
+    const int margin = SideMargin(page);
+    const QRectF safe(margin, margin, canvas.width() - 2.0 * margin, canvas.height() - 2.0 * margin);
+    const QRectF r = place.normalized();
+    const auto taken = [&](QPointF corner) {
+        for (const auto &other : side->Layers()) {
+            if (other.get() == self || LayerKindOfId(other->Tag()) != kind)
+                continue;
+            const QPointF d = other->Location().normalized().topLeft() - corner;
+            if (std::abs(d.x()) < step / 2 && std::abs(d.y()) < step / 2)
+                return true;
+        }
+        return false;
+    };
+    // On an axis where the object is larger than the safe area it keeps its place.
+    const auto along = [step](double start, double low, double room, int k) {
+        if (room < 0)
+            return start;
+        if (room < 1)
+            return low;
+        const double offset = std::fmod(start - low + k * step, room + 1);
+        return low + (offset < 0 ? offset + room + 1 : offset);
+    };
+    if (!taken(r.topLeft()))
+        return place;
+    // Enough tries for every object a kind may hold, with room for places taken by moved objects.
+    for (int k = 1; k <= 64; ++k) {
+        const QPointF corner(along(r.left(), safe.left(), safe.width() - r.width(), k),
+                             along(r.top(), safe.top(), safe.height() - r.height(), k));
+        if (!taken(corner))
+            return QRectF(corner, r.size());
+    }
+    return place;
+}
+
 int TCardEditor::PageOf(const TBitmapLayer *layer) const
 {
     for (int page = 0; page < 2; ++page) {
@@ -210,6 +253,7 @@ TCardEditor::AddResult TCardEditor::AddText(int page, QPointF P)
     if (id > SideId(kFreeTextLast, reverse))
         return {nullptr, true};
     TTextLayer *layer = CreateTextXY(*side, P.x() - 100, id, Tr(TCaption::CAPTION_DEFAULT_TEXT), P.y() - 50);
+    layer->setLocation(NewObjectPlace(page, layer->Location(), TLayerKind::FreeText, layer));
     Emit(TCardChange::What::LayerAdded, page, id);
     Record(asLayerCreate, id);
     return {layer, false};
@@ -238,7 +282,8 @@ TCardEditor::AddResult TCardEditor::AddRectangle(int page, QPointF P)
     rect->setOutlineColor(0xFF000000u);
     rect->setRounded(false);
     rect->FShapePosit = 1;
-    InitShape(*rect, QRectF(P - QPointF(200, 120), P + QPointF(200, 120)));
+    InitShape(*rect, NewObjectPlace(page, QRectF(P - QPointF(200, 120), P + QPointF(200, 120)),
+                                    TLayerKind::Rectangle));
     using namespace CardIds;
     return Insert(page, std::move(rect), kRectangleFirst - 1, kRectangleLast + 1, kRectangleLast);
 }
@@ -254,7 +299,8 @@ TCardEditor::AddResult TCardEditor::AddOval(int page, QPointF P)
     oval->setOutlineColor(0xFF000000u);
     oval->setCircle(false);
     oval->FShapePosit = 0;
-    InitShape(*oval, QRectF(P - QPointF(200, 120), P + QPointF(200, 120)));
+    InitShape(*oval,
+              NewObjectPlace(page, QRectF(P - QPointF(200, 120), P + QPointF(200, 120)), TLayerKind::Oval));
     using namespace CardIds;
     return Insert(page, std::move(oval), kOvalFirst - 1, kOvalLast + 1, kOvalLast);
 }
@@ -272,9 +318,11 @@ TCardEditor::AddResult TCardEditor::AddLine(int page, int type)
     line->FShapePosit = 0;
     line->setOutlineType(type == 0 ? otDashed : otSolid);
     line->setDashLength(type == 1 ? 0 : 50);
-    line->setArrows(type == 2 ? TArrows(akOrigin) : TArrows());
+    // The head at the end point: the arrow points right, as the command's icon shows.
+    line->setArrows(type == 2 ? TArrows(akTail) : TArrows());
     line->setArrowSize(type == 2 ? 100 : 2);
-    InitShape(*line, Selection::FitIntoCentre(QSizeF(1600, 200), side->CanvasSize()));
+    InitShape(*line, NewObjectPlace(page, Selection::FitIntoCentre(QSizeF(1600, 200), side->CanvasSize()),
+                                    TLayerKind::Line));
     using namespace CardIds;
     return Insert(page, std::move(line), kLineFirst - 1, kLineLast + 1, kLineLast);
 }
@@ -301,7 +349,8 @@ TCardEditor::AddResult TCardEditor::AddPicture(int page, const QString &fileName
     if (!picture->RebuildBitmap(TPictureSources{mProgramFolder, {}}) || picture->Bitmap().isNull())
         return {};
     picture->setMasterAlpha(255);
-    picture->setLocation(Selection::PicturePlacement(picture->Bitmap().size(), side->CanvasSize()));
+    picture->setLocation(NewObjectPlace(
+        page, Selection::PicturePlacement(picture->Bitmap().size(), side->CanvasSize()), TLayerKind::Picture));
     return InsertAs(page, std::move(picture), id);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "card/cardids.h"
 #include "card/fixedposition.h"
 #include "history/historymanager.h"
 
@@ -457,6 +458,11 @@ private:
     // The safe-margin line of a page in canvas pixels: that side's own margin plus the bleed. Every
     // command that places a pinned or aligned object on a side uses it.
     int SideMargin(int page) const;
+    // Where a new object of `kind` goes on a page: `place` while no object of that kind starts there,
+    // else the first free one of the steps down and right from it, inside the safe area, each axis
+    // starting again at the safe line when the next step would leave it. `self` is not counted.
+    QRectF NewObjectPlace(int page, const QRectF &place, TLayerKind kind,
+                          const TBitmapLayer *self = nullptr) const;
     // A contact text about to be shown: where the template put it inside the safe area and clear of the
     // other objects it stays, else it goes to the first free place on the left margin line.
     void PlaceShownText(int page, TTextLayer &text);

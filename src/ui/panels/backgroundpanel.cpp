@@ -624,8 +624,17 @@ void TBackgroundPanel::FrameBoxReleased()
 {
     if (mLoading)
         return;
+    if (mUseFrame->isChecked())
+        FrameSwitchedOn();
     SetBGPanelSize();
     Write(1);
+}
+
+void TBackgroundPanel::FrameSwitchedOn()
+{
+    // A card that never had a frame has no width: a frame one pixel thin is not what anyone ticks for.
+    if (FieldValue(mFrameWidth, kFrameWidthMax) == 0)
+        ShowNumber(mFrameWidth, kFrameWidthDefault);
 }
 
 void TBackgroundPanel::FrameWidthEdited()
@@ -716,6 +725,7 @@ void TBackgroundPanel::ChooseColor(Swatch swatch, const QColor &color)
     if (swatch == Swatch::Frame) {
         if (!mUseFrame->isChecked()) {
             mUseFrame->setChecked(true);
+            FrameSwitchedOn();
             SetBGPanelSize();
         }
         Write(1);

@@ -103,6 +103,8 @@ public:
     static std::optional<int> RangeValue(const QString &text, int lower, int upper);
 
     static constexpr int kFrameWidthMax = 15; // mm
+    // What a frame switched on without a width gets, so that it is seen.
+    static constexpr int kFrameWidthDefault = 1; // mm
     static constexpr int kMarginMax = 50;     // mm
 
 private:
@@ -128,6 +130,8 @@ private:
     void StyleChanged(int index);
     void SelectUserImage();
     void FrameBoxReleased();
+    // The frame was just switched on: a width of 0 becomes kFrameWidthDefault in the field.
+    void FrameSwitchedOn();
     void FrameWidthEdited();
     void MarginEdited();
     void NumberFieldLeft(TsKdDecimalSpinEdit *field);

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void idsAndLimits();
     void freeIdFillsTheGap();
     void newObjectDefaults();
+    void newObjectsOfAKindDoNotCoverEachOther_data();
+    void newObjectsOfAKindDoNotCoverEachOther();
     void picturePlacement_data();
     void picturePlacement();
     void missingPictureAddsNothing();
@@ -225,13 +227,78 @@ void TestCardEditor::newObjectDefaults()
         QVERIFY(line);
         QCOMPARE(line->OutlineType(), expected.outline);
         QCOMPARE(line->DashLength(), expected.dash);
-        QCOMPARE(line->Arrows().testFlag(akOrigin), expected.arrow);
+        // The arrow points right, as the command's icon does: its head is at the end point.
+        QCOMPARE(line->Arrows(), expected.arrow ? TArrows(akTail) : TArrows());
         QCOMPARE(line->ArrowSize(), expected.arrowSize);
         QCOMPARE(line->OutlineWidth(), 6.0);
         // 1600 : 200 fitted into the middle 70 % of the 2122 x 1179 canvas.
         QCOMPARE(line->Location().width(), 2122 * 0.7);
         QCOMPARE(line->Location().center(), QPointF(1061, 589.5));
+        // Each line type starts from an empty side, so it takes the default place.
+        mEditor->Delete(line);
     }
+}
+
+void TestCardEditor::newObjectsOfAKindDoNotCoverEachOther_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("page");
+    // Where the view's centre is for the commands that take one.
+    QTest::addColumn<QPointF>("at");
+    for (int page : {0, 1}) {
+        const char *side = page ? "reverse" : "face";
+        for (const char *kind : {"text", "rectangle", "oval", "line", "picture"})
+            QTest::addRow("ten of %s on the %s", kind, side) << QString::fromLatin1(kind) << page << kCentre;
+    }
+    // The first lies 38 pixels above the bottom safe line: the steps start again at the top.
+    QTest::newRow("rectangles near the bottom right corner") << "rectangle" << 0 << QPointF(1800, 950);
+    QTest::newRow("ovals near the bottom right corner") << "oval" << 1 << QPointF(1800, 950);
+}
+
+void TestCardEditor::newObjectsOfAKindDoNotCoverEachOther()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, page);
+    QFETCH(QPointF, at);
+    const QString file = picture(QStringLiteral("photo.png"), QSize(300, 200));
+    const auto add = [&]() -> TBitmapLayer * {
+        if (kind == u"text")
+            return mEditor->AddText(page, at).layer;
+        if (kind == u"picture")
+            return mEditor->AddPicture(page, file).layer;
+        if (kind == u"rectangle")
+            return mEditor->AddRectangle(page, at).layer;
+        if (kind == u"oval")
+            return mEditor->AddOval(page, at).layer;
+        return mEditor->AddLine(page, 2).layer;
+    };
+    // 3 mm at 600 dpi from the 2122 x 1179 canvas edge.
+    const QRectF safe(71, 71, 2122 - 142, 1179 - 142);
+    const TBitmapLayer *first = add();
+    QVERIFY(first);
+    const QRectF start = first->Location();
+    QList<QPointF> corners{start.topLeft()};
+    for (int i = 1; i < 10; ++i) {
+        const TBitmapLayer *layer = add();
+        QVERIFY(layer);
+        const QRectF r = layer->Location();
+        QVERIFY2(!corners.contains(r.topLeft()), qPrintable(QStringLiteral("object %1 covers another").arg(i)));
+        QCOMPARE(r.size(), start.size());
+        QVERIFY2(safe.contains(r), qPrintable(QStringLiteral("object %1 leaves the safe area").arg(i)));
+        corners << r.topLeft();
+    }
+    // The first stays where the command puts a lone object; the second is one step (2 mm) right and,
+    // unless that leaves the safe area, down.
+    QCOMPARE(corners[1].x(), corners[0].x() + 47);
+    if (start.bottom() + 47 <= safe.bottom())
+        QCOMPARE(corners[1].y(), corners[0].y() + 47);
+    else
+        QVERIFY(corners[1].y() < corners[0].y());
+    // A removed object's place is taken again by the next one.
+    TBitmapLayer *third = mDoc->Side(page == 1)->Layers().Items(2);
+    const QPointF freed = third->Location().topLeft();
+    mEditor->Delete(third);
+    QCOMPARE(add()->Location().topLeft(), freed);
 }
 
 void TestCardEditor::picturePlacement_data()

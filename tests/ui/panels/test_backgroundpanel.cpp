@@ -456,18 +456,22 @@ void TestBackgroundPanel::frameColourSwitchesTheFrameOn()
     QCOMPARE(mEditor->History().Changed(), 1);
     QVERIFY(mDoc->CardA().UseFrame);
     QCOMPARE(mDoc->CardA().FrameColor, 0x0000FF);
-    // A new card's frame is 0 mm: one line of pixels.
-    QCOMPARE(mDoc->CardA().FrameSize, 0);
-    QCOMPARE(pixel(0, 0, 600), kRed);
-    QCOMPARE(pixel(0, 1, 600), kWhite);
-    QVERIFY(control<QWidget>("FrameCol")->isVisible());
-    // A 1 mm frame without bleed is 25 pixels thick at 600 pixels per inch.
-    type("sEdit1", QStringLiteral("1"));
-    mPanel->FlushPending();
+    // A new card had no frame width: switched on, the frame is 1 mm, 25 pixels at 600 pixels per inch
+    // without bleed.
+    QCOMPARE(mDoc->CardA().FrameSize, 1);
+    QCOMPARE(mDoc->Imaga().Background().FrameWidth, 1);
+    QCOMPARE(control<QAbstractSpinBox>("sEdit1")->findChild<QLineEdit *>()->text(), QStringLiteral("1"));
     QCOMPARE(pixel(0, 24, 600), kRed);
     QCOMPARE(pixel(0, 25, 600), kWhite);
     QCOMPARE(pixel(0, 2121 - 24, 600), kRed);
     QCOMPARE(pixel(0, 2121 - 25, 600), kWhite);
+    QVERIFY(control<QWidget>("FrameCol")->isVisible());
+    // A width of 0 the user types stays: one line of pixels.
+    type("sEdit1", QStringLiteral("0"));
+    mPanel->FlushPending();
+    QCOMPARE(mDoc->CardA().FrameSize, 0);
+    QCOMPARE(pixel(0, 0, 600), kRed);
+    QCOMPARE(pixel(0, 1, 600), kWhite);
 }
 
 void TestBackgroundPanel::frameBox()
@@ -478,10 +482,22 @@ void TestBackgroundPanel::frameBox()
     QCOMPARE(mEditor->History().Changed(), 1);
     QVERIFY(mDoc->Imaga().Background().Frame);
     QVERIFY(control<QWidget>("sEdit1")->isVisible());
+    // First ticked on a card without a frame width: 1 mm, in the field and on the card, one record.
+    QCOMPARE(control<QAbstractSpinBox>("sEdit1")->findChild<QLineEdit *>()->text(), QStringLiteral("1"));
+    QCOMPARE(mDoc->Imaga().Background().FrameWidth, 1);
+    QCOMPARE(mDoc->CardA().FrameSize, 1);
     control<QCheckBox>("UseFrame")->click();
     QVERIFY(!mDoc->Imaga().Background().Frame);
     QVERIFY(!control<QWidget>("sEdit1")->isVisible());
     QCOMPARE(steps(), before + 2);
+    // A width the user chose stays when the frame is ticked again.
+    type("sEdit1", QStringLiteral("4"));
+    mPanel->FlushPending();
+    QVERIFY(mDoc->Imaga().Background().Frame);
+    control<QCheckBox>("UseFrame")->click();
+    control<QCheckBox>("UseFrame")->click();
+    QVERIFY(mDoc->Imaga().Background().Frame);
+    QCOMPARE(mDoc->Imaga().Background().FrameWidth, 4);
 }
 
 void TestBackgroundPanel::swatchApplied_data()
