@@ -2,6 +2,7 @@
 #include "app/registryext.h"
 
 #include "base/programfolders.h"
+#include "i18n/captions.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,18 +81,19 @@ QString DesktopEntry(const QString &executable, const QString &icon)
         .replace(QLatin1Char('"'), QStringLiteral("\\\""))
         .replace(QLatin1Char('`'), QStringLiteral("\\`"))
         .replace(QLatin1Char('$'), QStringLiteral("\\$"));
+    // Comment[ru] is the entry's Russian comment whatever language the program runs in: the built-in text.
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Vellumo\n"
                           "Name[ru]=Vellumo\n"
                           "Comment=Design and print business cards, badges and company cards\n"
-                          "Comment[ru]=Создание и печать визиток, бейджей и карточек компаний\n"
+                          "Comment[ru]=%3\n"
                           "Exec=\"%1\" %f\n"
                           "Icon=%2\n"
                           "MimeType=application/x-vellumo-project;\n"
                           "Categories=Graphics;2DGraphics;VectorGraphics;Publishing;Qt;\n"
                           "Terminal=false\n")
-        .arg(quoted, icon);
+        .arg(quoted, icon, BuiltInText(TCaption::CAPTION_DESKTOP_COMMENT));
 }
 
 bool DesktopEntryInstalled(const QStringList &dataDirs)
