@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "../../filesizelimit.h"
 #include "base/safefile.h"
 
 #include <QDir>
@@ -39,25 +40,6 @@ pid_t deadPid()
     ::waitpid(child, &status, 0);
     return child;
 }
-
-// Lowers the file-size limit for as long as it lives; a write beyond it fails with "File too large"
-// instead of ending the test.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &mSaved);
-        rlimit lowered = mSaved;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &mSaved); }
-
-private:
-    rlimit mSaved{};
-};
 
 QStringList entries(const QString &folder)
 {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "../../filesizelimit.h"
 #include "export/imagewriters.h"
 
 #include "persist/tempmanager.h"
@@ -68,29 +69,6 @@ quint32 bigEndian32(const QByteArray &bytes, qsizetype at)
     return (quint32(uchar(bytes[at])) << 24) | (quint32(uchar(bytes[at + 1])) << 16) |
            (quint32(uchar(bytes[at + 2])) << 8) | quint32(uchar(bytes[at + 3]));
 }
-
-// Lowers this process's file-size limit while it lives, as a full disk would stop a write.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        mValid = getrlimit(RLIMIT_FSIZE, &mOld) == 0;
-        rlimit lowered = mOld;
-        lowered.rlim_cur = bytes;
-        mValid = mValid && setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (mValid)
-            setrlimit(RLIMIT_FSIZE, &mOld);
-    }
-    bool valid() const { return mValid; }
-
-private:
-    rlimit mOld{};
-    bool mValid = false;
-};
 
 struct TiffCloser
 {

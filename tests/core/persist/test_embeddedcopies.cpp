@@ -2,6 +2,7 @@
 // Pictures embedded in a project whose temporary copies cannot be written: the project opens with a
 // message naming them and the folder, the card keeps them, a save copies them across from the file they
 // are still in, and an export refuses to write a card without them.
+#include "../../filesizelimit.h"
 #include "base/programfolders.h"
 #include "card/carddocument.h"
 #include "card/cardids.h"
@@ -30,24 +31,6 @@
 using namespace vellumo;
 
 namespace {
-
-// Lowers the file-size limit for as long as it lives; a write beyond it fails with "File too large".
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &mSaved);
-        rlimit lowered = mSaved;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &mSaved); }
-
-private:
-    rlimit mSaved{};
-};
 
 QByteArray readAll(const QString &path)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Sheets as files: the PDF page of the paper's size with the cards where the layout puts them, the printer
 // offsets, the pictures of both sheets and their names.
+#include "../../filesizelimit.h"
 #include "pdfcontent.h"
 #include "export/jpegwriter.h"
 #include "print/printablearea.h"
@@ -84,25 +85,6 @@ QPointF ExpectedMm(QPoint cellTopLeft, QSize sheet, double pageW = 210, double p
     return {(pageW - PxToMm(sheet.width())) / 2 + PxToMm(cellTopLeft.x()),
             (pageH - PxToMm(sheet.height())) / 2 + PxToMm(cellTopLeft.y())};
 }
-
-// Lowers the file-size limit for as long as it lives; a write beyond it fails with "File too large"
-// instead of ending the test.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &mSaved);
-        rlimit lowered = mSaved;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &mSaved); }
-
-private:
-    rlimit mSaved{};
-};
 
 } // namespace
 
