@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's pause for an autosave of a two-sided card with a 5 MB photo: the snapshot taken on the
 // editor's thread (and the start of the write), then the write itself, which runs on a worker thread.
+#include "benchphoto.h"
 #include "card/carddocument.h"
 #include "card/cardids.h"
 #include "card/pagebc.h"
@@ -19,36 +20,6 @@
 using namespace vellumo;
 
 namespace {
-
-// A photo-like JPEG of about 5 MB: soft colour fields under fine grain, which JPEG cannot squeeze much.
-QString writePhoto(const QString &folder)
-{
-    QImage img(4000, 3000, QImage::Format_RGB32);
-    QPainter p(&img);
-    QLinearGradient sky(0, 0, 0, img.height());
-    sky.setColorAt(0, QColor(0x30, 0x70, 0xD0));
-    sky.setColorAt(1, QColor(0xF0, 0xC0, 0x80));
-    p.fillRect(img.rect(), sky);
-    p.setBrush(QColor(0x20, 0x80, 0x30));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QPointF(1200, 3300), 2600, 1300);
-    p.end();
-    QRandomGenerator grain(7);
-    for (int y = 0; y < img.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const int d = int(grain.bounded(40u)) - 20;
-            const QRgb c = line[x];
-            line[x] = qRgb(qBound(0, qRed(c) + d, 255), qBound(0, qGreen(c) + d, 255),
-                           qBound(0, qBlue(c) + d, 255));
-        }
-    }
-    const QString path = folder + QStringLiteral("photo.jpg");
-    QImageWriter writer(path, "jpeg");
-    writer.setQuality(92);
-    writer.write(img);
-    return path;
-}
 
 // Eleven contact texts and a photo on the face, five texts on the reverse, 90 x 50 mm at 600 dpi.
 void buildCard(TCardDocument &document, const QString &folder)
@@ -73,7 +44,7 @@ void buildCard(TCardDocument &document, const QString &folder)
     }
     auto *picture = document.Imaga().Layers().Create<TPicturesLayer>();
     picture->setTag(CardIds::kPictureFirst);
-    picture->Image = writePhoto(folder);
+    picture->Image = bench::WritePhotoJpeg(folder);
     picture->setLocation(QRectF(1300, 400, 640, 480));
     picture->RebuildBitmap(TPictureSources{});
 }
