@@ -191,6 +191,19 @@ MainWindow::~MainWindow()
     mReverseView->setSide(nullptr);
 }
 
+void MainWindow::ShowRebuiltSides()
+{
+    mFaceView->setSide(nullptr);
+    mFaceView->setSide(&mDoc->Imaga());
+    mFaceView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
+    mFaceView->AdaptiveFit();
+    mReverseView->setSide(mDoc->Imagb());
+    if (mDoc->Imagb()) {
+        mReverseView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
+        mReverseView->AdaptiveFit();
+    }
+}
+
 void MainWindow::BuildMenus()
 {
     auto add = [this](QMenu *menu, const char *name, auto slot, const QKeySequence &key = {}) {

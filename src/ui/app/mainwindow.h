@@ -297,6 +297,9 @@ private:
     // Views and panels follow what the editor changed.
     void CardChanged(const TCardChange &change);
     void ShowPage(int page);
+    // The document's sides were rebuilt (a project opened or recovered): the views show them afresh,
+    // fitted to the window.
+    void ShowRebuiltSides();
     void DeselectAll();
     // Selects a newly added object, or says why nothing was added.
     void Added(const TCardEditor::AddResult &added);

@@ -58,15 +58,7 @@ bool MainWindow::RecoverAutosave(const QString &fileName)
         Tell(Tr(TCaption::MSG_RECOVERY_FAILED) + (error.isEmpty() ? QString() : QStringLiteral("\n\n") + error));
         return false;
     }
-    mFaceView->setSide(nullptr);
-    mFaceView->setSide(&mDoc->Imaga());
-    mFaceView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
-    mFaceView->AdaptiveFit();
-    mReverseView->setSide(mDoc->Imagb());
-    if (mDoc->Imagb()) {
-        mReverseView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
-        mReverseView->AdaptiveFit();
-    }
+    ShowRebuiltSides();
     ShowPage(0);
     mEditor->NewHistory();
     setProjectModified(true);

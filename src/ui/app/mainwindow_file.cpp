@@ -85,16 +85,7 @@ bool MainWindow::ReadCardFile(const QString &fileName)
              (loaded.error.isEmpty() ? QString() : QStringLiteral("\n\n") + loaded.error));
         return false;
     }
-    // The sides were rebuilt: show them afresh, fitted to the window.
-    mFaceView->setSide(nullptr);
-    mFaceView->setSide(&mDoc->Imaga());
-    mFaceView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
-    mFaceView->AdaptiveFit();
-    mReverseView->setSide(mDoc->Imagb());
-    if (mDoc->Imagb()) {
-        mReverseView->setSafeMarginPixels(mDoc->Geometry().safeMarginPixels);
-        mReverseView->AdaptiveFit();
-    }
+    ShowRebuiltSides();
     // The card keeps such pictures and a save copies them across, but the user must know they are not shown.
     if (!loaded.unextracted.isEmpty())
         Tell(UnextractedWarning(fileName, loaded.unextracted));
